@@ -1,0 +1,17 @@
+# Lays out, beside the executables in the build folder, the runtime files the program expects next to itself.
+# The front-end's wwwroot/ is not ours: it is installed there separately.
+# Each entry: a source path (file or folder) relative to the repository root, and its name beside the executable.
+
+set(ORRINVALE_RUNTIME_FILES
+)
+
+foreach(entry IN LISTS ORRINVALE_RUNTIME_FILES)
+  string(REPLACE "=>" ";" pair "${entry}")
+  list(GET pair 0 src)
+  list(GET pair 1 dst)
+  if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${src})
+    file(COPY ${PROJECT_SOURCE_DIR}/${src}/ DESTINATION ${PROJECT_BINARY_DIR}/${dst})
+  else()
+    configure_file(${PROJECT_SOURCE_DIR}/${src} ${PROJECT_BINARY_DIR}/${dst} COPYONLY)
+  endif()
+endforeach()

@@ -15,3 +15,12 @@ foreach(entry IN LISTS ORRINVALE_RUNTIME_FILES)
     configure_file(${PROJECT_SOURCE_DIR}/${src} ${PROJECT_BINARY_DIR}/${dst} COPYONLY)
   endif()
 endforeach()
+
+# The notices file lists the packages the program really loads, so it is made from the linked executable.
+if(TARGET orrinvale)
+  add_custom_command(TARGET orrinvale POST_BUILD
+    COMMAND ${PROJECT_SOURCE_DIR}/cmake/third-party-notices.sh $<TARGET_FILE:orrinvale>
+            ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt
+    COMMENT "Writing THIRD-PARTY-NOTICES.txt"
+    VERBATIM)
+endif()

@@ -1,0 +1,57 @@
+// The checker's exception types, one per kind of failure, each carrying a fixed English message.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace nolt {
+
+// A required argument was missing; names the parameter like the messages callers already expect.
+class ArgumentNullError : public std::invalid_argument {
+public:
+    explicit ArgumentNullError(const std::string& parameter)
+        : std::invalid_argument("Value cannot be null. (Parameter '" + parameter + "')"), parameter_(parameter) {}
+    const std::string& Parameter() const noexcept { return parameter_; }
+
+private:
+    std::string parameter_;
+};
+
+class ArgumentOutOfRangeError : public std::out_of_range {
+public:
+    ArgumentOutOfRangeError(const std::string& parameter, const std::string& message)
+        : std::out_of_range(message + " (Parameter '" + parameter + "')"), parameter_(parameter) {}
+    const std::string& Parameter() const noexcept { return parameter_; }
+
+private:
+    std::string parameter_;
+};
+
+class ArgumentError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// Embedded data that does not follow its format.
+class InvalidDataError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Data that runs past its end or breaks a size limit of its format.
+class DataRangeError : public std::out_of_range {
+public:
+    using std::out_of_range::out_of_range;
+};
+
+class InvalidOperationError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+class OperationCanceledError : public std::runtime_error {
+public:
+    OperationCanceledError() : std::runtime_error("The operation was canceled.") {}
+};
+
+}  // namespace nolt

@@ -1,0 +1,94 @@
+// Text forms of the shared checker values.
+#include "checker/Types.h"
+
+#include "checker/Unicode.h"
+
+namespace nolt {
+
+const char* ToString(Dialect value) {
+    switch (value) {
+        case Dialect::American:
+            return "American";
+        case Dialect::British:
+            return "British";
+        case Dialect::BritishIze:
+            return "BritishIze";
+        case Dialect::Canadian:
+            return "Canadian";
+        case Dialect::Australian:
+            return "Australian";
+    }
+    return "";
+}
+
+const char* ToString(QuoteStyle value) {
+    return value == QuoteStyle::Double ? "Double" : "Single";
+}
+
+const char* ToString(DialogueStrictness value) {
+    switch (value) {
+        case DialogueStrictness::Strict:
+            return "Strict";
+        case DialogueStrictness::Lenient:
+            return "Lenient";
+        case DialogueStrictness::Off:
+            return "Off";
+    }
+    return "";
+}
+
+const char* ToString(WordScope value) {
+    return value == WordScope::Everywhere ? "Everywhere" : "DialogueOnly";
+}
+
+const char* ToString(RuleCategory value) {
+    switch (value) {
+        case RuleCategory::Spelling:
+            return "Spelling";
+        case RuleCategory::Mechanics:
+            return "Mechanics";
+        case RuleCategory::ConfusableWords:
+            return "ConfusableWords";
+        case RuleCategory::Agreement:
+            return "Agreement";
+        case RuleCategory::DialoguePunctuation:
+            return "DialoguePunctuation";
+    }
+    return "";
+}
+
+const char* ToString(IssueKind value) {
+    switch (value) {
+        case IssueKind::Misspelling:
+            return "Misspelling";
+        case IssueKind::UnknownName:
+            return "UnknownName";
+        case IssueKind::OtherDialect:
+            return "OtherDialect";
+        case IssueKind::Capitalization:
+            return "Capitalization";
+        case IssueKind::Grammar:
+            return "Grammar";
+    }
+    return "";
+}
+
+std::string TextSpan::ToString() const {
+    return "TextSpan { Start = " + std::to_string(Start) + ", Length = " + std::to_string(Length) +
+           ", End = " + std::to_string(End()) + " }";
+}
+
+bool TextSpan::AnyContains(const std::vector<TextSpan>* spans, int32_t position) {
+    if (spans == nullptr) return false;
+    for (const TextSpan& s : *spans) {
+        if (s.Start <= position && position < s.End()) return true;
+    }
+    return false;
+}
+
+std::string Issue::ToString() const {
+    return (Rule ? Rule->Id : std::string()) + " at " + std::to_string(Start) + "+" + std::to_string(Length) + ": " +
+           unicode::ToUtf8(Text);
+}
+
+}  // namespace nolt

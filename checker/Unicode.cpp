@@ -1,0 +1,204 @@
+// ICU-backed character classes and conversions; the Latin-1 range is answered from tables built once.
+#include "checker/Unicode.h"
+
+#include <unicode/uchar.h>
+
+#include <array>
+
+#include "checker/Errors.h"
+
+namespace nolt::unicode {
+namespace {
+
+enum : uint8_t { kLetter = 1, kDigit = 2, kUpper = 4, kLower = 8, kMark = 16, kSpace = 32 };
+
+uint8_t ComputeBits(char32_t c) {
+    uint8_t bits = 0;
+    const int32_t mask = U_GET_GC_MASK(c);
+    if (mask & U_GC_L_MASK) bits |= kLetter;
+    if (mask & U_GC_ND_MASK) bits |= kDigit;
+    if (mask & U_GC_LU_MASK) bits |= kUpper;
+    if (mask & U_GC_LL_MASK) bits |= kLower;
+    if (mask & U_GC_M_MASK) bits |= kMark;
+    if (u_isUWhiteSpace(static_cast<UChar32>(c))) bits |= kSpace;
+    return bits;
+}
+
+const std::array<uint8_t, 256>& Latin1() {
+    static const std::array<uint8_t, 256> table = [] {
+        std::array<uint8_t, 256> t{};
+        for (char32_t c = 0; c < 256; ++c) t[c] = ComputeBits(c);
+        return t;
+    }();
+    return table;
+}
+
+inline uint8_t Bits(char32_t c) {
+    return c < 256 ? Latin1()[c] : ComputeBits(c);
+}
+
+}  // namespace
+
+bool IsLetter(char32_t c) {
+    return Bits(c) & kLetter;
+}
+bool IsDecimalDigit(char32_t c) {
+    return Bits(c) & kDigit;
+}
+bool IsUpper(char32_t c) {
+    return Bits(c) & kUpper;
+}
+bool IsLower(char32_t c) {
+    return Bits(c) & kLower;
+}
+bool IsCombiningMark(char32_t c) {
+    return Bits(c) & kMark;
+}
+bool IsWhiteSpace(char32_t c) {
+    return Bits(c) & kSpace;
+}
+
+char16_t ToLower(char16_t c) {
+    if (c < 128) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+    if (IsSurrogate(c)) return c;
+    const UChar32 m = u_tolower(c);
+    return m <= 0xFFFF ? static_cast<char16_t>(m) : c;
+}
+
+char16_t ToUpper(char16_t c) {
+    if (c < 128) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+    if (IsSurrogate(c)) return c;
+    const UChar32 m = u_toupper(c);
+    return m <= 0xFFFF ? static_cast<char16_t>(m) : c;
+}
+
+std::u16string ToLower(std::u16string_view s) {
+    std::u16string out(s);
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (IsHighSurrogate(out[i]) && i + 1 < out.size() && IsLowSurrogate(out[i + 1])) {
+            const char32_t cp = CodePointAt(out, i);
+            const UChar32 m = u_tolower(static_cast<UChar32>(cp));
+            if (m > 0xFFFF) {
+                out[i] = static_cast<char16_t>(0xD7C0 + (m >> 10));
+                out[i + 1] = static_cast<char16_t>(0xDC00 | (m & 0x3FF));
+            }
+            ++i;
+            continue;
+        }
+        out[i] = ToLower(out[i]);
+    }
+    return out;
+}
+
+std::u16string ToUpper(std::u16string_view s) {
+    std::u16string out(s);
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (IsHighSurrogate(out[i]) && i + 1 < out.size() && IsLowSurrogate(out[i + 1])) {
+            const char32_t cp = CodePointAt(out, i);
+            const UChar32 m = u_toupper(static_cast<UChar32>(cp));
+            if (m > 0xFFFF) {
+                out[i] = static_cast<char16_t>(0xD7C0 + (m >> 10));
+                out[i + 1] = static_cast<char16_t>(0xDC00 | (m & 0x3FF));
+            }
+            ++i;
+            continue;
+        }
+        out[i] = ToUpper(out[i]);
+    }
+    return out;
+}
+
+char32_t CodePointAt(std::u16string_view s, size_t i) {
+    const char16_t c = s[i];
+    if (IsHighSurrogate(c) && i + 1 < s.size() && IsLowSurrogate(s[i + 1])) {
+        return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (static_cast<char32_t>(s[i + 1]) - 0xDC00);
+    }
+    return c;
+}
+
+bool TryFromUtf8(std::string_view utf8, std::u16string& out) {
+    out.clear();
+    out.reserve(utf8.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const size_t n = utf8.size();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char b = p[i];
+        char32_t cp;
+        size_t len;
+        if (b < 0x80) {
+            out.push_back(b);
+            ++i;
+            continue;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            cp = b & 0x1F;
+            len = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            cp = b & 0x0F;
+            len = 3;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            cp = b & 0x07;
+            len = 4;
+        } else {
+            return false;
+        }
+        if (i + len > n) return false;
+        for (size_t k = 1; k < len; ++k) {
+            const unsigned char cb = p[i + k];
+            if ((cb & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cb & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+        i += len;
+    }
+    return true;
+}
+
+std::u16string FromUtf8(std::string_view utf8) {
+    std::u16string out;
+    if (!TryFromUtf8(utf8, out)) throw InvalidDataError("The text is not valid UTF-8.");
+    return out;
+}
+
+std::string ToUtf8(std::u16string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        char32_t cp = s[i];
+        if (IsHighSurrogate(s[i]) && i + 1 < s.size() && IsLowSurrogate(s[i + 1])) {
+            cp = CodePointAt(s, i);
+            ++i;
+        } else if (IsSurrogate(s[i])) {
+            cp = 0xFFFD;  // a lone surrogate has no UTF-8 form
+        }
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+}  // namespace nolt::unicode

@@ -1,0 +1,58 @@
+// Turns the tagged Brown corpus files into plain paragraphs, for the quality report and the checker benchmark.
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "checker/Unicode.h"
+
+namespace nolt::quality {
+
+// The fiction sections: general, mystery, science fiction, adventure, romance and humour.
+inline bool IsFictionFile(const std::filesystem::path& path) {
+    const std::string name = path.filename().string();
+    return name.size() == 4 && name[0] == 'c' && std::string("klmnpr").find(name[1]) != std::string::npos;
+}
+
+// Tags stripped, `` and '' turned into straight quotes attached to their words, punctuation attached to the word
+// before it; blank lines separate paragraphs. Adds the count of words (tokens with a letter) to `words`.
+inline std::vector<std::u16string> BrownParagraphs(const std::string& raw, size_t& words) {
+    std::vector<std::u16string> paragraphs;
+    std::istringstream in(raw);
+    std::string line, paragraph;
+    bool glueNext = false;
+    auto flush = [&] {
+        if (!paragraph.empty()) paragraphs.push_back(unicode::FromUtf8(paragraph));
+        paragraph.clear();
+        glueNext = false;
+    };
+    while (std::getline(in, line)) {
+        if (std::all_of(line.begin(), line.end(), [](unsigned char c) { return std::isspace(c); })) {
+            flush();
+            continue;
+        }
+        std::istringstream tokens(line);
+        std::string token;
+        while (tokens >> token) {
+            const size_t slash = token.rfind('/');
+            std::string word = slash == std::string::npos || slash == 0 ? token : token.substr(0, slash);
+            const bool open = word == "``";
+            const bool close = word == "''";
+            if (open || close) word = "\"";
+            const bool attachLeft = close || word == "," || word == "." || word == ";" || word == ":" || word == "!" ||
+                                    word == "?" || word == ")";
+            if (!paragraph.empty() && !attachLeft && !glueNext) paragraph += ' ';
+            paragraph += word;
+            glueNext = open || word == "(";
+            if (std::any_of(word.begin(), word.end(), [](unsigned char c) { return std::isalpha(c); })) ++words;
+        }
+    }
+    flush();
+    return paragraphs;
+}
+
+}  // namespace nolt::quality

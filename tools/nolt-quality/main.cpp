@@ -1,0 +1,248 @@
+// Quality report of the spell checker: recall and suggestion accuracy on a public list of real misspellings, and
+// false flags per thousand words of published fiction; with --check it compares the figures to a stored baseline.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "checker/Checker.h"
+#include "checker/Unicode.h"
+#include "tools/nolt-quality/BrownCorpus.h"
+
+namespace fs = std::filesystem;
+using nolt::unicode::FromUtf8;
+using nolt::unicode::ToLower;
+using nolt::unicode::ToUtf8;
+
+namespace {
+
+constexpr int kSkipped = 77;  // CTest's skip code when an input is not installed
+
+struct Pair {
+    std::u16string typo;
+    std::vector<std::u16string> fixes;  // lower case
+};
+
+struct Figures {
+    size_t pairs = 0, flagged = 0, top1 = 0, top5 = 0;
+    size_t words = 0, flags = 0, nameFlags = 0;
+    std::map<std::string, size_t> flaggedWords;
+    double Recall() const { return pairs ? static_cast<double>(flagged) / pairs : 0; }
+    double Top1() const { return pairs ? static_cast<double>(top1) / pairs : 0; }
+    double Top5() const { return pairs ? static_cast<double>(top5) / pairs : 0; }
+    double FlagsPer1000() const { return words ? 1000.0 * flags / words : 0; }
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Trim(std::string s) {
+    const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+    s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
+    s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
+    return s;
+}
+
+bool AllLetters(std::u16string_view w) {
+    return !w.empty() && std::all_of(w.begin(), w.end(), [](char16_t c) {
+        return !nolt::unicode::IsSurrogate(c) && nolt::unicode::IsLetter(c);
+    });
+}
+
+bool InLexicon(const nolt::Lexicon& lexicon, std::u16string_view word) {
+    std::u16string capital(word);
+    if (!capital.empty()) capital[0] = nolt::unicode::ToUpper(capital[0]);
+    return lexicon.IdOf(word) >= 0 || lexicon.IdOf(capital) >= 0 || lexicon.IdOf(ToLower(word)) >= 0;
+}
+
+// codespell's "typo->fix, other fix," lines; keeps pairs whose typo is no word of the lexicon and whose corrections
+// all are, so every pair is a real misspelling with a reachable answer.
+std::vector<Pair> ReadPairs(const fs::path& path, const nolt::Lexicon& lexicon) {
+    std::vector<Pair> pairs;
+    std::istringstream in(ReadFile(path));
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t arrow = line.find("->");
+        if (arrow == std::string::npos) continue;
+        Pair p;
+        if (!nolt::unicode::TryFromUtf8(Trim(line.substr(0, arrow)), p.typo) || !AllLetters(p.typo)) continue;
+        if (InLexicon(lexicon, p.typo)) continue;
+        std::istringstream fixes(line.substr(arrow + 2));
+        std::string fix;
+        bool usable = true;
+        while (std::getline(fixes, fix, ',')) {
+            fix = Trim(fix);
+            if (fix.empty()) continue;
+            std::u16string f;
+            if (!nolt::unicode::TryFromUtf8(fix, f) || std::count(f.begin(), f.end(), u' ') > 1) {
+                usable = false;
+                break;
+            }
+            std::u16string_view rest = f;
+            while (!rest.empty()) {
+                const size_t space = rest.find(u' ');
+                if (!InLexicon(lexicon, rest.substr(0, space))) usable = false;
+                rest = space == std::u16string_view::npos ? std::u16string_view() : rest.substr(space + 1);
+            }
+            p.fixes.push_back(ToLower(f));
+        }
+        if (usable && !p.fixes.empty()) pairs.push_back(std::move(p));
+    }
+    return pairs;
+}
+
+void ScorePairs(const nolt::Checker& checker, const std::vector<Pair>& pairs, Figures& figures, int threads) {
+    std::vector<Figures> parts(threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            std::vector<std::u16string> paragraphs;
+            std::vector<const Pair*> mine;
+            for (size_t i = t; i < pairs.size(); i += threads) {
+                paragraphs.push_back(pairs[i].typo);
+                mine.push_back(&pairs[i]);
+            }
+            const auto results = checker.CheckDocument(paragraphs);
+            for (size_t i = 0; i < results.size(); ++i) {
+                Figures& f = parts[t];
+                ++f.pairs;
+                if (results[i]->Issues.empty()) continue;
+                ++f.flagged;
+                const auto& suggestions = results[i]->Issues[0].Suggestions;
+                for (size_t k = 0; k < suggestions.size() && k < 5; ++k) {
+                    const auto& fixes = mine[i]->fixes;
+                    if (std::find(fixes.begin(), fixes.end(), ToLower(suggestions[k].Text)) != fixes.end()) {
+                        ++f.top5;
+                        if (k == 0) ++f.top1;
+                        break;
+                    }
+                }
+            }
+        });
+    }
+    for (auto& w : workers) w.join();
+    for (const Figures& f : parts) {
+        figures.pairs += f.pairs;
+        figures.flagged += f.flagged;
+        figures.top1 += f.top1;
+        figures.top5 += f.top5;
+    }
+}
+
+void ScoreFiction(const nolt::Checker& checker, const fs::path& dir, Figures& figures) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (nolt::quality::IsFictionFile(entry.path())) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        const auto paragraphs = nolt::quality::BrownParagraphs(ReadFile(file), figures.words);
+        for (const auto& result : checker.CheckDocument(paragraphs)) {
+            for (const nolt::Issue& issue : result->Issues) {
+                ++figures.flags;
+                if (issue.Kind == nolt::IssueKind::UnknownName) ++figures.nameFlags;
+                ++figures.flaggedWords[ToUtf8(issue.Text)];
+            }
+        }
+    }
+}
+
+bool ReadBaseline(const fs::path& path, double& recall, double& flags) {
+    const std::string text = ReadFile(path);
+    auto number = [&](const std::string& key, double& out) {
+        const size_t at = text.find("\"" + key + "\"");
+        if (at == std::string::npos) return false;
+        const size_t colon = text.find(':', at);
+        if (colon == std::string::npos) return false;
+        out = std::strtod(text.c_str() + colon + 1, nullptr);
+        return true;
+    };
+    return number("recall", recall) && number("falseFlagsPer1000", flags);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fs::path dictionary = "/usr/lib/python3/dist-packages/codespell_lib/data/dictionary.txt";
+    fs::path brown;
+    fs::path baseline;
+    bool check = false;
+    int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 3);
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--check") {
+            check = true;
+        } else if (i + 1 < argc && arg == "--codespell") {
+            dictionary = argv[++i];
+        } else if (i + 1 < argc && arg == "--brown") {
+            brown = argv[++i];
+        } else if (i + 1 < argc && arg == "--baseline") {
+            baseline = argv[++i];
+        } else if (i + 1 < argc && arg == "--threads") {
+            threads = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::cerr << "usage: nolt-quality --brown DIR [--codespell FILE] [--baseline FILE --check] "
+                         "[--threads N]\n";
+            return 2;
+        }
+    }
+    if (!fs::exists(dictionary) || brown.empty() || !fs::exists(brown)) {
+        std::cerr << "nolt-quality: the codespell dictionary or the Brown corpus is not installed; nothing measured\n";
+        return kSkipped;
+    }
+    try {
+        const nolt::Checker checker(nolt::Lexicon::LoadEmbedded(), nolt::BuiltInLists::LoadEmbedded());
+        Figures f;
+        const auto pairs = ReadPairs(dictionary, *nolt::Lexicon::LoadEmbedded());
+        ScorePairs(checker, pairs, f, threads);
+        ScoreFiction(checker, brown, f);
+
+        std::printf("Misspelling pairs (codespell, typo not a word): %zu\n", f.pairs);
+        std::printf("  recall: %.2f%%  top-1: %.2f%%  top-5: %.2f%%\n", 100 * f.Recall(), 100 * f.Top1(),
+                    100 * f.Top5());
+        std::printf("Brown fiction: %zu words, %zu flags (%zu unknown names)\n", f.words, f.flags, f.nameFlags);
+        std::printf("  false flags per 1,000 words: %.2f (%.2f without unknown names)\n", f.FlagsPer1000(),
+                    f.words ? 1000.0 * (f.flags - f.nameFlags) / f.words : 0.0);
+        std::vector<std::pair<size_t, std::string>> top;
+        for (const auto& [word, count] : f.flaggedWords) top.emplace_back(count, word);
+        std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        });
+        std::printf("  most flagged:");
+        for (size_t i = 0; i < top.size() && i < 40; ++i) std::printf(" %s(%zu)", top[i].second.c_str(), top[i].first);
+        std::printf("\n{\"recall\": %.4f, \"top1\": %.4f, \"top5\": %.4f, \"falseFlagsPer1000\": %.3f}\n", f.Recall(),
+                    f.Top1(), f.Top5(), f.FlagsPer1000());
+
+        if (check) {
+            double recall = 0, flags = 0;
+            if (!ReadBaseline(baseline, recall, flags)) {
+                std::cerr << "nolt-quality: cannot read the baseline " << baseline << "\n";
+                return 2;
+            }
+            // Small tolerances absorb data regeneration noise; a real regression moves the figures further.
+            const bool recallOk = f.Recall() >= recall - 0.005;
+            const bool flagsOk = f.FlagsPer1000() <= flags * 1.05 + 0.05;
+            if (!recallOk) std::printf("REGRESSION: recall %.4f is below the baseline %.4f\n", f.Recall(), recall);
+            if (!flagsOk) {
+                std::printf("REGRESSION: %.3f false flags per 1,000 words exceed the baseline %.3f\n",
+                            f.FlagsPer1000(), flags);
+            }
+            return recallOk && flagsOk ? 0 : 1;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "nolt-quality: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,330 @@
+// DateTime arithmetic, the system time zone's offsets, and the ISO 8601 text forms.
+#include "json/DateTime.h"
+
+#include <cmath>
+#include <ctime>
+
+#include "json/JsonError.h"
+
+namespace orv::json {
+namespace {
+
+constexpr std::int64_t kDaysTo1970 = 719'162;  // days from 0001-01-01 to 1970-01-01
+constexpr std::int64_t kTicksPerMinute = 60 * DateTime::TicksPerSecond;
+
+// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) noexcept {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+struct Civil {
+    int Year;
+    int Month;
+    int Day;
+};
+
+Civil CivilFromDays(std::int64_t z) noexcept {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    return {static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
+}
+
+bool IsLeap(int y) noexcept {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+int DaysInMonth(int y, int m) noexcept {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && IsLeap(y) ? 29 : days[m - 1];
+}
+
+std::int64_t Clamp(std::int64_t ticks) noexcept {
+    return ticks < 0 ? 0 : (ticks > DateTime::MaxTicks ? DateTime::MaxTicks : ticks);
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) noexcept {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+struct ZoneAt {
+    int Offset;
+    bool Dst;
+};
+
+ZoneAt ZoneAtUnix(std::int64_t unixSeconds) {
+    tzset();  // follow changes of TZ made while the process runs
+    std::time_t t = static_cast<std::time_t>(unixSeconds);
+    std::tm tm{};
+    if (!localtime_r(&t, &tm)) return {0, false};
+    return {static_cast<int>(tm.tm_gmtoff), tm.tm_isdst > 0};
+}
+
+std::int64_t UnixSecondsOf(std::int64_t ticks) noexcept {
+    return FloorDiv(ticks, DateTime::TicksPerSecond) - kDaysTo1970 * 86'400;
+}
+
+void AppendDigits(std::string& out, std::int64_t v, int width) {
+    char buf[8];
+    for (int i = width - 1; i >= 0; --i) {
+        buf[i] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    }
+    out.append(buf, static_cast<std::size_t>(width));
+}
+
+std::string Format(const DateTime& d, bool trimFraction) {
+    std::string out;
+    out.reserve(33);
+    AppendDigits(out, d.Year(), 4);
+    out.push_back('-');
+    AppendDigits(out, d.Month(), 2);
+    out.push_back('-');
+    AppendDigits(out, d.Day(), 2);
+    out.push_back('T');
+    AppendDigits(out, d.Hour(), 2);
+    out.push_back(':');
+    AppendDigits(out, d.Minute(), 2);
+    out.push_back(':');
+    AppendDigits(out, d.Second(), 2);
+    std::int64_t frac = d.FractionTicks();
+    if (!trimFraction || frac != 0) {
+        int width = 7;
+        if (trimFraction) {
+            while (frac % 10 == 0) {
+                frac /= 10;
+                --width;
+            }
+        }
+        out.push_back('.');
+        AppendDigits(out, frac, width);
+    }
+    switch (d.Kind()) {
+        case DateTimeKind::Utc:
+            out.push_back('Z');
+            break;
+        case DateTimeKind::Local: {
+            int offsetMinutes = LocalOffsetSecondsAtLocal(d) / 60;
+            out.push_back(offsetMinutes < 0 ? '-' : '+');
+            if (offsetMinutes < 0) offsetMinutes = -offsetMinutes;
+            AppendDigits(out, offsetMinutes / 60, 2);
+            out.push_back(':');
+            AppendDigits(out, offsetMinutes % 60, 2);
+            break;
+        }
+        case DateTimeKind::Unspecified:
+            break;
+    }
+    return out;
+}
+
+// Reads exactly n digits at text[pos].
+bool Digits(std::string_view text, std::size_t pos, int n, int& value) noexcept {
+    if (pos + static_cast<std::size_t>(n) > text.size()) return false;
+    value = 0;
+    for (int i = 0; i < n; ++i) {
+        char c = text[pos + static_cast<std::size_t>(i)];
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+}  // namespace
+
+DateTime::DateTime(std::int64_t ticks, DateTimeKind kind) : ticks_(ticks), kind_(kind) {
+    if (ticks < 0 || ticks > MaxTicks) {
+        throw JsonError(ErrorKind::Argument,
+                        "Ticks must be between DateTime.MinValue.Ticks and "
+                        "DateTime.MaxValue.Ticks. (Parameter 'ticks')");
+    }
+}
+
+DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second, std::int64_t fractionTicks,
+                             DateTimeKind kind) {
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour < 0 ||
+        hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || fractionTicks < 0 ||
+        fractionTicks >= TicksPerSecond) {
+        throw JsonError(ErrorKind::Argument, "Year, Month, and Day parameters describe an un-representable DateTime.");
+    }
+    std::int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kDaysTo1970;
+    std::int64_t seconds = hour * 3600 + minute * 60 + second;
+    return DateTime(days * TicksPerDay + seconds * TicksPerSecond + fractionTicks, kind);
+}
+
+DateTime DateTime::FromUnixSeconds(std::int64_t seconds, DateTimeKind kind) {
+    return DateTime((seconds + kDaysTo1970 * 86'400) * TicksPerSecond, kind);
+}
+
+DateTime DateTime::UtcNow() {
+    auto since = std::chrono::duration_cast<Ticks>(std::chrono::system_clock::now().time_since_epoch());
+    return DateTime(since.count() + kDaysTo1970 * TicksPerDay, DateTimeKind::Utc);
+}
+
+DateTime DateTime::Now() {
+    return UtcNow().ToLocalTime();
+}
+
+int DateTime::Year() const noexcept {
+    return CivilFromDays(ticks_ / TicksPerDay - kDaysTo1970).Year;
+}
+int DateTime::Month() const noexcept {
+    return CivilFromDays(ticks_ / TicksPerDay - kDaysTo1970).Month;
+}
+int DateTime::Day() const noexcept {
+    return CivilFromDays(ticks_ / TicksPerDay - kDaysTo1970).Day;
+}
+int DateTime::Hour() const noexcept {
+    return static_cast<int>(ticks_ % TicksPerDay / (3600 * TicksPerSecond));
+}
+int DateTime::Minute() const noexcept {
+    return static_cast<int>(ticks_ % (3600 * TicksPerSecond) / kTicksPerMinute);
+}
+int DateTime::Second() const noexcept {
+    return static_cast<int>(ticks_ % kTicksPerMinute / TicksPerSecond);
+}
+std::int64_t DateTime::FractionTicks() const noexcept {
+    return ticks_ % TicksPerSecond;
+}
+
+std::int64_t DateTime::ToUnixSecondsOfClock() const noexcept {
+    return UnixSecondsOf(ticks_);
+}
+
+int LocalOffsetSecondsAtUtc(const DateTime& utc) {
+    return ZoneAtUnix(UnixSecondsOf(utc.TicksValue())).Offset;
+}
+
+int LocalOffsetSecondsAtLocal(const DateTime& local) {
+    // A wall-clock time maps to an instant through the offset in force at that instant. Try the offsets in force a
+    // day either side; one that maps back to itself is consistent. Two consistent offsets (the repeated hour) or
+    // none (the skipped hour) take the standard-time one.
+    const std::int64_t wall = UnixSecondsOf(local.TicksValue());
+    ZoneAt before = ZoneAtUnix(wall - 86'400);
+    ZoneAt after = ZoneAtUnix(wall + 86'400);
+    ZoneAt candidates[] = {before, after};
+    int found = 0;
+    ZoneAt chosen{before.Offset, before.Dst};
+    for (const ZoneAt& c : candidates) {
+        ZoneAt at = ZoneAtUnix(wall - c.Offset);
+        if (at.Offset == c.Offset) {
+            if (found == 0 || (!at.Dst && chosen.Dst)) chosen = at;
+            ++found;
+        }
+    }
+    if (found == 0) chosen = before.Dst ? after : before;
+    return chosen.Offset;
+}
+
+DateTime DateTime::ToUniversalTime() const {
+    if (kind_ == DateTimeKind::Utc) return *this;
+    DateTime d;
+    d.ticks_ = Clamp(ticks_ - static_cast<std::int64_t>(LocalOffsetSecondsAtLocal(*this)) * TicksPerSecond);
+    d.kind_ = DateTimeKind::Utc;
+    return d;
+}
+
+DateTime DateTime::ToLocalTime() const {
+    if (kind_ == DateTimeKind::Local) return *this;
+    DateTime d;
+    d.ticks_ = Clamp(ticks_ + static_cast<std::int64_t>(LocalOffsetSecondsAtUtc(*this)) * TicksPerSecond);
+    d.kind_ = DateTimeKind::Local;
+    return d;
+}
+
+DateTime DateTime::AddSeconds(double s) const {
+    return AddTicks(static_cast<std::int64_t>(std::llround(s * static_cast<double>(TicksPerSecond))));
+}
+
+DateTime DateTime::AddDays(double d) const {
+    return AddTicks(static_cast<std::int64_t>(std::llround(d * static_cast<double>(TicksPerDay))));
+}
+
+std::string DateTime::ToJsonString() const {
+    return Format(*this, true);
+}
+std::string DateTime::ToRoundTripString() const {
+    return Format(*this, false);
+}
+
+std::optional<DateTime> DateTime::TryParseIso(std::string_view t) {
+    int year, month, day;
+    if (t.size() < 10 || !Digits(t, 0, 4, year) || t[4] != '-' || !Digits(t, 5, 2, month) || t[7] != '-' ||
+        !Digits(t, 8, 2, day)) {
+        return std::nullopt;
+    }
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
+    int hour = 0, minute = 0, second = 0;
+    std::int64_t fraction = 0;
+    std::size_t pos = 10;
+    DateTimeKind kind = DateTimeKind::Unspecified;
+    int offsetSeconds = 0;
+    bool hasOffset = false;
+    if (pos < t.size()) {
+        if (t[pos] != 'T' || !Digits(t, pos + 1, 2, hour) || pos + 3 >= t.size() || t[pos + 3] != ':' ||
+            !Digits(t, pos + 4, 2, minute)) {
+            return std::nullopt;
+        }
+        pos += 6;
+        if (pos < t.size() && t[pos] == ':') {
+            if (!Digits(t, pos + 1, 2, second)) return std::nullopt;
+            pos += 3;
+            if (pos < t.size() && t[pos] == '.') {
+                ++pos;
+                int count = 0;
+                while (pos < t.size() && t[pos] >= '0' && t[pos] <= '9') {
+                    if (count < 7) fraction = fraction * 10 + (t[pos] - '0');
+                    ++count;
+                    ++pos;
+                }
+                if (count == 0 || count > 16) return std::nullopt;
+                for (int i = count; i < 7; ++i) fraction *= 10;
+            }
+        }
+        if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+        if (pos < t.size()) {
+            char z = t[pos];
+            if (z == 'Z') {
+                kind = DateTimeKind::Utc;
+                ++pos;
+            } else if (z == '+' || z == '-') {
+                int oh = 0, om = 0;
+                if (!Digits(t, pos + 1, 2, oh)) return std::nullopt;
+                pos += 3;
+                if (pos < t.size()) {
+                    if (t[pos] != ':' || !Digits(t, pos + 1, 2, om)) return std::nullopt;
+                    pos += 3;
+                }
+                if (oh > 14 || om > 59 || (oh == 14 && om != 0)) return std::nullopt;
+                offsetSeconds = (oh * 3600 + om * 60) * (z == '-' ? -1 : 1);
+                hasOffset = true;
+            }
+        }
+        if (pos != t.size()) return std::nullopt;
+    }
+    std::int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kDaysTo1970;
+    std::int64_t ticks = days * TicksPerDay + (hour * 3600 + minute * 60 + second) * TicksPerSecond + fraction;
+    if (!hasOffset) return DateTime(ticks, kind);
+    // An offset names an instant; it is given back as the local time of that instant.
+    std::int64_t utc = ticks - static_cast<std::int64_t>(offsetSeconds) * TicksPerSecond;
+    if (utc < 0 || utc > MaxTicks) return std::nullopt;
+    return DateTime(utc, DateTimeKind::Utc).ToLocalTime();
+}
+
+DateTime DateTime::ParseIso(std::string_view text) {
+    if (auto d = TryParseIso(text)) return *d;
+    throw JsonError(ErrorKind::ReaderFormat, "The JSON value is not in a supported DateTime format.");
+}
+
+}  // namespace orv::json

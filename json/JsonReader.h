@@ -1,0 +1,96 @@
+// The streaming JSON pull reader: validates RFC 8259 text token by token over one complete input.
+//
+//   JsonReader r(R"({"a":[1,2]})");
+//   r.Read();                        // StartObject
+//   r.Read();                        // PropertyName; r.RawValue() == "a" (bytes between the quotes, escapes kept)
+//   r.Read();                        // StartArray
+//   r.Skip();                        // now on the matching EndArray
+//
+// Only the text up to the end of the first complete value is ever looked at: what follows it is never examined.
+// Limits: nesting deeper than 64 levels, comments, trailing commas, unescaped control characters in strings and
+// malformed numbers or literals fail with JsonError(Format), the message giving the line and byte position.
+// Value getters fail with JsonError(ReaderInvalidOperation) on a token of the wrong kind and with
+// JsonError(ReaderFormat) when a number or date text does not fit the type asked for.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv::json {
+
+class DateTime;
+
+enum class TokenType : std::uint8_t {
+    None,
+    StartObject,
+    EndObject,
+    StartArray,
+    EndArray,
+    PropertyName,
+    String,
+    Number,
+    True,
+    False,
+    Null,
+};
+
+std::string_view TokenTypeName(TokenType t) noexcept;
+
+class JsonReader {
+public:
+    static constexpr int MaxDepth = 64;
+
+    // The reader does not copy the text; it must outlive the reader.
+    explicit JsonReader(std::string_view text) noexcept : text_(text) {}
+
+    // Advances to the next token. Returns false when the first complete value has been read. Fails with
+    // JsonError(Format) on malformed input, including input that ends inside a value or holds no value at all.
+    bool Read();
+
+    TokenType Token() const noexcept { return token_; }
+    // Depth of the current token: 0 for a top-level value; a container's own start and end tokens share a depth.
+    int CurrentDepth() const noexcept { return tokenDepth_; }
+    // Strings and names: the bytes between the quotes, escapes as written. Numbers: the number text.
+    std::string_view RawValue() const noexcept { return raw_; }
+    bool ValueIsEscaped() const noexcept { return escaped_; }
+
+    // On a StartObject or StartArray token, reads on to its matching end token (validating all of it); on a
+    // PropertyName, reads its value; on any other token, does nothing.
+    void Skip();
+
+    // String token: the text with escapes resolved (invalid UTF-8 and lone surrogate escapes become U+FFFD).
+    std::string GetString() const;
+    std::int32_t GetInt32() const;
+    std::int64_t GetInt64() const;
+    double GetDouble() const;
+    float GetFloat() const;
+    bool GetBoolean() const;
+    DateTime GetDateTime() const;
+
+private:
+    [[noreturn]] void Fail(std::string_view what) const;
+    [[noreturn]] void FailAt(std::size_t pos, std::string_view what) const;
+    void SkipWhitespace() noexcept;
+    void ReadValueToken();
+    void ReadStringToken(TokenType as);
+    void ReadNumberToken();
+    void ReadLiteral(std::string_view word, TokenType as);
+    void RequireToken(TokenType a, std::string_view kind) const;
+    void RequireNumber(std::string_view kind) const;
+
+    enum class Expect : std::uint8_t { Value, NameOrEnd, ValueOrEnd, CommaOrEnd, Done };
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::vector<bool> inObject_;  // one entry per open container
+    Expect expect_ = Expect::Value;
+    TokenType token_ = TokenType::None;
+    int tokenDepth_ = 0;
+    std::string_view raw_;
+    bool escaped_ = false;
+    bool started_ = false;
+};
+
+}  // namespace orv::json

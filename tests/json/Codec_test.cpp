@@ -1,0 +1,185 @@
+// The codec beyond single texts: cycle detection, constructor defaults, type traits and names, the catalogue.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/json/TestRecords.h"
+
+namespace orv::json::test {
+namespace {
+
+constexpr BraskJsonOptions kCycles{0, false, false, true};
+
+std::string CycleMessage(const char* type) {
+    return std::string("A possible object cycle was detected for type 'global::") + type + "'.";
+}
+
+TEST(CycleDetection, TheSameRecordTwiceFailsOnlyWhenDetectionIsOn) {
+    auto inner = std::make_shared<Inner>(Inner{1, "a"});
+    std::vector<std::shared_ptr<Inner>> twice{inner, inner};
+    EXPECT_EQ(Serialize(twice, HostOptions()), R"([{"id":1,"name":"a"},{"id":1,"name":"a"}])");
+    try {
+        Serialize(twice, kCycles);
+        FAIL() << "repeat not detected";
+    } catch (const JsonError& e) {
+        EXPECT_EQ(e.Kind(), ErrorKind::Format);
+        EXPECT_EQ(e.what(), CycleMessage("Orrinvale.Test.Inner"));
+    }
+
+    Shared both{inner, inner, std::nullopt};
+    EXPECT_THROW(Serialize(both, kCycles), JsonError);
+    Shared across{inner, nullptr, std::vector<std::shared_ptr<Inner>>{inner}};
+    EXPECT_THROW(Serialize(across, kCycles), JsonError);
+    Shared distinct{inner, std::make_shared<Inner>(*inner), std::vector<std::shared_ptr<Inner>>{nullptr}};
+    EXPECT_EQ(Serialize(distinct, kCycles),
+              R"({"first":{"id":1,"name":"a"},"second":{"id":1,"name":"a"},"all":[null]})");
+}
+
+TEST(CycleDetection, EachWriteStartsWithAnEmptyTracker) {
+    Inner inner{1, std::nullopt};
+    EXPECT_EQ(Serialize(inner, kCycles), Serialize(inner, kCycles));
+    auto shared = std::make_shared<Inner>(inner);
+    std::vector<std::shared_ptr<Inner>> twice{shared, shared};
+    EXPECT_THROW(Serialize(twice, kCycles), JsonError);
+    EXPECT_EQ(Serialize(shared, kCycles), R"({"id":1,"name":null})");  // the failed write left nothing behind
+}
+
+TEST(CycleDetection, ARecordAndItsFirstMemberShareAnAddressWithoutBeingARepeat) {
+    Wrapper w{Inner{3, "h"}, 4};
+    EXPECT_EQ(Serialize(w, kCycles), R"({"head":{"id":3,"name":"h"},"tail":4})");
+}
+
+TEST(Records, ConstructorDefaultsApplyToCodeButNotToReads) {
+    Defaults made;
+    EXPECT_TRUE(made.ShowWordCount);
+    EXPECT_EQ(made.QuoteStyle, "auto");
+    EXPECT_EQ(made.Sizes, (std::vector<std::int32_t>{4096, 2}));
+    Defaults read = Deserialize<Defaults>("{}");
+    EXPECT_FALSE(read.ShowWordCount);
+    EXPECT_FALSE(read.QuoteStyle.has_value());
+    EXPECT_FALSE(read.Sizes.has_value());
+}
+
+#define ORV_TEST_HOLDER(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
+    FIELD(Defaults, Held, Defaults{false, "x", std::nullopt})
+ORV_JSON_RECORD(Holder, "Orrinvale.Test.Holder", ORV_TEST_HOLDER)
+
+TEST(Records, AbsentNestedRecordsReadAsZeroToo) {
+    Holder read = Deserialize<Holder>("{}");
+    EXPECT_EQ(Serialize(read), R"({"Held":{"ShowWordCount":false,"QuoteStyle":null,"Sizes":null}})");
+    Holder partial = Deserialize<Holder>(R"({"Held":{"QuoteStyle":"curly"}})");
+    EXPECT_FALSE(partial.Held.ShowWordCount);
+    EXPECT_EQ(partial.Held.QuoteStyle, "curly");
+}
+
+TEST(Records, ValuesCompareAndRoundTripThroughEveryPolicy) {
+    Everything e;
+    e.Text = "x";
+    e.Count = 3;
+    e.At = DateTime::FromParts(2024, 1, 2, 3, 4, 5, 6, DateTimeKind::Utc);
+    e.Children = std::vector<std::optional<Inner>>{Inner{1, "c"}, std::nullopt};
+    e.Words = std::vector<std::optional<std::string>>{};
+    e.UIScale = 1.25;
+    for (int policy : {0, 1, 2, 3}) {
+        BraskJsonOptions o{policy, policy == 2, false, false};
+        EXPECT_EQ(Deserialize<Everything>(Serialize(e, o), o), e) << policy;
+    }
+}
+
+TEST(Records, NestedSerializeInsideAWriteDoesNotDisturbIt) {
+    struct Probe {
+        static std::string Inside() { return Serialize(Inner{9, "in"}); }
+    };
+    // A write that starts another write on the same thread (as a computed member might) gets its own writer.
+    std::string outer;
+    {
+        detail::WriteLease lease(DefaultOptions());
+        lease.Writer().StartArray();
+        lease.Writer().WriteString(Probe::Inside());
+        lease.Writer().EndArray();
+        outer = lease.Writer().Text();
+    }
+    EXPECT_EQ(outer, R"(["{\u0022Id\u0022:9,\u0022Name\u0022:\u0022in\u0022}"])");
+}
+
+TEST(Records, WritesOnSeveralThreadsStayApart) {
+    std::vector<std::thread> threads;
+    std::vector<std::string> results(4);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &results] {
+            std::string last;
+            for (int i = 0; i < 200; ++i) last = Serialize(Inner{t, std::string(static_cast<std::size_t>(t), 'x')});
+            results[static_cast<std::size_t>(t)] = last;
+        });
+    }
+    for (auto& th : threads) th.join();
+    for (int t = 0; t < 4; ++t) {
+        EXPECT_EQ(results[static_cast<std::size_t>(t)], "{\"Id\":" + std::to_string(t) + ",\"Name\":\"" +
+                                                            std::string(static_cast<std::size_t>(t), 'x') + "\"}");
+    }
+}
+
+static_assert(IsRegisteredType<Inner>);
+static_assert(IsRegisteredType<std::optional<Inner>>);
+static_assert(IsRegisteredType<std::shared_ptr<Inner>>);
+static_assert(IsRegisteredType<List<Inner>>);
+static_assert(IsRegisteredType<std::vector<Inner>>);
+static_assert(IsRegisteredType<std::vector<std::vector<Inner>>>);        // Inner's list is a registered list type
+static_assert(!IsRegisteredType<std::vector<std::vector<Everything>>>);  // Everything's is not
+static_assert(!IsRegisteredType<std::vector<std::vector<std::vector<Inner>>>>);
+static_assert(!IsRegisteredType<std::string>);
+static_assert(!IsRegisteredType<List<std::string>>);
+static_assert(!IsRegisteredType<IntList>);
+static_assert(IsKnownType<List<std::string>>);
+static_assert(IsKnownType<std::optional<DateTime>>);
+static_assert(!IsKnownType<char>);
+static_assert(!IsKnownType<std::vector<unsigned>>);
+
+TEST(TypeNames, FullAndShortNames) {
+    EXPECT_EQ(TypeFullName<Inner>(), "Orrinvale.Test.Inner");
+    EXPECT_EQ(TypeShortName<Inner>(), "Inner");
+    EXPECT_EQ(TypeFullName<std::optional<Inner>>(), "Orrinvale.Test.Inner");
+    EXPECT_EQ(TypeFullName<List<Inner>>(), "System.Collections.Generic.List`1[Orrinvale.Test.Inner]");
+    EXPECT_EQ(TypeShortName<List<Inner>>(), "List`1");
+    EXPECT_EQ(TypeFullName<std::int32_t>(), "System.Int32");
+    EXPECT_EQ(TypeFullName<std::optional<double>>(), "System.Nullable`1[System.Double]");
+    EXPECT_EQ(TypeShortName<std::optional<double>>(), "Nullable`1");
+    EXPECT_EQ(TypeFullName<std::optional<std::string>>(), "System.String");
+    EXPECT_EQ(TypeFullName<RPCMessage>(), "Brask.Native.RPCMessage");
+}
+
+TEST(Catalogue, RecordsAndListTypesRegisterThemselves) {
+    auto names = TypeCatalogue::Names();
+    auto has = [&](const char* n) { return std::find(names.begin(), names.end(), n) != names.end(); };
+    EXPECT_TRUE(has("Brask.Native.RPCMessage"));
+    EXPECT_TRUE(has("Brask.Native.SingleInstanceMessage"));
+    EXPECT_TRUE(has("Orrinvale.Test.Inner"));
+    EXPECT_TRUE(has("list:Orrinvale.Test.Inner"));
+    EXPECT_FALSE(has("list:Orrinvale.Test.Everything"));
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    try {
+        TypeCatalogue::RoundTrip("Orrinvale.Test.Missing", "{}", HostOptions(), HostOptions());
+        FAIL();
+    } catch (const JsonError& e) {
+        EXPECT_EQ(e.Kind(), ErrorKind::NotSupported);
+        EXPECT_STREQ(e.what(),
+                     "Type Orrinvale.Test.Missing is not registered for deserialization. Add "
+                     "[BraskJsonSerializable] attribute to the type.");
+    }
+}
+
+TEST(HostRecords, WireFormsUnderBothSharedOptions) {
+    SingleInstanceMessage m{"activate", std::vector<std::optional<std::string>>{"--open", "/tmp/a b"}, "/home"};
+    std::string text = Serialize(m);
+    EXPECT_EQ(text, R"({"Type":"activate","Args":["--open","/tmp/a b"],"Cwd":"/home"})");
+    EXPECT_EQ(Deserialize<SingleInstanceMessage>(text), m);
+    EXPECT_EQ(Serialize(m, HostOptions()), R"({"type":"activate","args":["--open","/tmp/a b"],"cwd":"/home"})");
+    EXPECT_EQ(Serialize(RPCMessage{"Scene not found"}), R"({"Message":"Scene not found"})");
+    EXPECT_EQ(Serialize(std::optional<SingleInstanceMessage>{}), "null");
+    EXPECT_FALSE(Deserialize<std::optional<SingleInstanceMessage>>("null").has_value());
+    // A file name that is not valid UTF-8 still gives a result.
+    EXPECT_EQ(Serialize(RPCMessage{"bad \xFF name"}), R"({"Message":"bad \uFFFD name"})");
+}
+
+}  // namespace
+}  // namespace orv::json::test

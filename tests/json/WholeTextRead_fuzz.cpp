@@ -1,0 +1,44 @@
+// Fuzzes the whole-text read: any input must either give a value whose written text reads back the same, or fail
+// with a JsonError; nothing else (crashes, other exceptions, hangs) is acceptable.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "tests/json/TestRecords.h"
+
+namespace {
+
+using namespace orv::json;
+
+template <class T>
+void RoundTrip(std::string_view text, const BraskJsonOptions& options) {
+    T value;
+    try {
+        value = Deserialize<T>(text, options);
+    } catch (const JsonError&) {
+        return;
+    }
+    std::string written = Serialize(value, options);
+    // What the writer produced must read back to the same text.
+    if (Serialize(Deserialize<T>(written, options), options) != written) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    // The first byte picks the options so that every naming form and case-insensitive matching get exercised.
+    BraskJsonOptions options{data[0] & 3, (data[0] & 4) != 0, (data[0] & 8) != 0, false};
+    std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    try {
+        JsonReader reader(text);
+        reader.Read();
+        reader.Skip();
+    } catch (const JsonError&) {
+    }
+    RoundTrip<std::optional<orv::json::test::Everything>>(text, options);
+    RoundTrip<List<orv::json::test::Inner>>(text, options);
+    RoundTrip<std::optional<SingleInstanceMessage>>(text, options);
+    return 0;
+}

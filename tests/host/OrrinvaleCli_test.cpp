@@ -1,0 +1,78 @@
+// The dev CLI as a process: sub-command table, a session of calls on standard input, one call with its exit code.
+// Only host commands are used, so the checks hold whatever catalogue the CLI is configured with.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class OrrinvaleCliTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("orv-cli-" + std::to_string(::getpid()) + "-" +
+                                               testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder_ / "home");
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    struct Result {
+        int ExitCode;
+        std::string Out;
+    };
+
+    // Runs the CLI with a private HOME and data folder, standard input from `input`.
+    Result Run(const std::string& arguments, const std::string& input = "") {
+        std::ofstream(folder_ / "in.txt") << input;
+        std::string command = "cd '" + folder_.string() + "' && HOME='" + (folder_ / "home").string() +
+                              "' XDG_DATA_HOME='" + (folder_ / "home/.local/share").string() + "' '" +
+                              std::string(ORRINVALE_BINARY_DIR) + "/orrinvale-cli' " + arguments +
+                              " < in.txt > out.txt 2> err.txt";
+        int status = std::system(command.c_str());
+        std::ifstream out(folder_ / "out.txt");
+        std::stringstream text;
+        text << out.rdbuf();
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(OrrinvaleCliTest, CommandsStartWithTheHostCommands) {
+    Result result = Run("commands");
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_TRUE(result.Out.starts_with("__openExternal\n__setKeyboardAccessoryVisible\n")) << result.Out;
+}
+
+TEST_F(OrrinvaleCliTest, SessionPrintsOneLinePerCall) {
+    Result result = Run("session",
+                        "__setKeyboardAccessoryVisible\t{\"visible\":true}\n"
+                        "\n"
+                        "__setKeyboardAccessoryVisible\t{\"visible\":\"yes\"}\r\n"
+                        "__setKeyboardAccessoryVisible\n"
+                        "noSuchCommand\t{}\n");
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Out,
+              "0\t\n"
+              "1\t{\"Message\":\"Cannot deserialize type Boolean\"}\n"
+              "1\t{\"Message\":\"The given key \\u0027p0\\u0027 was not present in the dictionary.\"}\n"
+              "1\t{\"Message\":\"Unknown command: noSuchCommand\"}\n");
+}
+
+TEST_F(OrrinvaleCliTest, InvokeExitCodeFollowsTheStatus) {
+    Result ok = Run("invoke __setKeyboardAccessoryVisible '{\"v\":false}'");
+    EXPECT_EQ(ok.ExitCode, 0);
+    EXPECT_EQ(ok.Out, "\n");
+    Result failed = Run("invoke missing");
+    EXPECT_EQ(failed.ExitCode, 1);
+    EXPECT_EQ(failed.Out, "{\"Message\":\"Unknown command: missing\"}\n");
+    EXPECT_EQ(Run("no-such-subcommand").ExitCode, 2);
+}
+
+}  // namespace

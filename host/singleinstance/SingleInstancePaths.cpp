@@ -1,0 +1,85 @@
+// Lock path, pipe name and socket address of the single-instance handoff.
+#include "host/singleinstance/SingleInstancePaths.h"
+
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace orv::host {
+namespace {
+
+bool IsReadableFolder(const std::filesystem::path& folder) {
+    return !folder.empty() && access(folder.c_str(), R_OK | X_OK) == 0;
+}
+
+std::string LoginName(uid_t uid) {
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return {};
+    return found->pw_name ? found->pw_name : "";
+}
+
+// A runtime folder is private when it is ours and nobody else may enter it.
+bool IsPrivateFolder(const char* folder, uid_t uid) {
+    if (folder == nullptr || folder[0] != '/') return false;
+    struct stat info {};
+    if (stat(folder, &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    return info.st_uid == uid && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+}  // namespace
+
+std::filesystem::path BuildLockPath(std::string_view appId, const char* xdgDataHome, const char* home) {
+    std::filesystem::path data;
+    if (xdgDataHome != nullptr && xdgDataHome[0] == '/') {
+        data = xdgDataHome;
+    } else if (home != nullptr && home[0] != '\0') {
+        data = std::filesystem::path(home) / ".local" / "share";
+    }
+    // The lock folder is created on acquisition, so only the data folder itself must be there already.
+    if (!IsReadableFolder(data)) data.clear();
+    return data / "Brask" / std::string(appId) / "instance.lock";
+}
+
+std::filesystem::path BuildLockPath(std::string_view appId) {
+    const char* home = std::getenv("HOME");
+    std::string fallbackHome;
+    if (home == nullptr) {
+        long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+        std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+        passwd entry{};
+        passwd* found = nullptr;
+        if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir) {
+            fallbackHome = found->pw_dir;
+            home = fallbackHome.c_str();
+        }
+    }
+    return BuildLockPath(appId, std::getenv("XDG_DATA_HOME"), home);
+}
+
+std::string BuildPipeName(std::string_view appId) {
+    return "brask-" + std::string(appId) + "-" + LoginName(geteuid());
+}
+
+SocketAddress BuildSocketAddress(std::string_view pipeName, uid_t uid, const char* runtimeDir) {
+    if (IsPrivateFolder(runtimeDir, uid)) {
+        std::string path = (std::filesystem::path(runtimeDir) / (std::string(pipeName) + ".sock")).string();
+        if (path.size() < sizeof(sockaddr_un::sun_path)) return {path, false};
+    }
+    std::string name = std::string(pipeName) + "-" + std::to_string(uid);
+    if (name.size() >= sizeof(sockaddr_un::sun_path) - 1) name.resize(sizeof(sockaddr_un::sun_path) - 2);
+    return {name, true};
+}
+
+SocketAddress BuildSocketAddress(std::string_view pipeName) {
+    return BuildSocketAddress(pipeName, geteuid(), std::getenv("XDG_RUNTIME_DIR"));
+}
+
+}  // namespace orv::host

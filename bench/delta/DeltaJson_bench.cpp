@@ -1,0 +1,97 @@
+// Parse and write of a ~20 KB scene and of a document holding a ~2 MB picture, with the utilities run on saves.
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <string>
+
+#include "export/delta/DeltaWordCounter.h"
+#include "export/delta/QuillDeltaJson.h"
+#include "export/delta/QuillDeltaNormalizer.h"
+#include "export/delta/QuillDeltaText.h"
+
+namespace orv::exporting::delta::bench {
+namespace {
+
+// Paragraphs of dialogue with a few formatted runs and headings, as a scene of about 20 KB looks when stored.
+std::string MakeScene(std::size_t targetBytes) {
+    std::string json = R"({"ops":[)";
+    for (int i = 0; json.size() < targetBytes; ++i) {
+        json += R"({"insert":"“Where were you,” she asked, — and he said nothing for a while. )";
+        json += R"(The rain kept on against the glass; it's late, he thought. "},)";
+        json += R"({"insert":"Never again","attributes":{"italic":true}},{"insert":".\n"},)";
+        if (i % 10 == 0) json += R"({"insert":"Part"},{"insert":"\n","attributes":{"header":2}},)";
+    }
+    json += R"({"insert":"\n"}]})";
+    return json;
+}
+
+std::string MakePictureDocument(std::size_t pictureBytes) {
+    std::string data(pictureBytes, 'A');
+    for (std::size_t i = 0; i < data.size(); i += 7) data[i] = "Zq9+/x"[i % 6];
+    return R"({"ops":[{"insert":"Map\n"},{"insert":{"image":"data:image/png;base64,)" + data +
+           R"("},"attributes":{"size":"full"}},{"insert":"\n"}]})";
+}
+
+void BM_ParseScene(benchmark::State& state) {
+    std::string json = MakeScene(20'000);
+    for (auto _ : state) benchmark::DoNotOptimize(QuillDeltaJson::Parse(json));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json.size()));
+}
+BENCHMARK(BM_ParseScene);
+
+void BM_WriteScene(benchmark::State& state) {
+    QuillDelta delta = *QuillDeltaJson::Parse(MakeScene(20'000));
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        QuillDeltaJson::WriteTo(out, delta);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));
+}
+BENCHMARK(BM_WriteScene);
+
+void BM_SimdjsonDomParseScene(benchmark::State& state) {
+    simdjson::padded_string json(MakeScene(20'000));
+    simdjson::dom::parser parser;
+    for (auto _ : state) benchmark::DoNotOptimize(parser.parse(json).error());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json.size()));
+}
+BENCHMARK(BM_SimdjsonDomParseScene);
+
+void BM_HasContentScene(benchmark::State& state) {
+    std::string json = MakeScene(20'000);
+    for (auto _ : state) benchmark::DoNotOptimize(QuillDeltaText::HasContent(std::string_view(json)));
+}
+BENCHMARK(BM_HasContentScene);
+
+void BM_SplitAndCountScene(benchmark::State& state) {
+    QuillDelta delta = *QuillDeltaJson::Parse(MakeScene(20'000));
+    for (auto _ : state) {
+        QuillDelta split = QuillDeltaNormalizer::SplitNewlines(delta);
+        benchmark::DoNotOptimize(DeltaWordCounter::Count(split));
+    }
+}
+BENCHMARK(BM_SplitAndCountScene);
+
+void BM_ParsePicture(benchmark::State& state) {
+    std::string json = MakePictureDocument(2'000'000);
+    for (auto _ : state) benchmark::DoNotOptimize(QuillDeltaJson::Parse(json));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json.size()));
+}
+BENCHMARK(BM_ParsePicture);
+
+void BM_WritePicture(benchmark::State& state) {
+    QuillDelta delta = *QuillDeltaJson::Parse(MakePictureDocument(2'000'000));
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        QuillDeltaJson::WriteTo(out, delta);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));
+}
+BENCHMARK(BM_WritePicture);
+
+}  // namespace
+}  // namespace orv::exporting::delta::bench

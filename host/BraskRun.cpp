@@ -8,6 +8,7 @@
 #include "host/Brask.h"
 #include "host/BraskBuilder.h"
 #include "host/HostPlatform.h"
+#include "host/window/CallbackErrors.h"
 
 namespace orv::host {
 
@@ -52,11 +53,16 @@ void Brask::HookUnhandledExceptions() {
     SetUnobservedTaskExceptionHandler([this](std::exception_ptr error) {
         ReportUnhandled(std::move(error), false, UnhandledExceptionSource::TaskScheduler);
     });
+    // Toolkit callbacks stop exceptions at the C boundary; they are reported as survivable process errors.
+    SetCallbackErrorReporter([this](std::exception_ptr error, std::string_view) {
+        ReportUnhandled(std::move(error), false, UnhandledExceptionSource::AppDomain);
+    });
     exceptionsHooked_ = true;
 }
 
 void Brask::UnhookUnhandledExceptions() {
     if (!exceptionsHooked_) return;
+    SetCallbackErrorReporter(nullptr);
     SetUnobservedTaskExceptionHandler(nullptr);
     std::set_terminate(g_previousTerminate);
     g_previousTerminate = nullptr;

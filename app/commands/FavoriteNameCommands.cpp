@@ -1,0 +1,11 @@
+// The FavoriteNameCommands group; its commands join this table with the feature that carries them out.
+#include "app/commands/CommandGroups.h"
+#include "app/commands/CommandRegistrar.h"
+
+namespace orv::app {
+
+host::BraskBuilder& AddFavoriteNameCommands(host::BraskBuilder& builder) {
+    return RegisterCommands(builder);
+}
+
+}  // namespace orv::app

@@ -1,0 +1,104 @@
+// The settings service: first-read defaults, installation id, dialect from the user's language, window data.
+#include "app/settings/AppSettingsService.h"
+
+#include <array>
+#include <cstdint>
+#include <random>
+
+#include "app/services/SpellCheckDialects.h"
+#include "app/startup/PathHelper.h"
+#include "json/DateTime.h"
+
+namespace orv::app {
+
+namespace {
+
+bool IsEmpty(const std::optional<std::string>& text) {
+    return !text || text->empty();
+}
+
+}  // namespace
+
+AppSettingsService::AppSettingsService(std::shared_ptr<storage::AppSettingsRepository> repository,
+                                       std::shared_ptr<storage::WorldConnectionManager> worlds)
+    : repository_(std::move(repository)), worlds_(std::move(worlds)) {}
+
+std::string AppSettingsService::NewInstallationId() {
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    std::array<std::uint8_t, 16> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); i += 8) {
+        std::uint64_t word = generator();
+        for (std::size_t j = 0; j < 8; ++j) bytes[i + j] = static_cast<std::uint8_t>(word >> (8 * j));
+    }
+    // Version 4 (random), RFC 4122 variant.
+    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
+        text += kHex[bytes[i] >> 4];
+        text += kHex[bytes[i] & 0x0F];
+    }
+    return text;
+}
+
+wire::AppSettings AppSettingsService::MakeDefaults() {
+    wire::AppSettings settings;
+    settings.InstallationId = NewInstallationId();
+    settings.Theme = "system";
+    settings.DefaultExportPath = PathHelper::GetDefaultExportPath();
+    settings.SnapshotCount = 10;
+    settings.SnapshotTimeoutMinutes = 5;
+    settings.AutoUpdate = true;
+    settings.UIScale = 1.0;
+    settings.AutoIndent = true;
+    settings.FontFamily = "Georgia, 'Noto Serif', 'Liberation Serif', 'Times New Roman', serif";
+    settings.LineHeight = 1.6;
+    settings.Zoom = 1.0;
+    settings.RememberCursorPosition = true;
+    settings.ShowWordCount = true;
+    settings.SpellcheckDialect = SpellCheckDialects::ForCulture(SpellCheckDialects::CurrentCultureName());
+    settings.WritingTimeGoalSeconds = 1800;
+    settings.WordsPerDayGoal = 500;
+    settings.NetWordsPerDayGoal = 300;
+    return settings;
+}
+
+wire::AppSettings AppSettingsService::GetAppSettings() const {
+    std::optional<wire::AppSettings> existing = repository_->Get();
+    wire::AppSettings settings;
+    if (existing) {
+        settings = std::move(*existing);
+        if (IsEmpty(settings.InstallationId)) {
+            settings.InstallationId = NewInstallationId();
+            repository_->UpdateInstallationId(settings.Id, *settings.InstallationId);
+        }
+    } else {
+        // Reads again inside the insert's write transaction: a reader that lost the race gets the winner's row.
+        settings = repository_->GetOrInsert(MakeDefaults());
+    }
+    if (IsEmpty(settings.SpellcheckDialect)) {
+        settings.SpellcheckDialect = SpellCheckDialects::ForCulture(SpellCheckDialects::CurrentCultureName());
+        repository_->UpdateSpellcheckDialect(settings.Id, *settings.SpellcheckDialect);
+    }
+    return settings;
+}
+
+wire::FunctionResult AppSettingsService::SaveAppSettings(wire::AppSettings settings) const {
+    settings.UpdatedOn = json::DateTime::UtcNow();
+    wire::FunctionResult result;
+    result.Success = repository_->Save(settings);
+    return result;
+}
+
+storage::WindowData AppSettingsService::GetWindowData() const {
+    GetAppSettings();
+    return repository_->GetWindowData().value_or(storage::WindowData{});
+}
+
+void AppSettingsService::SetSeededGuide(const std::optional<std::string>& name) const {
+    repository_->UpdateSeededGuide(GetAppSettings().Id, name);
+}
+
+}  // namespace orv::app

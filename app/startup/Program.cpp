@@ -1,0 +1,85 @@
+// Start-up in the order the rest of the system relies on: paths, builder, run, dispose.
+#include "app/startup/Program.h"
+
+#include <filesystem>
+
+#include "app/commands/CommandGroups.h"
+#include "app/services/FileLoggingService.h"
+#include "app/settings/AppSettingsService.h"
+#include "app/startup/AppCallbacks.h"
+#include "app/startup/PathHelper.h"
+#include "app/startup/ServiceConstruction.h"
+#include "app/startup/UserFolders.h"
+#include "host/Brask.h"
+#include "host/WebviewContent.h"
+#include "storage/WorldConnectionManager.h"
+#include "storage/repositories/AppSettingsRepository.h"
+#include "storage/schema/AppDatabase.h"
+
+namespace orv::app {
+
+Config Program::ResolveConfig() {
+    return app::ResolveConfig();
+}
+
+void Program::EnsureDirectories(const Config& config) {
+    app::EnsureDirectories(config);
+}
+
+void Program::MigrateAppDatabase(const std::string& settingsDatabasePath) {
+    storage::MigrateAppDatabase(settingsDatabasePath);
+}
+
+void Program::RegisterServices(host::BraskBuilder& builder, std::shared_ptr<Config> config) {
+    // Singletons.
+    builder.AddSingleton<Config>(std::move(config));
+    builder.AddSingleton<ILoggingService, FileLoggingService>();
+    builder.AddSingleton<storage::WorldConnectionManager>();
+    // Repositories, made anew at each resolution.
+    builder.AddService<storage::AppSettingsRepository>();
+    // Services, made anew at each resolution.
+    builder.AddService<AppSettingsService>();
+    builder.AddService<PathHelper>();
+}
+
+void Program::Configure(host::BraskBuilder& builder, std::shared_ptr<Config> config) {
+    builder.UseSingleInstance(AppId);
+
+    builder.OnStartup = [config] { OnAppStartup(*config); };
+    builder.OnReady = OnAppReady;
+    builder.OnBeforeClose = OnAppBeforeClose;
+    builder.OnWindowChanged = OnAppWindowChanged;
+    builder.OnCommandError = OnAppCommandError;
+    builder.OnUnhandledException = OnAppUnhandledException;
+
+    builder.Title = WindowTitle;
+    builder.Width = 1280;
+    builder.Height = 800;
+    builder.MinWidth = 800;
+    builder.MinHeight = 600;
+
+    const std::filesystem::path root = std::filesystem::absolute(ExecutableFolder() / "wwwroot");
+    builder.Content = std::make_shared<host::FolderContent>(root.string(), "brask.localhost", "index.html");
+
+    RegisterServices(builder, std::move(config));
+    AddCommandGroups(builder);
+}
+
+int Program::Main(std::span<const std::string>, host::HostPlatform& platform) {
+    // FIXME: run the installer framework's start hook here, with the arguments, once the update service exists.
+    // Turning off the system spell checker concerns macOS only.
+    auto config = std::make_shared<Config>(ResolveConfig());
+    host::BraskBuilder builder;
+    Configure(builder, config);
+    std::shared_ptr<host::Brask> app = builder.Build();
+    try {
+        app->Run(platform);
+    } catch (...) {
+        app->Dispose();
+        throw;
+    }
+    app->Dispose();
+    return 0;
+}
+
+}  // namespace orv::app

@@ -1,0 +1,26 @@
+// How the container makes the services whose constructors take a path rather than other services: the path
+// comes from the registered Config. Include before registering these types.
+#pragma once
+
+#include <memory>
+
+#include "app/services/FileLoggingService.h"
+#include "app/startup/Config.h"
+#include "host/ServiceProvider.h"
+#include "storage/repositories/AppSettingsRepository.h"
+
+namespace orv::host {
+
+template <>
+inline std::shared_ptr<app::FileLoggingService> ConstructService<app::FileLoggingService>(ServiceProvider& provider) {
+    return std::make_shared<app::FileLoggingService>(provider.GetRequiredService<app::Config>()->LogFilePath);
+}
+
+template <>
+inline std::shared_ptr<storage::AppSettingsRepository> ConstructService<storage::AppSettingsRepository>(
+    ServiceProvider& provider) {
+    return std::make_shared<storage::AppSettingsRepository>(
+        provider.GetRequiredService<app::Config>()->SettingsDatabasePath);
+}
+
+}  // namespace orv::host

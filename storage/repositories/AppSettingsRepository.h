@@ -1,0 +1,55 @@
+// Reads and writes the single row of user settings in the application database.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "storage/ConnectionPool.h"
+#include "wire/records/AppSettings.h"
+
+namespace orv::storage {
+
+// The saved main-window size and state. State: 0 normal, 1 minimized, 2 maximized, 3 fullscreen.
+struct WindowData {
+    std::optional<std::int32_t> Width;
+    std::optional<std::int32_t> Height;
+    std::int32_t State = 0;
+    bool operator==(const WindowData&) const = default;
+};
+
+// "The row" is always the one with the lowest id, so a stray second row can never shadow the real one.
+class AppSettingsRepository {
+public:
+    explicit AppSettingsRepository(std::filesystem::path settingsDatabasePath,
+                                   ConnectionPool& pool = ConnectionPool::Shared());
+
+    std::optional<wire::AppSettings> Get() const;
+    // Inserts every member except the id and updated_on; answers the record with its new id.
+    wire::AppSettings Insert(wire::AppSettings settings) const;
+    // Reads the row, inserting the given defaults first when the table is empty, in one write transaction, so
+    // two first readers at once create one row, not two.
+    wire::AppSettings GetOrInsert(const wire::AppSettings& defaults) const;
+    // Updates the row of settings.Id: every member except the id and the installation id. False when no row changed.
+    bool Save(const wire::AppSettings& settings) const;
+
+    std::optional<WindowData> GetWindowData() const;
+    bool SaveWindowData(std::int32_t width, std::int32_t height, std::int32_t state) const;
+    bool SaveWindowState(std::int32_t state) const;
+    bool UpdateInstallationId(std::int32_t id, const std::string& installationId) const;
+    bool UpdateSpellcheckDialect(std::int32_t id, const std::string& dialect) const;
+    std::optional<std::string> GetSeededGuide() const;
+    bool UpdateSeededGuide(std::int32_t id, const std::optional<std::string>& name) const;
+
+    // A stored state outside 0..3 reads as normal.
+    static std::int32_t MapWindowState(std::int64_t stored);
+
+private:
+    Connection Open() const;
+
+    std::filesystem::path path_;
+    ConnectionPool& pool_;
+};
+
+}  // namespace orv::storage

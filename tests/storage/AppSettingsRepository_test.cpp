@@ -1,0 +1,182 @@
+// The settings row on a real settings.db: round trips, fixed defaults, the first row, concurrent first reads.
+#include "storage/repositories/AppSettingsRepository.h"
+
+#include <gtest/gtest.h>
+
+#include <latch>
+#include <thread>
+#include <vector>
+
+#include "storage/Connection.h"
+#include "storage/TempFolder.h"
+#include "storage/schema/AppMigrations.h"
+
+namespace orv::storage {
+namespace {
+
+using orv::testing::TempFolder;
+using wire::AppSettings;
+using wire::DateTime;
+
+class AppSettingsRepositoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto connection = Connection::Open(Path());
+        connection.Execute("PRAGMA journal_mode=WAL;");
+        DbMigrator(AppMigrations()).Run(connection);
+    }
+    std::filesystem::path Path() const { return folder_ / "settings.db"; }
+    std::int64_t Scalar(const std::string& sql) {
+        auto connection = Connection::Open(Path());
+        return std::get<std::int64_t>(connection.ExecuteScalar(sql));
+    }
+    std::string Text(const std::string& sql) {
+        auto connection = Connection::Open(Path());
+        return std::get<std::string>(connection.ExecuteScalar(sql));
+    }
+    static AppSettings Filled() {
+        AppSettings s;
+        s.InstallationId = "0f8fad5b-d9cb-469f-a165-70867728950e";
+        s.Theme = "dark";
+        s.DefaultExportPath = "/home/writer/Documents/Orrinvale";
+        s.SnapshotCount = 12;
+        s.SnapshotTimeoutMinutes = 7;
+        s.AutoUpdate = true;
+        s.UIScale = 1.25;
+        s.AutoIndent = true;
+        s.FontFamily = "Georgia, 'Noto Serif', serif";
+        s.LineHeight = 1.8;
+        s.Zoom = 0.9;
+        s.RememberCursorPosition = true;
+        s.ShowWordCount = false;
+        s.SpellcheckEnabled = false;
+        s.SpellcheckGrammar = true;
+        s.SpellcheckDialect = "british";
+        s.SpellcheckQuoteStyle = "single";
+        s.SpellcheckDialogue = "strict";
+        s.WritingTimeGoalSeconds = 1800;
+        s.WordsPerDayGoal = 500;
+        s.NetWordsPerDayGoal = 300;
+        s.AuthorFirstName = "Ada";
+        s.AuthorLastName = "Quill";
+        s.PenFirstName = "A.";
+        s.PenLastName = "Q.";
+        s.AuthorAddress = "1 Lane";
+        s.AuthorPhone = "555";
+        s.AuthorEmail = "ada@example.org";
+        return s;
+    }
+    TempFolder folder_;
+    ConnectionPool pool_;
+};
+
+TEST_F(AppSettingsRepositoryTest, EmptyTableAnswersNothingAndChangesNothing) {
+    AppSettingsRepository repository(Path(), pool_);
+    EXPECT_EQ(repository.Get(), std::nullopt);
+    EXPECT_EQ(repository.GetWindowData(), std::nullopt);
+    EXPECT_EQ(repository.GetSeededGuide(), std::nullopt);
+    EXPECT_FALSE(repository.SaveWindowData(800, 600, 2));
+    EXPECT_FALSE(repository.SaveWindowState(1));
+    EXPECT_FALSE(repository.Save(Filled()));
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM app_settings"), 0);
+}
+
+TEST_F(AppSettingsRepositoryTest, InsertAndSaveRoundTripEveryMember) {
+    AppSettingsRepository repository(Path(), pool_);
+    const AppSettings inserted = repository.Insert(Filled());
+    EXPECT_EQ(inserted.Id, 1);
+    AppSettings expected = Filled();
+    expected.Id = 1;
+    EXPECT_EQ(repository.Get(), expected);
+
+    AppSettings changed = expected;
+    changed.Theme = std::nullopt;
+    changed.ShowWordCount = true;
+    changed.UIScale = 2.0;
+    changed.InstallationId = "ffffffff-ffff-ffff-ffff-ffffffffffff";
+    changed.UpdatedOn = DateTime::FromParts(2026, 8, 24, 20, 3, 22, 5489362, orv::json::DateTimeKind::Utc);
+    EXPECT_TRUE(repository.Save(changed));
+
+    EXPECT_EQ(Text("SELECT updated_on FROM app_settings"), "2026-08-24T20:03:22.5489362Z");
+    const auto read = repository.Get();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->InstallationId, expected.InstallationId) << "Save never changes the installation id";
+    EXPECT_EQ(read->Theme, std::nullopt);
+    EXPECT_TRUE(read->ShowWordCount);
+    EXPECT_EQ(read->UIScale, 2.0);
+    ASSERT_TRUE(read->UpdatedOn);
+    EXPECT_EQ(read->UpdatedOn->ToUniversalTime().TicksValue(), changed.UpdatedOn->TicksValue());
+    EXPECT_EQ(read->UpdatedOn->Kind(), orv::json::DateTimeKind::Local);
+
+    changed.Id = 99;
+    EXPECT_FALSE(repository.Save(changed));
+}
+
+TEST_F(AppSettingsRepositoryTest, StoredValuesAreReadByTheRecordsRules) {
+    AppSettingsRepository repository(Path(), pool_);
+    AppSettings settings = Filled();
+    settings.SpellcheckQuoteStyle = std::nullopt;
+    settings.SpellcheckDialogue = std::nullopt;
+    repository.Insert(settings);
+    EXPECT_EQ(Text("SELECT spellcheck_quote_style || '/' || spellcheck_dialogue FROM app_settings"), "auto/relaxed");
+
+    {
+        auto connection = Connection::Open(Path());
+        connection.Execute("UPDATE app_settings SET auto_indent = 2, window_state = 7, window_width = NULL;");
+    }
+    EXPECT_FALSE(repository.Get()->AutoIndent) << "only 1 reads as true";
+    EXPECT_EQ(repository.GetWindowData(), (WindowData{std::nullopt, std::nullopt, 0}));
+
+    EXPECT_TRUE(repository.SaveWindowData(1280, 800, 2));
+    EXPECT_EQ(repository.GetWindowData(), (WindowData{1280, 800, 2}));
+    EXPECT_TRUE(repository.SaveWindowState(3));
+    EXPECT_EQ(repository.GetWindowData(), (WindowData{1280, 800, 3}));
+
+    EXPECT_TRUE(repository.UpdateSeededGuide(1, "The Guidebook"));
+    EXPECT_EQ(repository.GetSeededGuide(), "The Guidebook");
+    EXPECT_TRUE(repository.UpdateSeededGuide(1, std::nullopt));
+    EXPECT_EQ(repository.GetSeededGuide(), std::nullopt);
+    EXPECT_TRUE(repository.UpdateSpellcheckDialect(1, "canadian"));
+    EXPECT_TRUE(repository.UpdateInstallationId(1, "new-id"));
+    EXPECT_EQ(repository.Get()->SpellcheckDialect, "canadian");
+    EXPECT_EQ(repository.Get()->InstallationId, "new-id");
+    EXPECT_FALSE(repository.UpdateSpellcheckDialect(5, "british"));
+}
+
+TEST_F(AppSettingsRepositoryTest, TheFirstRowIsTheLowestId) {
+    {
+        auto connection = Connection::Open(Path());
+        connection.Execute(
+            "INSERT INTO app_settings (id, theme) VALUES (5, 'five');"
+            "INSERT INTO app_settings (id, theme) VALUES (2, 'two');");
+    }
+    AppSettingsRepository repository(Path(), pool_);
+    EXPECT_EQ(repository.Get()->Id, 2);
+    EXPECT_EQ(repository.Get()->Theme, "two");
+    EXPECT_TRUE(repository.SaveWindowData(640, 480, 1));
+    EXPECT_EQ(Scalar("SELECT window_width FROM app_settings WHERE id = 2"), 640);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM app_settings WHERE window_width IS NULL"), 1);
+}
+
+TEST_F(AppSettingsRepositoryTest, ConcurrentFirstReadsCreateOneRow) {
+    AppSettingsRepository repository(Path(), pool_);
+    AppSettings defaults = Filled();
+    std::vector<std::int32_t> ids(8, -1);
+    std::vector<std::thread> readers;
+    std::latch start(static_cast<std::ptrdiff_t>(ids.size()));
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        readers.emplace_back([&, i] {
+            start.arrive_and_wait();
+            ids[i] = repository.GetOrInsert(defaults).Id;
+        });
+    }
+    for (auto& reader : readers) reader.join();
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM app_settings"), 1);
+    for (std::int32_t id : ids) EXPECT_EQ(id, ids[0]);
+
+    defaults.Theme = "ignored";
+    EXPECT_EQ(repository.GetOrInsert(defaults).Theme, "dark") << "an existing row is read, not replaced";
+}
+
+}  // namespace
+}  // namespace orv::storage

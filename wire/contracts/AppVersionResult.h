@@ -1,0 +1,16 @@
+// The application's version, for display.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "json/Record.h"
+#include "wire/WireTypes.h"
+
+namespace orv::wire {
+
+#define ORV_WIRE_APP_VERSION_RESULT_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
+    FIELD(std::optional<std::string>, Version)
+ORV_JSON_RECORD(AppVersionResult, "Orrinvale.Commands.Contracts.AppVersionResult", ORV_WIRE_APP_VERSION_RESULT_MEMBERS)
+
+}  // namespace orv::wire

@@ -1,0 +1,17 @@
+// The outcome of a command that only succeeds or fails.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "json/Record.h"
+#include "wire/WireTypes.h"
+
+namespace orv::wire {
+
+#define ORV_WIRE_FUNCTION_RESULT_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
+    FIELD(bool, Success)                                                         \
+    FIELD(std::optional<std::string>, Message)
+ORV_JSON_RECORD(FunctionResult, "Orrinvale.Models.FunctionResult", ORV_WIRE_FUNCTION_RESULT_MEMBERS)
+
+}  // namespace orv::wire

@@ -1,0 +1,16 @@
+// One sibling's position after a renumbering.
+#pragma once
+
+#include <cstdint>
+
+#include "json/Record.h"
+#include "wire/WireTypes.h"
+
+namespace orv::wire {
+
+#define ORV_WIRE_ITEM_POSITION_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
+    FIELD(std::int32_t, Id)                                                    \
+    FIELD(double, Position)
+ORV_JSON_RECORD(ItemPosition, "Orrinvale.Models.ItemPosition", ORV_WIRE_ITEM_POSITION_MEMBERS)
+
+}  // namespace orv::wire

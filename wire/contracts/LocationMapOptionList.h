@@ -1,0 +1,17 @@
+// Every location that has a map.
+#pragma once
+
+#include <optional>
+
+#include "json/Record.h"
+#include "wire/WireTypes.h"
+#include "wire/contracts/LocationMapOption.h"
+
+namespace orv::wire {
+
+#define ORV_WIRE_LOCATION_MAP_OPTION_LIST_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
+    FIELD(List<LocationMapOption>, Locations, std::in_place)
+ORV_JSON_RECORD(LocationMapOptionList, "Orrinvale.Models.LocationMapOptionList",
+                ORV_WIRE_LOCATION_MAP_OPTION_LIST_MEMBERS)
+
+}  // namespace orv::wire

@@ -1,0 +1,18 @@
+// A note to move under a new parent at a new position.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "json/Record.h"
+#include "wire/WireTypes.h"
+
+namespace orv::wire {
+
+#define ORV_WIRE_MOVE_NOTE_REQUEST_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
+    NAMED(std::int32_t, Id, "id")                                                  \
+    NAMED(std::optional<std::int32_t>, NewParentId, "newParentId")                 \
+    NAMED(double, NewPosition, "newPosition")
+ORV_JSON_RECORD(MoveNoteRequest, "Orrinvale.Commands.Contracts.MoveNoteRequest", ORV_WIRE_MOVE_NOTE_REQUEST_MEMBERS)
+
+}  // namespace orv::wire

@@ -1,0 +1,16 @@
+// A stored field template.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "json/Record.h"
+#include "wire/WireTypes.h"
+
+namespace orv::wire {
+
+#define ORV_WIRE_TEMPLATE_RESULT_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
+    NAMED(std::optional<std::string>, Content, "content")
+ORV_JSON_RECORD(TemplateResult, "Orrinvale.Models.TemplateResult", ORV_WIRE_TEMPLATE_RESULT_MEMBERS)
+
+}  // namespace orv::wire

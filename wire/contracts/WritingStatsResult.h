@@ -1,0 +1,16 @@
+// The outcome of adding writing time and words to today's statistics, with the goals reached.
+#pragma once
+
+#include "json/Record.h"
+#include "wire/WireTypes.h"
+
+namespace orv::wire {
+
+#define ORV_WIRE_WRITING_STATS_RESULT_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
+    NAMED(bool, Success, "success")                                                   \
+    NAMED(bool, TimeGoalReached, "timeGoalReached")                                   \
+    NAMED(bool, WordsGoalReached, "wordsGoalReached")                                 \
+    NAMED(bool, NetWordsGoalReached, "netWordsGoalReached")
+ORV_JSON_RECORD(WritingStatsResult, "Orrinvale.Models.WritingStatsResult", ORV_WIRE_WRITING_STATS_RESULT_MEMBERS)
+
+}  // namespace orv::wire

@@ -1,0 +1,27 @@
+// A glossary entry of a world.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "json/Record.h"
+#include "wire/WireTypes.h"
+
+namespace orv::wire {
+
+#define ORV_WIRE_GLOSSARY_ENTRY_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
+    FIELD(std::int32_t, Id)                                                     \
+    FIELD(std::optional<std::string>, Word)                                     \
+    FIELD(std::optional<std::string>, Definition)                               \
+    FIELD(std::optional<std::string>, Language)                                 \
+    FIELD(std::optional<std::string>, PartOfSpeech)                             \
+    FIELD(std::optional<std::string>, Pronunciation)                            \
+    FIELD(std::optional<std::string>, Etymology)                                \
+    FIELD(std::optional<std::string>, UsageExample)                             \
+    FIELD(DateTime, CreatedOn)                                                  \
+    FIELD(std::optional<DateTime>, UpdatedOn)
+ORV_JSON_RECORD(GlossaryEntry, "Orrinvale.DataAccess.SQLite.GlossaryEntry", ORV_WIRE_GLOSSARY_ENTRY_MEMBERS)
+ORV_JSON_LIST_TYPE(GlossaryEntry)
+
+}  // namespace orv::wire

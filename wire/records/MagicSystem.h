@@ -1,0 +1,23 @@
+// A magic system of a world, with its form fields.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "json/Record.h"
+#include "wire/WireTypes.h"
+#include "wire/contracts/FormField.h"
+
+namespace orv::wire {
+
+#define ORV_WIRE_MAGIC_SYSTEM_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
+    FIELD(std::int32_t, Id)                                                   \
+    FIELD(std::optional<std::string>, Name)                                   \
+    FIELD(List<FormField>, Fields)                                            \
+    FIELD(DateTime, CreatedOn)                                                \
+    FIELD(std::optional<DateTime>, UpdatedOn)
+ORV_JSON_RECORD(MagicSystem, "Orrinvale.DataAccess.SQLite.MagicSystem", ORV_WIRE_MAGIC_SYSTEM_MEMBERS)
+ORV_JSON_LIST_TYPE(MagicSystem)
+
+}  // namespace orv::wire

@@ -1,0 +1,21 @@
+// A saved copy of a scene's text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "json/Record.h"
+#include "wire/WireTypes.h"
+
+namespace orv::wire {
+
+#define ORV_WIRE_SCENE_SNAPSHOT_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
+    FIELD(std::int32_t, Id)                                                     \
+    FIELD(std::int32_t, SceneId)                                                \
+    FIELD(std::optional<std::string>, Content)                                  \
+    FIELD(DateTime, CreatedOn)
+ORV_JSON_RECORD(SceneSnapshot, "Orrinvale.DataAccess.SQLite.SceneSnapshot", ORV_WIRE_SCENE_SNAPSHOT_MEMBERS)
+ORV_JSON_LIST_TYPE(SceneSnapshot)
+
+}  // namespace orv::wire

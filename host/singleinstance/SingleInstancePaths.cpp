@@ -13,10 +13,6 @@
 namespace orv::host {
 namespace {
 
-bool IsReadableFolder(const std::filesystem::path& folder) {
-    return !folder.empty() && access(folder.c_str(), R_OK | X_OK) == 0;
-}
-
 std::string LoginName(uid_t uid) {
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
@@ -43,8 +39,8 @@ std::filesystem::path BuildLockPath(std::string_view appId, const char* xdgDataH
     } else if (home != nullptr && home[0] != '\0') {
         data = std::filesystem::path(home) / ".local" / "share";
     }
-    // The lock folder is created on acquisition, so only the data folder itself must be there already.
-    if (!IsReadableFolder(data)) data.clear();
+    // A fresh account has no data folder yet: the lock's folders are created on acquisition, so the lock never
+    // lands in whatever folder the program was started from.
     return data / "Brask" / std::string(appId) / "instance.lock";
 }
 

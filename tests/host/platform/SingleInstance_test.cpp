@@ -302,6 +302,8 @@ TEST(SingleInstancePathsTest, LockPathFollowsTheDataFolder) {
     std::string data = (temp / "data").string();
     std::filesystem::create_directories(data);
     std::string home = (temp / "home").string();
+    const std::string fresh = (temp / "fresh").string();
+    const std::string newHome = (temp / "new-home").string();
     struct Case {
         const char* name;
         const char* xdgDataHome;
@@ -312,7 +314,10 @@ TEST(SingleInstancePathsTest, LockPathFollowsTheDataFolder) {
         {"absolute XDG_DATA_HOME", data.c_str(), home.c_str(), temp / "data" / "Brask/orrinvale/instance.lock"},
         {"relative XDG_DATA_HOME is ignored", "rel", home.c_str(),
          temp / "home" / ".local" / "share" / "Brask" / "orrinvale" / "instance.lock"},
-        {"missing data folder", "/nonexistent-orv", nullptr, std::filesystem::path("Brask/orrinvale/instance.lock")},
+        {"data folder not made yet", fresh.c_str(), nullptr,
+         temp / "fresh" / "Brask" / "orrinvale" / "instance.lock"},
+        {"fresh home without .local/share", nullptr, newHome.c_str(),
+         temp / "new-home" / ".local" / "share" / "Brask" / "orrinvale" / "instance.lock"},
     };
     for (const Case& c : cases) EXPECT_EQ(BuildLockPath("orrinvale", c.xdgDataHome, c.home), c.expected) << c.name;
 }

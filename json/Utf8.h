@@ -1,4 +1,4 @@
-// UTF-8 decoding and encoding shared by the writer and the reader (internal to the JSON layer).
+// UTF-8 decoding and encoding shared by the JSON writer and reader and by the rich-text model.
 #pragma once
 
 #include <cstdint>

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "json/Utf8.h"
 
 namespace orv::exporting::delta::utf8 {
 
@@ -12,66 +15,15 @@ inline constexpr char32_t Replacement = 0xFFFD;
 // Decodes the sequence at s[i] and moves i past it. An ill-formed sequence yields U+FFFD and consumes its maximal
 // valid prefix (at least one byte), so a bad byte never hides the characters after it.
 inline char32_t DecodeNext(std::string_view s, std::size_t& i) noexcept {
-    auto byte = [&](std::size_t k) -> unsigned char { return static_cast<unsigned char>(s[k]); };
-    unsigned char b0 = byte(i);
+    const auto b0 = static_cast<unsigned char>(s[i]);
     if (b0 < 0x80) {
         ++i;
         return b0;
     }
-    int need;
-    char32_t cp;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        need = 1;
-        cp = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        need = 2;
-        cp = b0 & 0x0F;
-        if (b0 == 0xE0) lo = 0xA0;  // overlong forms
-        if (b0 == 0xED) hi = 0x9F;  // encoded surrogates
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        need = 3;
-        cp = b0 & 0x07;
-        if (b0 == 0xF0) lo = 0x90;
-        if (b0 == 0xF4) hi = 0x8F;  // above U+10FFFF
-    } else {
-        ++i;
-        return Replacement;
-    }
-    std::size_t used = 1;
-    for (int k = 0; k < need; ++k, ++used) {
-        if (i + used >= s.size()) {
-            i += used;
-            return Replacement;
-        }
-        unsigned char b = byte(i + used);
-        if (k == 0 ? (b < lo || b > hi) : (b & 0xC0) != 0x80) {
-            i += used;
-            return Replacement;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    i += used;
-    return cp;
+    return static_cast<char32_t>(json::utf8::DecodeOne(s, i));
 }
 
-inline void Append(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
+inline void Append(std::string& out, char32_t cp) { json::utf8::Append(out, static_cast<std::uint32_t>(cp)); }
 
 // The last code point of a text (0 for an empty one); a broken tail reads as U+FFFD.
 inline char32_t LastCodePoint(std::string_view s) noexcept {

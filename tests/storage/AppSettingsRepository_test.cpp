@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "storage/Connection.h"
-#include "storage/TempFolder.h"
+#include "support/TempFolder.h"
 #include "storage/schema/AppMigrations.h"
 
 namespace orv::storage {

@@ -9,7 +9,7 @@
 
 #include "storage/ConnectionPool.h"
 #include "storage/StorageError.h"
-#include "storage/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace orv::storage {
 namespace {

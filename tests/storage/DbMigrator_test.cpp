@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "storage/StorageError.h"
-#include "storage/TempFolder.h"
+#include "support/TempFolder.h"
 #include "storage/schema/AppDatabase.h"
 #include "storage/schema/AppMigrations.h"
 #include "storage/schema/ProjectMigrations.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "storage/StorageError.h"
-#include "storage/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace orv::storage {
 namespace {

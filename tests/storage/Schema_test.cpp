@@ -9,7 +9,7 @@
 
 #include "storage/Connection.h"
 #include "storage/StorageError.h"
-#include "storage/TempFolder.h"
+#include "support/TempFolder.h"
 #include "storage/schema/AppMigrations.h"
 #include "storage/schema/ProjectMigrations.h"
 

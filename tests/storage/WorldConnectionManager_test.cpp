@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "storage/StorageError.h"
-#include "storage/TempFolder.h"
+#include "support/TempFolder.h"
 #include "storage/schema/DbMigrator.h"
 #include "storage/schema/ProjectMigrations.h"
 

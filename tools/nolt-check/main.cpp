@@ -8,6 +8,7 @@
 #include "checker/Checker.h"
 #include "checker/CheckerOptions.h"
 #include "checker/Unicode.h"
+#include "json/JsonWriter.h"
 
 namespace {
 
@@ -16,37 +17,7 @@ constexpr const char* kUsage =
     "                  [--dialogue strict|lenient|off] [--rule ID=on|off]... [--words SET:WORD,WORD...]...\n"
     "Reads paragraphs, one per line, from standard input and prints one JSON line of issues per paragraph.\n";
 
-std::string Json(std::string_view s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
-}
+std::string Json(std::string_view s) { return "\"" + orv::json::EscapeJsonString(s) + "\""; }
 
 std::string Json(std::u16string_view s) {
     return Json(std::string_view(nolt::unicode::ToUtf8(s)));

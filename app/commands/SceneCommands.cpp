@@ -1,11 +1,46 @@
-// The SceneCommands group; its commands join this table with the feature that carries them out.
+// The SceneCommands group: scenes of a chapter, their text, order and snapshots.
+#include <cstdint>
+#include <memory>
+#include <string>
+
 #include "app/commands/CommandGroups.h"
 #include "app/commands/CommandRegistrar.h"
+#include "app/manuscript/SceneService.h"
+#include "storage/repositories/SceneRepository.h"
+#include "wire/contracts/SceneWordCountTargetRequest.h"
 
 namespace orv::app {
 
 host::BraskBuilder& AddSceneCommands(host::BraskBuilder& builder) {
-    return RegisterCommands(builder);
+    using Service = std::shared_ptr<SceneService>;
+    using Store = std::shared_ptr<storage::SceneRepository>;
+    return RegisterCommands(
+        builder,
+        Function("getScenes", [](std::int32_t chapterId, Store scenes) { return scenes->GetByChapterId(chapterId); }),
+        Function("getScene", [](std::int32_t id, Store scenes) { return scenes->GetById(id); }),
+        Function("createScene", [](std::int32_t chapterId, std::string name,
+                                   Service service) { return service->CreateScene(chapterId, name); }),
+        Function("updateSceneContent",
+                 [](std::int32_t id, std::string content, std::int32_t cursorPosition, Service service) {
+                     return service->UpdateSceneContent(id, content, cursorPosition);
+                 }),
+        Function("updateSceneName",
+                 [](std::int32_t id, std::string name, Service service) { return service->UpdateSceneName(id, name); }),
+        Function("updateSceneWordCountTarget",
+                 [](wire::SceneWordCountTargetRequest request, Service service) {
+                     return service->UpdateSceneWordCountTarget(request.Id, request.Target);
+                 }),
+        Function("reorderScene",
+                 [](std::int32_t id, double position, Store scenes) { return scenes->UpdatePosition(id, position); }),
+        Function("moveScene", [](std::int32_t id, std::int32_t chapterId, double position,
+                                 Store scenes) { return scenes->Move(id, chapterId, position); }),
+        Function("deleteScene", [](std::int32_t id, Service service) { return service->DeleteScene(id); }),
+        Action("createSnapshot", [](std::int32_t sceneId, std::string content, std::int32_t keepCount,
+                                    Service service) { service->CreateSnapshot(sceneId, content, keepCount); }),
+        Function("getSnapshots", [](std::int32_t sceneId, Store scenes) { return scenes->GetSnapshots(sceneId); }),
+        Function("restoreSnapshot", [](std::int32_t snapshotId, std::int32_t keepCount, Service service) {
+            return service->RestoreSnapshot(snapshotId, keepCount);
+        }));
 }
 
 }  // namespace orv::app

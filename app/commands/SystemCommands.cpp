@@ -4,19 +4,19 @@
 
 #include "app/commands/CommandGroups.h"
 #include "app/commands/CommandRegistrar.h"
+#include "app/library/WorldService.h"
 #include "app/services/FileLoggingService.h"
 #include "host/Brask.h"
-#include "storage/WorldConnectionManager.h"
 
 namespace orv::app {
 
 namespace {
 
-// FIXME: close through the world library's service (it adds the final image sweep) once that service exists.
-// A world that fails to close must never keep the user from quitting, so the failure is only logged.
-void CloseOpenWorld(storage::WorldConnectionManager& worlds, ILoggingService& log) {
+// The world's last inline-image sweep and log truncation run before the process ends. A world that fails to close
+// must never keep the user from quitting, so the failure is only logged.
+void CloseOpenWorld(const WorldService& worlds, ILoggingService& log) {
     try {
-        worlds.Close();
+        worlds.CloseWorld();
     } catch (const std::exception& error) {
         log.Error("SystemCommands", "Failed to close the open world before exit", error);
     } catch (...) {
@@ -27,13 +27,12 @@ void CloseOpenWorld(storage::WorldConnectionManager& worlds, ILoggingService& lo
 }  // namespace
 
 host::BraskBuilder& AddSystemCommands(host::BraskBuilder& builder) {
-    return RegisterCommands(
-        builder, Action("confirmClose", [](host::Brask& host, std::shared_ptr<storage::WorldConnectionManager> worlds,
-                                           std::shared_ptr<ILoggingService> log) {
-            CloseOpenWorld(*worlds, *log);
-            host.SetIsClosing(true);
-            if (auto webview = host.Webview()) webview->Terminate();
-        }));
+    return RegisterCommands(builder, Action("confirmClose", [](host::Brask& host, std::shared_ptr<WorldService> worlds,
+                                                               std::shared_ptr<ILoggingService> log) {
+                                CloseOpenWorld(*worlds, *log);
+                                host.SetIsClosing(true);
+                                if (auto webview = host.Webview()) webview->Terminate();
+                            }));
 }
 
 }  // namespace orv::app

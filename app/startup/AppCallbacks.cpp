@@ -3,6 +3,7 @@
 
 #include <typeinfo>
 
+#include "app/library/WorldService.h"
 #include "app/services/FileLoggingService.h"
 #include "app/settings/AppSettingsService.h"
 #include "app/startup/Program.h"
@@ -29,7 +30,13 @@ void OnAppStartup(const Config& config) {
     // FIXME: install the PDF font resolver here once the PDF exporter exists.
 }
 
-void PrepareWorldLibrary(const host::ServiceProviderPtr&) {}
+// Residue of an interrupted delete or import goes before the sample world is placed, so a half-placed sample world
+// from a failed earlier start cannot block it.
+void PrepareWorldLibrary(const host::ServiceProviderPtr& services) {
+    auto worlds = services->GetRequiredService<WorldService>();
+    worlds->CleanupDeletedWorlds();
+    worlds->SeedGuidebookWorld();
+}
 
 void RestoreWindow(host::Brask& host, const storage::WindowData& saved) {
     if (saved.Width && saved.Height) {

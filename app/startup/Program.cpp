@@ -4,6 +4,16 @@
 #include <filesystem>
 
 #include "app/commands/CommandGroups.h"
+#include "app/images/ImageService.h"
+#include "app/images/InlineImageSweeper.h"
+#include "app/library/LibraryServiceConstruction.h"
+#include "app/library/WorldService.h"
+#include "app/manuscript/BackMatterService.h"
+#include "app/manuscript/BookMapService.h"
+#include "app/manuscript/BookService.h"
+#include "app/manuscript/ChapterService.h"
+#include "app/manuscript/DraftService.h"
+#include "app/manuscript/SceneService.h"
 #include "app/services/FileLoggingService.h"
 #include "app/settings/AppSettingsService.h"
 #include "app/startup/AppCallbacks.h"
@@ -14,6 +24,8 @@
 #include "host/WebviewContent.h"
 #include "storage/WorldConnectionManager.h"
 #include "storage/repositories/AppSettingsRepository.h"
+#include "storage/repositories/BackMatterSectionRepository.h"
+#include "storage/repositories/SharedBackMatterSectionRepository.h"
 #include "storage/schema/AppDatabase.h"
 
 namespace orv::app {
@@ -35,11 +47,29 @@ void Program::RegisterServices(host::BraskBuilder& builder, std::shared_ptr<Conf
     builder.AddSingleton<Config>(std::move(config));
     builder.AddSingleton<ILoggingService, FileLoggingService>();
     builder.AddSingleton<storage::WorldConnectionManager>();
+    builder.AddSingleton<InlineImageSweeper>();
     // Repositories, made anew at each resolution.
     builder.AddService<storage::AppSettingsRepository>();
+    builder.AddService<storage::BackMatterSectionRepository>();
+    builder.AddService<storage::SharedBackMatterSectionRepository>();
+    builder.AddService<storage::BookRepository>();
+    builder.AddService<storage::ChapterRepository>();
+    builder.AddService<storage::DraftRepository>();
+    builder.AddService<storage::MapRepository>();
+    builder.AddService<storage::SceneRepository>();
+    builder.AddService<storage::TitlePageRepository>();
+    builder.AddService<storage::WorldRepository>();
     // Services, made anew at each resolution.
     builder.AddService<AppSettingsService>();
+    builder.AddService<BackMatterService>();
+    builder.AddService<BookService>();
+    builder.AddService<ChapterService>();
+    builder.AddService<DraftService>();
+    builder.AddService<ImageService>();
+    builder.AddService<MapService>();
     builder.AddService<PathHelper>();
+    builder.AddService<SceneService>();
+    builder.AddService<WorldService>();
 }
 
 void Program::Configure(host::BraskBuilder& builder, std::shared_ptr<Config> config) {

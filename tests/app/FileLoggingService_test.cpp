@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "storage/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace orv::app {
 namespace {

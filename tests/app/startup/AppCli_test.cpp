@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/commands/CommandGroups.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -42,9 +43,12 @@ protected:
 TEST_F(AppCliTest, CommandsListTheCatalogueInGroupOrder) {
     const Result result = Run("commands");
     EXPECT_EQ(result.ExitCode, 0);
-    EXPECT_EQ(result.Out,
-              "__openExternal\n__setKeyboardAccessoryVisible\nconfirmClose\ngetAppSettings\nsaveAppSettings\n"
-              "getAppVersion\ngetThirdPartyNotices\n");
+    // The CLI runs the application's own configuration, so it lists exactly what the app registers.
+    orv::host::BraskBuilder builder;
+    orv::app::AddCommandGroups(builder);
+    std::string expected;
+    for (const auto& name : builder.Commands->Names()) expected += name + "\n";
+    EXPECT_EQ(result.Out, expected);
 }
 
 TEST_F(AppCliTest, InvokeGetAppSettingsAnswersTheDefaultsOnAFreshHome) {

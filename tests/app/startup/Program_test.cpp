@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -73,11 +74,20 @@ TEST(ProgramConfigure, SetsTheWindowContentAndTheCatalogueInGroupOrder) {
     for (const auto& group : CommandGroups()) groups.emplace_back(group.Name);
     EXPECT_EQ(groups, groupOrder);
 
-    // The system group comes before the settings group; each keeps its own order.
-    const std::vector<std::string> expected = {
-        "__openExternal", "__setKeyboardAccessoryVisible", "confirmClose", "getAppSettings", "saveAppSettings",
-        "getAppVersion",  "getThirdPartyNotices"};
+    // The catalogue is the host's two commands, then each group's commands as one run, groups in order, no name
+    // registered twice (a second registration would silently replace the first).
+    std::vector<std::string> expected = {"__openExternal", "__setKeyboardAccessoryVisible"};
+    for (const auto& group : CommandGroups()) {
+        host::BraskBuilder alone;
+        group.Add(alone);
+        const auto names = alone.Commands->Names();
+        ASSERT_GE(names.size(), 2u) << group.Name;
+        expected.insert(expected.end(), names.begin() + 2, names.end());
+    }
     EXPECT_EQ(builder.Commands->Names(), expected);
+    std::set<std::string> unique(expected.begin(), expected.end());
+    EXPECT_EQ(unique.size(), expected.size());
+    EXPECT_EQ(expected[2], "confirmClose");
 }
 
 TEST(ProgramStart, FirstStartCreatesTheFoldersAndAWalDatabaseAtTheCurrentVersion) {

@@ -1,0 +1,78 @@
+// Places the built-in sample world in the library once, through the same safe extractor as every import.
+#include <string_view>
+#include <system_error>
+
+#include "app/library/WorldFolders.h"
+#include "app/library/WorldService.h"
+#include "export/zip/ZipExtractor.h"
+#include "export/zip/ZipReader.h"
+#include "resources/GuidebookWorld.h"
+#include "storage/repositories/AppSettingsRepository.h"
+
+namespace orv::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kSource = "WorldService";
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
+    if (text.size() < suffix.size()) return false;
+    text = text.substr(text.size() - suffix.size());
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(text[i]) != lower(suffix[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void WorldService::SeedGuidebookWorld() const {
+    std::span<const std::uint8_t> archive = resources::GuidebookWorldArchive();
+    if (archive.empty()) {
+        SeedGuidebookWorld(std::nullopt);
+    } else {
+        SeedGuidebookWorld(archive);
+    }
+}
+
+void WorldService::SeedGuidebookWorld(std::optional<std::span<const std::uint8_t>> archive) const {
+    if (!archive) {
+        log_->Write(kLogError, kSource, "Guidebook world resource not found in the assembly.");
+        return;
+    }
+    try {
+        const auto reader = exporting::zip::ZipReader::OpenMemory(*archive);
+        std::optional<std::string> name;
+        for (const auto& entry : reader.Entries()) {
+            if (entry.name.find('/') != std::string::npos || entry.IsFolder()) continue;
+            if (entry.name.size() < 10 || !EndsWithIgnoringCase(entry.name, library::kProjectExtension)) continue;
+            name = entry.name.substr(0, entry.name.size() - library::kProjectExtension.size());
+            break;
+        }
+        if (!name) {
+            log_->Write(kLogError, kSource, "Guidebook world resource has no world file at its top level.");
+            return;
+        }
+        if (storage::AppSettingsRepository(config_->SettingsDatabasePath).GetSeededGuide() == name) return;
+
+        const fs::path target = LibraryFolder() / library::MakeSafeFileName(*name);
+        std::error_code error;
+        if (fs::exists(fs::symlink_status(target, error))) {
+            log_->Write(kLogInfo, kSource, "Skipped seeding the guidebook world; its folder already exists.");
+        } else {
+            const fs::path staging =
+                LibraryFolder() / (std::string(library::kImportingPrefix) + library::NewIdentifier());
+            exporting::zip::ExtractAll(reader, staging);
+            fs::rename(staging, target);
+            RegisterWorld(*name, target);
+        }
+        settings_->SetSeededGuide(*name);
+    } catch (const std::exception& failure) {
+        log_->Error(kSource, "Failed to seed the guidebook world", failure);
+    }
+}
+
+}  // namespace orv::app

@@ -1,0 +1,214 @@
+// The library of worlds: the folder and the table kept in step, and the one open world.
+#include "app/library/WorldService.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <set>
+#include <system_error>
+
+#include "app/library/WorldFolders.h"
+#include "json/DateTime.h"
+#include "storage/ConnectionPool.h"
+#include "storage/repositories/SharedBackMatterSectionRepository.h"
+
+namespace orv::app {
+
+namespace fs = std::filesystem;
+using library::GetDbPath;
+
+namespace {
+
+constexpr std::string_view kSource = "WorldService";
+// How long a delete waits for connections lent to other threads before it tries to move the folder anyway.
+constexpr std::chrono::seconds kReleaseWait{10};
+
+bool IsBlank(const std::optional<std::string>& text) {
+    return !text || std::all_of(text->begin(), text->end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
+std::string FoldCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+WorldService::WorldService(std::shared_ptr<storage::WorldRepository> worlds,
+                           std::shared_ptr<storage::WorldConnectionManager> manager, std::shared_ptr<Config> config,
+                           std::shared_ptr<ILoggingService> log, std::shared_ptr<InlineImageSweeper> sweeper,
+                           std::shared_ptr<AppSettingsService> settings)
+    : worlds_(std::move(worlds)),
+      manager_(std::move(manager)),
+      config_(std::move(config)),
+      log_(std::move(log)),
+      sweeper_(std::move(sweeper)),
+      settings_(std::move(settings)) {}
+
+fs::path WorldService::LibraryFolder() const {
+    return fs::path(config_->WorldsFolder);
+}
+
+wire::World WorldService::RegisterWorld(const std::string& name, const fs::path& folder) const {
+    wire::World world;
+    world.Name = name;
+    world.FolderPath = folder.string();
+    world.CreatedOn = json::DateTime::UtcNow();
+    world.LastOpenedOn = world.CreatedOn;
+    return worlds_->Insert(std::move(world));
+}
+
+std::vector<wire::World> WorldService::GetWorlds() const {
+    std::vector<wire::World> all = worlds_->GetAll();
+    for (auto& world : all) world.IsMissing = !GetDbPath(world.FolderPath.value_or(std::string()));
+    return all;
+}
+
+std::vector<wire::World> WorldService::ImportDiscoveredWorlds() const {
+    std::vector<wire::World> added;
+    const fs::path libraryFolder = LibraryFolder();
+    std::error_code missing;
+    if (!fs::is_directory(libraryFolder, missing)) return added;
+    try {
+        std::set<std::string> known;
+        for (const auto& world : worlds_->GetAll()) {
+            known.insert(library::NormalizedPath(world.FolderPath.value_or(std::string())));
+        }
+        std::vector<fs::path> folders;
+        for (const auto& entry : fs::directory_iterator(libraryFolder)) {
+            if (entry.is_directory()) folders.push_back(entry.path());
+        }
+        std::sort(folders.begin(), folders.end(),
+                  [](const fs::path& a, const fs::path& b) { return FoldCase(a.string()) < FoldCase(b.string()); });
+        for (const auto& folder : folders) {
+            const std::string name = folder.filename().string();
+            if (name.starts_with('.')) continue;
+            if (known.contains(library::NormalizedPath(folder))) continue;
+            if (!GetDbPath(folder)) continue;
+            added.push_back(RegisterWorld(library::GetWorldNameFromFolder(folder), libraryFolder / name));
+        }
+    } catch (const std::exception& error) {
+        log_->Error(kSource, "Failed to scan the worlds directory for new worlds", error);
+    }
+    return added;
+}
+
+std::optional<wire::World> WorldService::CreateWorld(const std::optional<std::string>& name) const {
+    if (IsBlank(name)) return std::nullopt;
+    const std::string safe = library::MakeSafeFileName(*name);
+    const fs::path folder = safe.empty() ? LibraryFolder() : LibraryFolder() / safe;
+    if (safe.empty() || fs::exists(fs::symlink_status(folder))) return std::nullopt;
+
+    fs::create_directories(folder);
+    for (const char* sub : {"Exports", "Images/Characters", "Images/Locations", "Images/Covers"}) {
+        fs::create_directories(folder / sub);
+    }
+    // The world open until now is closed with every step of a close (its last sweep and checkpoint), not merely
+    // replaced.
+    CloseWorld();
+    manager_->Create(folder / (safe + std::string(library::kProjectExtension)));
+    storage::SharedBackMatterSectionRepository(manager_).Insert(
+        storage::SharedBackMatterSectionRepository::CreateDefault());
+
+    wire::World world;
+    world.Name = *name;
+    world.FolderPath = folder.string();
+    world.CreatedOn = json::DateTime::UtcNow();
+    return worlds_->Insert(std::move(world));
+}
+
+std::optional<wire::World> WorldService::OpenWorld(std::int32_t id) const {
+    std::optional<wire::World> world = worlds_->GetById(id);
+    if (!world) return std::nullopt;
+    std::optional<fs::path> database = GetDbPath(world->FolderPath.value_or(std::string()));
+    if (!database) return std::nullopt;
+    CloseWorld();
+    manager_->Open(*database);
+    sweeper_->SweepInBackground();
+    world->LastOpenedOn = json::DateTime::UtcNow();
+    worlds_->UpdateLastOpenedOn(world->Id, *world->LastOpenedOn);
+    world->IsMissing = false;
+    return world;
+}
+
+void WorldService::CloseWorld() const {
+    sweeper_->WaitForBackgroundSweep();
+    sweeper_->Sweep();
+    manager_->Close();
+}
+
+wire::FunctionResult WorldService::DeleteWorld(std::int32_t id) const {
+    wire::FunctionResult result;
+    std::optional<wire::World> world = worlds_->GetById(id);
+    if (!world) {
+        result.Message = "World not found";
+        return result;
+    }
+    CloseWorld();
+    const fs::path folder = world->FolderPath.value_or(std::string());
+    auto& pool = storage::ConnectionPool::Shared();
+    pool.ClearAll();
+    if (auto database = GetDbPath(folder)) {
+        pool.WaitUntilReleased(*database, kReleaseWait);
+        pool.ClearAll();
+    }
+
+    std::error_code missing;
+    if (!folder.empty() && fs::exists(fs::symlink_status(folder, missing))) {
+        const fs::path residue = LibraryFolder() / (std::string(library::kDeletedPrefix) + library::NewIdentifier());
+        try {
+            fs::rename(folder, residue);
+        } catch (const std::exception& error) {
+            log_->Error(kSource, "Failed to move world folder for deletion: '" + folder.string() + "'", error);
+            result.Message = "Unable to delete world \u2014 a file may be in use.";
+            return result;
+        }
+        result.Success = worlds_->Delete(id);
+        std::error_code removeError;
+        fs::remove_all(residue, removeError);
+        if (removeError) {
+            log_->Warn(kSource, "World deleted but residue folder remains and will be retried on next launch: '" +
+                                    residue.string() + "' (" + removeError.message() + ")");
+        }
+    } else {
+        result.Success = worlds_->Delete(id);
+    }
+    return result;
+}
+
+wire::FunctionResult WorldService::UpdateWorldName(std::int32_t id, const std::optional<std::string>& name) const {
+    wire::FunctionResult result;
+    if (IsBlank(name)) {
+        result.Message = "Name cannot be null or empty";
+        return result;
+    }
+    result.Success = worlds_->UpdateName(id, *name);
+    return result;
+}
+
+void WorldService::CleanupDeletedWorlds() const {
+    const fs::path libraryFolder = LibraryFolder();
+    std::error_code error;
+    if (!fs::is_directory(libraryFolder, error)) return;
+    std::vector<fs::path> deleted;
+    std::vector<fs::path> importing;
+    for (fs::directory_iterator it(libraryFolder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code kindError;
+        if (!it->is_directory(kindError)) continue;
+        const std::string name = it->path().filename().string();
+        // Only names this system makes: a user's folder that merely starts like one is left alone.
+        if (!library::IsResidueName(name)) continue;
+        (name.starts_with(library::kDeletedPrefix) ? deleted : importing).push_back(it->path());
+    }
+    deleted.insert(deleted.end(), importing.begin(), importing.end());
+    for (const auto& residue : deleted) {
+        std::error_code removeError;
+        fs::remove_all(residue, removeError);
+        if (removeError) {
+            log_->Warn(kSource,
+                       "Could not delete residue folder '" + residue.string() + "' (" + removeError.message() + ")");
+        }
+    }
+}
+
+}  // namespace orv::app

@@ -1,0 +1,78 @@
+// Chapters and part pages: creation at the end of a draft, edits and deletion.
+#include "app/manuscript/ChapterService.h"
+
+#include "app/manuscript/BookTextRules.h"
+#include "export/delta/QuillDelta.h"
+#include "json/DateTime.h"
+
+namespace orv::app {
+
+namespace {
+
+wire::FunctionResult Result(bool success, std::optional<std::string> message = std::nullopt) {
+    wire::FunctionResult result;
+    result.Success = success;
+    result.Message = std::move(message);
+    return result;
+}
+
+}  // namespace
+
+ChapterService::ChapterService(std::shared_ptr<storage::ChapterRepository> chapters,
+                               std::shared_ptr<storage::SceneRepository> scenes)
+    : chapters_(std::move(chapters)), scenes_(std::move(scenes)) {}
+
+std::vector<wire::Chapter> ChapterService::GetChapters(std::int32_t draftId) const {
+    return chapters_->GetByDraftId(draftId);
+}
+
+wire::CreateChapterResult ChapterService::CreateChapter(std::int32_t draftId, const std::optional<std::string>& title,
+                                                        std::int32_t type) const {
+    wire::CreateChapterResult result;
+    if (IsBlank(title)) return result;
+
+    wire::Chapter chapter;
+    chapter.Title = title;
+    chapter.DraftId = draftId;
+    chapter.Position = chapters_->GetMaxPosition(draftId) + 1;
+    chapter.Type = type;
+    chapter.CreatedOn = json::DateTime::UtcNow();
+    if (type == static_cast<std::int32_t>(storage::ChapterType::PartPage)) {
+        chapter.Content = exporting::delta::EmptyDeltaJson;
+    }
+    result.Chapter = chapters_->Insert(std::move(chapter));
+
+    if (type == static_cast<std::int32_t>(storage::ChapterType::Chapter)) {
+        wire::Scene scene;
+        scene.Name = "Scene 1";
+        scene.ChapterId = result.Chapter->Id;
+        scene.Position = 1;
+        scene.Content = exporting::delta::EmptyDeltaJson;
+        scene.LastCursorPosition = 0;
+        scene.CreatedOn = json::DateTime::UtcNow();
+        result.Scene = scenes_->Insert(std::move(scene));
+    }
+    return result;
+}
+
+wire::FunctionResult ChapterService::UpdateChapterTitle(std::int32_t chapterId,
+                                                        const std::optional<std::string>& title) const {
+    if (IsBlank(title)) return Result(false, "Title cannot be null or empty");
+    return Result(chapters_->UpdateTitle(chapterId, *title));
+}
+
+wire::FunctionResult ChapterService::UpdateChapter(const std::optional<wire::Chapter>& chapter) const {
+    if (!chapter || IsBlank(chapter->Title)) return Result(false);
+    return Result(chapters_->Update(*chapter));
+}
+
+wire::MoveResult ChapterService::ReorderChapter(std::int32_t chapterId, double position) const {
+    return chapters_->UpdatePosition(chapterId, position);
+}
+
+wire::FunctionResult ChapterService::DeleteChapter(std::int32_t chapterId) const {
+    if (chapters_->Delete(chapterId)) return Result(true);
+    return Result(false, kChapterNotFound);
+}
+
+}  // namespace orv::app

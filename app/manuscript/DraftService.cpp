@@ -1,0 +1,291 @@
+// Drafts: creation with their starting content, copies, front matter and the title page.
+#include "app/manuscript/DraftService.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "app/manuscript/BookTextRules.h"
+#include "export/delta/QuillDelta.h"
+#include "export/delta/QuillDeltaText.h"
+#include "host/UnicodeSpace.h"
+#include "json/DateTime.h"
+
+namespace orv::app {
+
+namespace {
+
+using storage::DraftColumn;
+using wire::FrontMatterType;
+
+wire::FunctionResult Result(bool success, std::optional<std::string> message = std::nullopt) {
+    wire::FunctionResult result;
+    result.Success = success;
+    result.Message = std::move(message);
+    return result;
+}
+
+bool HasText(const std::optional<std::string>& text) {
+    return !IsBlank(text);
+}
+
+bool HasRichText(const std::optional<std::string>& deltaJson) {
+    if (!deltaJson) return false;
+    return exporting::delta::QuillDeltaText::HasContent(std::optional<std::string_view>(*deltaJson));
+}
+
+// The column that holds a front-matter text section; none for the title page, the maps and unknown values.
+std::optional<DraftColumn> TextColumnOf(std::int32_t type) {
+    switch (static_cast<FrontMatterType>(type)) {
+        case FrontMatterType::Copyright:
+            return DraftColumn::Copyright;
+        case FrontMatterType::Dedication:
+            return DraftColumn::Dedication;
+        case FrontMatterType::Foreword:
+            return DraftColumn::Foreword;
+        case FrontMatterType::Introduction:
+            return DraftColumn::Introduction;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::string JoinName(const std::optional<std::string>& first, const std::optional<std::string>& last) {
+    const std::string joined = first.value_or("") + " " + last.value_or("");
+    return std::string(host::TrimWhiteSpace(joined));
+}
+
+// The shortest text that reads back as the same number.
+std::string FormatNumber(double value) {
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    std::string text(buffer, end);
+    std::replace(text.begin(), text.end(), 'e', 'E');
+    return text;
+}
+
+wire::FrontMatterSectionStatus Status(FrontMatterType type, bool hasContent) {
+    wire::FrontMatterSectionStatus status;
+    status.Type = static_cast<std::int32_t>(type);
+    status.HasContent = hasContent;
+    return status;
+}
+
+}  // namespace
+
+DraftService::DraftService(std::shared_ptr<storage::DraftRepository> drafts,
+                           std::shared_ptr<storage::TitlePageRepository> titlePages,
+                           std::shared_ptr<storage::MapRepository> maps, std::shared_ptr<storage::BookRepository> books,
+                           std::shared_ptr<storage::AppSettingsRepository> settings,
+                           std::shared_ptr<storage::ChapterRepository> chapters,
+                           std::shared_ptr<storage::SceneRepository> scenes,
+                           std::shared_ptr<storage::BackMatterSectionRepository> backMatter,
+                           std::shared_ptr<ImageService> images)
+    : drafts_(std::move(drafts)),
+      titlePages_(std::move(titlePages)),
+      maps_(std::move(maps)),
+      books_(std::move(books)),
+      settings_(std::move(settings)),
+      chapters_(std::move(chapters)),
+      scenes_(std::move(scenes)),
+      backMatter_(std::move(backMatter)),
+      images_(std::move(images)) {}
+
+std::vector<wire::Draft> DraftService::GetDrafts(std::int32_t bookId) const {
+    return drafts_->GetByBookId(bookId);
+}
+
+std::optional<wire::TitlePage> DraftService::GetTitlePage(std::int32_t draftId) const {
+    return titlePages_->GetByDraftId(draftId);
+}
+
+bool DraftService::DraftExists(std::int32_t draftId) const {
+    return drafts_->GetById(draftId).has_value();
+}
+
+std::optional<wire::Draft> DraftService::CreateDraft(std::int32_t bookId,
+                                                     const std::optional<std::string>& name) const {
+    if (IsBlank(name)) return std::nullopt;
+
+    wire::Draft draft;
+    draft.Name = name;
+    draft.BookId = bookId;
+    draft.HiddenFrontMatter.emplace();
+    draft.CreatedOn = json::DateTime::UtcNow();
+    draft = drafts_->Insert(std::move(draft));
+
+    titlePages_->Insert(CreateDefaultTitlePage(draft));
+    backMatter_->SeedNewDraft(draft.Id);
+
+    wire::Chapter chapter;
+    chapter.Title = "Chapter 1";
+    chapter.DraftId = draft.Id;
+    chapter.Position = 1;
+    chapter.Type = static_cast<std::int32_t>(storage::ChapterType::Chapter);
+    chapter.CreatedOn = json::DateTime::UtcNow();
+    chapter = chapters_->Insert(std::move(chapter));
+
+    wire::Scene scene;
+    scene.Name = "Scene 1";
+    scene.ChapterId = chapter.Id;
+    scene.Position = 1;
+    scene.Content = exporting::delta::EmptyDeltaJson;
+    scene.LastCursorPosition = 0;
+    scene.CreatedOn = json::DateTime::UtcNow();
+    scenes_->Insert(std::move(scene));
+
+    return draft;
+}
+
+std::optional<wire::Draft> DraftService::CreateDraftFromExisting(std::int32_t sourceDraftId,
+                                                                 const std::optional<std::string>& name) const {
+    if (IsBlank(name)) return std::nullopt;
+
+    const std::vector<wire::Chapter> sourceChapters = chapters_->GetByDraftId(sourceDraftId);
+    storage::DraftCopyResult copy = drafts_->CopyDraft(sourceDraftId, *name);
+    wire::Draft& draft = copy.Draft;
+
+    if (const auto sourcePage = titlePages_->GetByDraftId(sourceDraftId)) {
+        wire::TitlePage page = *sourcePage;
+        page.Id = 0;
+        page.DraftId = draft.Id;
+        page.CreatedOn = json::DateTime::UtcNow();
+        page.UpdatedOn = std::nullopt;
+        titlePages_->Insert(std::move(page));
+    }
+
+    for (const wire::Chapter& chapter : sourceChapters) {
+        if (!chapter.HeaderImagePath || chapter.HeaderImagePath->empty()) continue;
+        const auto target = copy.ChapterIdMap.find(chapter.Id);
+        if (target == copy.ChapterIdMap.end()) continue;
+        chapters_->UpdateHeaderImagePath(target->second, images_->CopyChapterImage(chapter.Id, target->second));
+    }
+
+    if (draft.DefaultChapterImagePath && !draft.DefaultChapterImagePath->empty()) {
+        draft.DefaultChapterImagePath = images_->CopyDraftDefaultChapterImage(sourceDraftId, draft.Id);
+        drafts_->UpdateColumn(draft.Id, DraftColumn::DefaultChapterImagePath, draft.DefaultChapterImagePath);
+    }
+
+    if (auto page = titlePages_->GetByDraftId(draft.Id); page && page->ImagePath && !page->ImagePath->empty()) {
+        page->ImagePath = images_->CopyTitlePageImage(sourceDraftId, draft.Id);
+        titlePages_->Update(*page);
+    }
+
+    for (const wire::Map& sourceMap : maps_->GetByDraftId(sourceDraftId)) {
+        wire::Map map = sourceMap;
+        map.Id = 0;
+        map.DraftId = draft.Id;
+        map.CreatedOn = json::DateTime::UtcNow();
+        map.UpdatedOn = std::nullopt;
+        map = maps_->Insert(std::move(map));
+        if (sourceMap.ImagePath && !sourceMap.ImagePath->empty()) {
+            maps_->UpdateImagePath(map.Id, images_->CopyMapImage(sourceMap.Id, map.Id));
+        }
+    }
+
+    return draft;
+}
+
+wire::FunctionResult DraftService::RenameDraft(std::int32_t draftId, const std::optional<std::string>& name) const {
+    if (IsBlank(name)) return Result(false, kNameCannotBeEmpty);
+    return Result(drafts_->UpdateName(draftId, *name));
+}
+
+wire::FunctionResult DraftService::DeleteDraft(std::int32_t draftId) const {
+    if (drafts_->Delete(draftId)) return Result(true);
+    return Result(false, kDraftNotFound);
+}
+
+wire::FunctionResult DraftService::UpdateDefaultChapterImagePath(std::int32_t draftId,
+                                                                 const std::optional<std::string>& fileName) const {
+    return Result(drafts_->UpdateColumn(draftId, DraftColumn::DefaultChapterImagePath, fileName));
+}
+
+wire::FunctionResult DraftService::UpdateDefaultChapterImagePlacement(std::int32_t draftId,
+                                                                      std::int32_t placement) const {
+    return Result(drafts_->UpdateDefaultChapterImagePlacement(draftId, placement));
+}
+
+wire::FunctionResult DraftService::UpdateFrontMatter(std::int32_t draftId, std::int32_t type,
+                                                     const std::optional<std::string>& content) const {
+    const auto column = TextColumnOf(type);
+    if (!column) return Result(false);
+    return Result(drafts_->UpdateColumn(draftId, *column, content));
+}
+
+wire::FrontMatterStatusResult DraftService::GetFrontMatterStatus(std::int32_t draftId) const {
+    const auto draft = drafts_->GetById(draftId);
+    const auto page = titlePages_->GetByDraftId(draftId);
+    const auto maps = maps_->GetByDraftId(draftId);
+
+    const bool titlePageHasContent =
+        page && (HasText(page->Title) || HasText(page->Subtitle) || HasText(page->Series) || HasText(page->Author) ||
+                 HasText(page->ImagePath));
+    const bool mapsHaveContent = std::any_of(maps.begin(), maps.end(), [](const wire::Map& map) {
+        return HasText(map.ImagePath) || map.LocationId.has_value();
+    });
+
+    wire::FrontMatterStatusResult result;
+    result.Sections.emplace();
+    auto& sections = *result.Sections;
+    sections.emplace_back(Status(FrontMatterType::TitlePage, titlePageHasContent));
+    sections.emplace_back(Status(FrontMatterType::Map, mapsHaveContent));
+    sections.emplace_back(Status(FrontMatterType::Copyright, draft && HasRichText(draft->Copyright)));
+    sections.emplace_back(Status(FrontMatterType::Dedication, draft && HasRichText(draft->Dedication)));
+    sections.emplace_back(Status(FrontMatterType::Foreword, draft && HasRichText(draft->Foreword)));
+    sections.emplace_back(Status(FrontMatterType::Introduction, draft && HasRichText(draft->Introduction)));
+    return result;
+}
+
+wire::FunctionResult DraftService::UpdateHiddenFrontMatter(
+    std::int32_t draftId, const std::optional<std::vector<std::int32_t>>& hidden) const {
+    std::vector<std::int32_t> kept;
+    if (hidden) {
+        for (std::int32_t value : *hidden) {
+            const bool known = value >= static_cast<std::int32_t>(FrontMatterType::TitlePage) &&
+                               value <= static_cast<std::int32_t>(FrontMatterType::Map);
+            if (known && std::find(kept.begin(), kept.end(), value) == kept.end()) kept.push_back(value);
+        }
+    }
+    return Result(drafts_->UpdateColumn(draftId, DraftColumn::HiddenFrontMatter,
+                                        storage::DraftRepository::SerializeHiddenFrontMatter(kept)));
+}
+
+wire::FunctionResult DraftService::UpdateTitlePage(const std::optional<wire::TitlePage>& titlePage) const {
+    if (!titlePage) return Result(false);
+    return Result(titlePages_->Update(*titlePage));
+}
+
+wire::TitlePage DraftService::CreateDefaultTitlePage(const wire::Draft& draft) const {
+    const std::optional<wire::Book> book = books_->GetById(draft.BookId);
+    const std::optional<wire::AppSettings> settings = settings_->Get();
+
+    wire::TitlePage page;
+    page.DraftId = draft.Id;
+    if (book) {
+        page.Title = book->Title;
+        page.Subtitle = book->Subtitle;
+    }
+    page.Series = BuildSeriesText(book);
+    page.Author = GetDefaultAuthor(settings);
+    page.ImagePlacement = 0;
+    page.ImageSize = 1;
+    page.CreatedOn = json::DateTime::UtcNow();
+    return page;
+}
+
+std::optional<std::string> DraftService::GetDefaultAuthor(const std::optional<wire::AppSettings>& settings) {
+    if (!settings) return std::nullopt;
+    std::string pen = JoinName(settings->PenFirstName, settings->PenLastName);
+    if (!pen.empty()) return pen;
+    std::string author = JoinName(settings->AuthorFirstName, settings->AuthorLastName);
+    if (!author.empty()) return author;
+    return std::nullopt;
+}
+
+std::optional<std::string> DraftService::BuildSeriesText(const std::optional<wire::Book>& book) {
+    if (!book || IsBlank(book->Series)) return std::nullopt;
+    if (!book->VolumeNumber) return book->Series;
+    return *book->Series + ", Book " + FormatNumber(*book->VolumeNumber);
+}
+
+}  // namespace orv::app

@@ -1,0 +1,110 @@
+// The scene service: the save path with its snapshot rule, and the scene edits that need a rule of their own.
+#include "app/manuscript/SceneService.h"
+
+#include <utility>
+
+#include "export/delta/QuillDelta.h"
+#include "export/delta/QuillDeltaText.h"
+#include "export/delta/Utf8Text.h"
+
+namespace orv::app {
+
+namespace {
+
+constexpr const char* kBlankName = "Name cannot be null or empty";
+
+bool IsBlank(const std::optional<std::string>& text) {
+    return !text || exporting::delta::utf8::IsBlank(*text);
+}
+
+wire::FunctionResult Result(bool success, std::optional<std::string> message = std::nullopt) {
+    wire::FunctionResult result;
+    result.Success = success;
+    result.Message = std::move(message);
+    return result;
+}
+
+double MinutesBetween(const json::DateTime& earlier, const json::DateTime& later) {
+    constexpr double kTicksPerMinute = 60.0 * json::DateTime::TicksPerSecond;
+    return static_cast<double>(later.ToUniversalTime().TicksValue() - earlier.ToUniversalTime().TicksValue()) /
+           kTicksPerMinute;
+}
+
+}  // namespace
+
+SceneService::SceneService(std::shared_ptr<storage::SceneRepository> scenes,
+                           std::shared_ptr<AppSettingsService> settings, UtcClock utcNow)
+    : scenes_(std::move(scenes)), settings_(std::move(settings)), utcNow_(std::move(utcNow)) {
+    if (!utcNow_) utcNow_ = [] { return json::DateTime::UtcNow(); };
+}
+
+std::optional<wire::Scene> SceneService::CreateScene(std::int32_t chapterId,
+                                                     const std::optional<std::string>& name) const {
+    if (IsBlank(name)) return std::nullopt;
+    wire::Scene scene;
+    scene.Name = name;
+    scene.ChapterId = chapterId;
+    scene.Position = scenes_->GetMaxPosition(chapterId) + 1;
+    scene.Content = exporting::delta::EmptyDeltaJson;
+    scene.LastCursorPosition = 0;
+    scene.CreatedOn = json::DateTime::UtcNow();
+    return scenes_->Insert(std::move(scene));
+}
+
+wire::UpdateSceneContentResult SceneService::UpdateSceneContent(std::int32_t sceneId, const std::string& content,
+                                                                std::int32_t cursorPosition) const {
+    wire::UpdateSceneContentResult result;
+    result.Success = scenes_->UpdateContent(sceneId, content, cursorPosition);
+    // The saved text stays saved even when the snapshot step below fails; that error still reaches the page.
+    result.SnapshotCreated = result.Success && AutoSnapshot(sceneId, content);
+    return result;
+}
+
+bool SceneService::AutoSnapshot(std::int32_t sceneId, const std::string& content) const {
+    const wire::AppSettings settings = settings_->GetAppSettings();
+    bool take = false;
+    if (const auto latest = scenes_->GetLatestSnapshot(sceneId)) {
+        const double ageMinutes = MinutesBetween(latest->CreatedOn, utcNow_());
+        take = ageMinutes >= settings.SnapshotTimeoutMinutes && latest->Content != content;
+    } else {
+        take = exporting::delta::QuillDeltaText::HasContent(content);
+    }
+    if (!take) return false;
+    const auto taken = scenes_->InsertSnapshot(sceneId, content);
+    scenes_->PruneSnapshots(sceneId, settings.SnapshotCount);
+    // A count that leaves no room for the new snapshot prunes it at once; the page must not be told it exists.
+    return scenes_->GetSnapshotById(taken.Id).has_value();
+}
+
+void SceneService::CreateSnapshot(std::int32_t sceneId, const std::string& content, std::int32_t keepCount) const {
+    scenes_->InsertSnapshot(sceneId, content);
+    scenes_->PruneSnapshots(sceneId, keepCount);
+}
+
+wire::FunctionResult SceneService::UpdateSceneName(std::int32_t sceneId, const std::optional<std::string>& name) const {
+    if (IsBlank(name)) return Result(false, kBlankName);
+    return Result(scenes_->UpdateName(sceneId, *name));
+}
+
+wire::FunctionResult SceneService::UpdateSceneWordCountTarget(std::int32_t sceneId,
+                                                              std::optional<std::int32_t> target) const {
+    return Result(scenes_->UpdateWordCountTarget(sceneId, target));
+}
+
+wire::FunctionResult SceneService::DeleteScene(std::int32_t sceneId) const {
+    if (!scenes_->Delete(sceneId)) return Result(false, "Scene not found");
+    return Result(true);
+}
+
+wire::FunctionResult SceneService::RestoreSnapshot(std::int32_t snapshotId, std::int32_t keepCount) const {
+    const auto snapshot = scenes_->GetSnapshotById(snapshotId);
+    if (!snapshot) return Result(false, "Snapshot not found");
+    if (const auto scene = scenes_->GetById(snapshot->SceneId)) {
+        // The replaced text becomes the newest snapshot, so a restore can itself be undone.
+        CreateSnapshot(scene->Id, scene->Content.value_or(std::string()), keepCount);
+    }
+    scenes_->UpdateContent(snapshot->SceneId, snapshot->Content.value_or(std::string()), 0);
+    return Result(true);
+}
+
+}  // namespace orv::app

@@ -1,0 +1,51 @@
+// Carries out what the editor asks of a scene: create, save with automatic snapshots, rename, target, delete,
+// restore a snapshot.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/settings/AppSettingsService.h"
+#include "host/ServiceProvider.h"
+#include "json/DateTime.h"
+#include "storage/repositories/SceneRepository.h"
+#include "wire/contracts/FunctionResult.h"
+#include "wire/contracts/UpdateSceneContentResult.h"
+#include "wire/records/Scene.h"
+
+namespace orv::app {
+
+class SceneService {
+public:
+    using Inject = host::ServiceList<storage::SceneRepository, AppSettingsService>;
+    // The UTC clock that snapshot ages are measured against; replaceable so tests can stand on a boundary.
+    using UtcClock = std::function<json::DateTime()>;
+
+    SceneService(std::shared_ptr<storage::SceneRepository> scenes, std::shared_ptr<AppSettingsService> settings,
+                 UtcClock utcNow = {});
+
+    // Null for a blank name; the name is stored as given.
+    std::optional<wire::Scene> CreateScene(std::int32_t chapterId, const std::optional<std::string>& name) const;
+    wire::UpdateSceneContentResult UpdateSceneContent(std::int32_t sceneId, const std::string& content,
+                                                      std::int32_t cursorPosition) const;
+    wire::FunctionResult UpdateSceneName(std::int32_t sceneId, const std::optional<std::string>& name) const;
+    wire::FunctionResult UpdateSceneWordCountTarget(std::int32_t sceneId, std::optional<std::int32_t> target) const;
+    wire::FunctionResult DeleteScene(std::int32_t sceneId) const;
+    // Keeps the scene's current text as a snapshot first, then writes the snapshot's text with the cursor at 0.
+    wire::FunctionResult RestoreSnapshot(std::int32_t snapshotId, std::int32_t keepCount) const;
+    // The automatic snapshot rule for text just saved. True only when a snapshot was taken and is still kept
+    // after pruning to the configured count.
+    bool AutoSnapshot(std::int32_t sceneId, const std::string& content) const;
+    // A snapshot whatever its age or text, then pruning to the page's keep count.
+    void CreateSnapshot(std::int32_t sceneId, const std::string& content, std::int32_t keepCount) const;
+
+private:
+    std::shared_ptr<storage::SceneRepository> scenes_;
+    std::shared_ptr<AppSettingsService> settings_;
+    UtcClock utcNow_;
+};
+
+}  // namespace orv::app

@@ -1,0 +1,214 @@
+// Form fields of world items: reads with their reference targets, and the reconciling save of a whole form.
+#include "storage/repositories/FormFieldStore.h"
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "storage/StorageError.h"
+
+namespace orv::storage {
+
+namespace {
+
+using wire::FormField;
+
+constexpr const char* kFieldColumns =
+    "f.id, f.label, f.type_id, f.choices, f.value, f.well_known_key, f.inverse_label, f.target_type_id";
+
+bool IsReferenceType(std::int32_t type) {
+    return type == static_cast<std::int32_t>(wire::FieldType::Reference) ||
+           type == static_cast<std::int32_t>(wire::FieldType::ReferenceMultiple);
+}
+
+FormField MapField(const Statement& row) {
+    FormField field;
+    field.Id = row.GetInt32(0);
+    field.Label = row.GetOptionalString(1);
+    field.Type = row.GetInt32(2);
+    field.Choices = row.GetOptionalString(3);
+    field.Value = row.GetOptionalString(4);
+    field.WellKnownKey = row.GetOptionalString(5);
+    field.InverseLabel = row.GetOptionalString(6);
+    field.TargetTypeId = row.GetOptionalInt32(7);
+    return field;
+}
+
+// Targets grouped by field id, each group ordered by the target's name (NOCASE through the column).
+using TargetGroups = std::unordered_map<std::int32_t, std::vector<std::optional<wire::ReferenceTarget>>>;
+
+TargetGroups ReadTargets(Connection& connection, const char* ownerCondition, std::int32_t param) {
+    auto select = connection.Prepare(std::string("SELECT r.field_id, t.id, t.name FROM reference r "
+                                                 "JOIN field f ON f.id = r.field_id "
+                                                 "JOIN world_item t ON t.id = r.target_item_id WHERE ") +
+                                     ownerCondition + " ORDER BY t.name ASC;");
+    select.Bind("@param", param);
+    TargetGroups groups;
+    while (select.Step()) {
+        wire::ReferenceTarget target;
+        target.Id = select.GetInt32(1);
+        target.Name = select.GetString(2);
+        groups[select.GetInt32(0)].emplace_back(std::move(target));
+    }
+    return groups;
+}
+
+void AttachTargets(std::vector<std::optional<FormField>>& fields, const TargetGroups& groups) {
+    for (auto& field : fields) {
+        if (!field || !IsReferenceType(field->Type)) continue;
+        const auto group = groups.find(*field->Id);
+        field->Targets = group == groups.end() ? std::vector<std::optional<wire::ReferenceTarget>>{} : group->second;
+    }
+}
+
+// The targets a submitted field should point at: none unless it is a reference field with targets; never the
+// owner itself, each at most once, and only the first for a single reference.
+std::vector<std::int32_t> GetDesiredTargetIds(const FormField& field, std::int32_t ownerItemId) {
+    std::vector<std::int32_t> ids;
+    if (!IsReferenceType(field.Type) || !field.Targets) return ids;
+    for (const auto& target : *field.Targets) {
+        if (!target || target->Id == ownerItemId) continue;
+        if (std::find(ids.begin(), ids.end(), target->Id) != ids.end()) continue;
+        ids.push_back(target->Id);
+        if (field.Type == static_cast<std::int32_t>(wire::FieldType::Reference)) break;
+    }
+    return ids;
+}
+
+void BindFieldColumns(Statement& statement, const FormField& field, double position) {
+    statement.Bind("@label", field.Label)
+        .Bind("@typeId", field.Type)
+        .Bind("@position", position)
+        .Bind("@value", field.Value)
+        .Bind("@choices", field.Choices)
+        .Bind("@wellKnownKey", field.WellKnownKey)
+        .Bind("@inverseLabel", field.InverseLabel)
+        .Bind("@targetTypeId", field.TargetTypeId);
+}
+
+void InsertReference(Connection& connection, std::int32_t fieldId, std::int32_t targetItemId,
+                     std::optional<std::int32_t> targetTypeId) {
+    auto insert = connection.Prepare(
+        "INSERT INTO reference (field_id, target_item_id, target_type_id) "
+        "VALUES (@fieldId, @targetItemId, @targetTypeId);");
+    insert.Bind("@fieldId", fieldId).Bind("@targetItemId", targetItemId).Bind("@targetTypeId", targetTypeId);
+    insert.ExecuteNonQuery();
+}
+
+}  // namespace
+
+wire::List<FormField> FieldStore::GetForOwner(Connection& connection, std::int32_t ownerItemId) {
+    wire::List<FormField> fields(std::in_place);
+    {
+        auto select = connection.Prepare(std::string("SELECT ") + kFieldColumns +
+                                         " FROM field f WHERE f.owner_item_id = @ownerItemId "
+                                         "ORDER BY f.position ASC;");
+        select.Bind("@ownerItemId", ownerItemId);
+        while (select.Step()) fields->emplace_back(MapField(select));
+    }
+    AttachTargets(*fields, ReadTargets(connection, "f.owner_item_id = @param", ownerItemId));
+    return fields;
+}
+
+std::map<std::int32_t, wire::List<FormField>> FieldStore::GetForType(Connection& connection, wire::WorldItemType type) {
+    const auto typeId = static_cast<std::int32_t>(type);
+    std::map<std::int32_t, wire::List<FormField>> byOwner;
+    {
+        auto select = connection.Prepare(std::string("SELECT ") + kFieldColumns +
+                                         ", f.owner_item_id FROM field f "
+                                         "JOIN world_item w ON w.id = f.owner_item_id WHERE w.type_id = @typeId "
+                                         "ORDER BY f.owner_item_id ASC, f.position ASC;");
+        select.Bind("@typeId", typeId);
+        while (select.Step()) {
+            auto& list = byOwner[select.GetInt32(8)];
+            if (!list) list.emplace();
+            list->emplace_back(MapField(select));
+        }
+    }
+    const auto groups =
+        ReadTargets(connection, "f.owner_item_id IN (SELECT w.id FROM world_item w WHERE w.type_id = @param)", typeId);
+    for (auto& [owner, list] : byOwner) AttachTargets(*list, groups);
+    return byOwner;
+}
+
+void FieldStore::Reconcile(Connection& connection, const Transaction& transaction, std::int32_t ownerItemId,
+                           wire::List<FormField>& fields) {
+    if (!transaction.IsActive() || &transaction.GetConnection() != &connection) {
+        throw InvalidOperationError("The operation needs the caller's open transaction on the same connection");
+    }
+
+    std::set<std::int32_t> storedIds;
+    {
+        auto select = connection.Prepare("SELECT id FROM field WHERE owner_item_id = @ownerItemId;");
+        select.Bind("@ownerItemId", ownerItemId);
+        while (select.Step()) storedIds.insert(select.GetInt32(0));
+    }
+
+    std::set<std::int32_t> keptIds;
+    if (fields) {
+        for (std::size_t i = 0; i < fields->size(); ++i) {
+            auto& slot = (*fields)[i];
+            if (!slot) throw std::invalid_argument("A submitted form field is missing");
+            FormField& field = *slot;
+            const double position = static_cast<double>(i + 1);
+            const auto desired = GetDesiredTargetIds(field, ownerItemId);
+
+            // An id of another item's field counts as none: the field becomes a new one of this item.
+            if (!field.Id || !storedIds.contains(*field.Id)) {
+                auto insert = connection.Prepare(
+                    "INSERT INTO field (owner_item_id, label, type_id, position, value, choices, well_known_key, "
+                    "inverse_label, target_type_id) VALUES (@ownerItemId, @label, @typeId, @position, @value, "
+                    "@choices, @wellKnownKey, @inverseLabel, @targetTypeId);");
+                insert.Bind("@ownerItemId", ownerItemId);
+                BindFieldColumns(insert, field, position);
+                insert.ExecuteNonQuery();
+                field.Id = static_cast<std::int32_t>(connection.LastInsertRowId());
+                for (const std::int32_t target : desired) {
+                    InsertReference(connection, *field.Id, target, field.TargetTypeId);
+                }
+            } else {
+                std::vector<std::int32_t> stored;
+                {
+                    auto select = connection.Prepare("SELECT target_item_id FROM reference WHERE field_id = @fieldId;");
+                    select.Bind("@fieldId", *field.Id);
+                    while (select.Step()) stored.push_back(select.GetInt32(0));
+                }
+                // Stale references go before the row changes, so a change of target kind is checked against the
+                // references that stay.
+                for (const std::int32_t target : stored) {
+                    if (std::find(desired.begin(), desired.end(), target) != desired.end()) continue;
+                    auto remove = connection.Prepare(
+                        "DELETE FROM reference WHERE field_id = @fieldId AND target_item_id = @targetItemId;");
+                    remove.Bind("@fieldId", *field.Id).Bind("@targetItemId", target);
+                    remove.ExecuteNonQuery();
+                }
+                auto update = connection.Prepare(
+                    "UPDATE field SET label = @label, type_id = @typeId, position = @position, value = @value, "
+                    "choices = @choices, well_known_key = @wellKnownKey, inverse_label = @inverseLabel, "
+                    "target_type_id = @targetTypeId WHERE id = @id;");
+                BindFieldColumns(update, field, position);
+                update.Bind("@id", *field.Id);
+                update.ExecuteNonQuery();
+                for (const std::int32_t target : desired) {
+                    if (std::find(stored.begin(), stored.end(), target) != stored.end()) continue;
+                    InsertReference(connection, *field.Id, target, field.TargetTypeId);
+                }
+            }
+            keptIds.insert(*field.Id);
+        }
+    }
+
+    // Dropped fields go last; their references follow through the schema's cascade.
+    auto remove = connection.Prepare("DELETE FROM field WHERE id = @id;");
+    for (const std::int32_t id : storedIds) {
+        if (keptIds.contains(id)) continue;
+        remove.Bind("@id", id);
+        remove.ExecuteNonQuery();
+        remove.Reset();
+    }
+}
+
+}  // namespace orv::storage

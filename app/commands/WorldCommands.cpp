@@ -7,6 +7,7 @@
 #include "app/commands/CommandGroups.h"
 #include "app/commands/CommandRegistrar.h"
 #include "app/library/WorldService.h"
+#include "app/worlditems/WorldItemService.h"
 #include "host/IDialogService.h"
 #include "storage/repositories/WorldRepository.h"
 
@@ -35,8 +36,6 @@ wire::BackupResult BackupCancelled() {
 
 }  // namespace
 
-// FIXME: "getWorldItemsByType" and "getBacklinks" belong between "completeImport" and "backupWorld"; they are
-// carried out by the world item service and join this table once that service exists.
 host::BraskBuilder& AddWorldCommands(host::BraskBuilder& builder) {
     return RegisterCommands(
         builder, Function("getWorlds", [](Service worlds) { return worlds->GetWorlds(); }),
@@ -72,6 +71,12 @@ host::BraskBuilder& AddWorldCommands(host::BraskBuilder& builder) {
                  }),
         Function("completeImport", [](std::optional<std::string> path, bool replace,
                                       Service worlds) { return worlds->Import(path, replace); }),
+        Function("getWorldItemsByType",
+                 [](std::int32_t type, std::shared_ptr<WorldItemService> items) {
+                     return items->GetItemsByType(type);
+                 }),
+        Function("getBacklinks",
+                 [](std::int32_t id, std::shared_ptr<WorldItemService> items) { return items->GetBacklinks(id); }),
         Function("backupWorld", [](std::int32_t id, std::optional<std::string> name, Service worlds, Dialogs dialogs) {
             const std::optional<std::string> path =
                 dialogs->OpenSaveDialog(std::string("zip"), std::string(), WorldService::GetBackupFileName(name));

@@ -20,6 +20,7 @@
 #include "app/startup/PathHelper.h"
 #include "app/startup/ServiceConstruction.h"
 #include "app/startup/UserFolders.h"
+#include "app/worlditems/WorldItemService.h"
 #include "host/Brask.h"
 #include "host/WebviewContent.h"
 #include "storage/WorldConnectionManager.h"
@@ -69,6 +70,7 @@ void Program::RegisterServices(host::BraskBuilder& builder, std::shared_ptr<Conf
     builder.AddService<MapService>();
     builder.AddService<PathHelper>();
     builder.AddService<SceneService>();
+    builder.AddService<WorldItemService>();
     builder.AddService<WorldService>();
 }
 

@@ -55,6 +55,7 @@ public:
     ~WorldItemTestWorld() { manager_->Close(); }
 
     Connection Open() { return manager_->OpenConnection(); }
+    const std::shared_ptr<WorldConnectionManager>& Manager() const { return manager_; }
 
     // The world_item row and the row of the kind's own table, in one transaction as the kinds' stores write them.
     std::int32_t AddItem(WorldItemType type, const std::string& name, std::optional<std::int32_t> parent = {}) {

@@ -19,13 +19,6 @@ constexpr const char* kBlankName = "Name cannot be null or empty";
 constexpr const char* kSectionNotFound = "Section not found";
 constexpr const char* kNotCustomized = "Section is not customized";
 
-wire::FunctionResult Result(bool success, std::optional<std::string> message = std::nullopt) {
-    wire::FunctionResult result;
-    result.Success = success;
-    result.Message = std::move(message);
-    return result;
-}
-
 bool IsBlank(const std::optional<std::string>& text) {
     return !text || utf8::IsBlank(*text);
 }
@@ -58,13 +51,13 @@ wire::FunctionResult BackMatterService::WriteWhereItLives(std::int32_t id, stora
                                                           const std::optional<std::string>& value) const {
     const auto section = sections_->GetById(id);
     if (section && !section->Customized && section->SharedSectionId) {
-        return Result(shared_->UpdateColumn(*section->SharedSectionId, column, value));
+        return wire::MakeFunctionResult(shared_->UpdateColumn(*section->SharedSectionId, column, value));
     }
-    return Result(sections_->UpdateColumn(id, column, value));
+    return wire::MakeFunctionResult(sections_->UpdateColumn(id, column, value));
 }
 
 wire::FunctionResult BackMatterService::RenameSection(std::int32_t id, const std::optional<std::string>& name) const {
-    if (IsBlank(name)) return Result(false, kBlankName);
+    if (IsBlank(name)) return wire::MakeFunctionResult(false, kBlankName);
     return WriteWhereItLives(id, storage::BackMatterColumn::Name, Trim(*name));
 }
 
@@ -75,30 +68,30 @@ wire::FunctionResult BackMatterService::UpdateContent(std::int32_t id,
 
 wire::FunctionResult BackMatterService::DeleteSection(std::int32_t id) const {
     const auto section = sections_->GetById(id);
-    if (!section) return Result(false, kSectionNotFound);
-    if (section->SharedSectionId) return Result(false, "Shared sections are managed in Shared Back Matter");
-    if (!sections_->Delete(id)) return Result(false, kSectionNotFound);
-    return Result(true);
+    if (!section) return wire::MakeFunctionResult(false, kSectionNotFound);
+    if (section->SharedSectionId) return wire::MakeFunctionResult(false, "Shared sections are managed in Shared Back Matter");
+    if (!sections_->Delete(id)) return wire::MakeFunctionResult(false, kSectionNotFound);
+    return wire::MakeFunctionResult(true);
 }
 
 wire::FunctionResult BackMatterService::ShareSection(std::int32_t id) const {
-    if (!sections_->Share(id)) return Result(false, "Section not found or already shared");
-    return Result(true);
+    if (!sections_->Share(id)) return wire::MakeFunctionResult(false, "Section not found or already shared");
+    return wire::MakeFunctionResult(true);
 }
 
 wire::FunctionResult BackMatterService::CustomizeSection(std::int32_t id) const {
-    if (!sections_->Customize(id)) return Result(false, "Section is not following a shared section");
-    return Result(true);
+    if (!sections_->Customize(id)) return wire::MakeFunctionResult(false, "Section is not following a shared section");
+    return wire::MakeFunctionResult(true);
 }
 
 wire::FunctionResult BackMatterService::ResetSectionToShared(std::int32_t id) const {
-    if (!sections_->ResetToShared(id)) return Result(false, kNotCustomized);
-    return Result(true);
+    if (!sections_->ResetToShared(id)) return wire::MakeFunctionResult(false, kNotCustomized);
+    return wire::MakeFunctionResult(true);
 }
 
 wire::FunctionResult BackMatterService::ApplySectionToShared(std::int32_t id) const {
-    if (!sections_->ApplyToShared(id)) return Result(false, kNotCustomized);
-    return Result(true);
+    if (!sections_->ApplyToShared(id)) return wire::MakeFunctionResult(false, kNotCustomized);
+    return wire::MakeFunctionResult(true);
 }
 
 wire::BackMatterStatusResult BackMatterService::GetStatus(std::int32_t draftId) const {
@@ -115,7 +108,7 @@ wire::BackMatterStatusResult BackMatterService::GetStatus(std::int32_t draftId) 
 
 wire::FunctionResult BackMatterService::UpdateHidden(std::int32_t draftId,
                                                      const std::optional<std::vector<std::int32_t>>& ids) const {
-    if (!drafts_->GetById(draftId)) return Result(false, "Draft not found");
+    if (!drafts_->GetById(draftId)) return wire::MakeFunctionResult(false, "Draft not found");
     std::vector<std::int32_t> unique;
     if (ids) {
         for (const std::int32_t id : *ids) {
@@ -123,7 +116,7 @@ wire::FunctionResult BackMatterService::UpdateHidden(std::int32_t draftId,
         }
     }
     sections_->UpdateHidden(draftId, unique);
-    return Result(true);
+    return wire::MakeFunctionResult(true);
 }
 
 std::optional<wire::SharedBackMatterSection> BackMatterService::CreateSharedSection(
@@ -141,18 +134,18 @@ std::optional<wire::SharedBackMatterSection> BackMatterService::CreateSharedSect
 
 wire::FunctionResult BackMatterService::RenameSharedSection(std::int32_t id,
                                                             const std::optional<std::string>& name) const {
-    if (IsBlank(name)) return Result(false, kBlankName);
-    return Result(shared_->UpdateColumn(id, storage::BackMatterColumn::Name, Trim(*name)));
+    if (IsBlank(name)) return wire::MakeFunctionResult(false, kBlankName);
+    return wire::MakeFunctionResult(shared_->UpdateColumn(id, storage::BackMatterColumn::Name, Trim(*name)));
 }
 
 wire::FunctionResult BackMatterService::UpdateSharedContent(std::int32_t id,
                                                             const std::optional<std::string>& content) const {
-    return Result(shared_->UpdateColumn(id, storage::BackMatterColumn::Content, content));
+    return wire::MakeFunctionResult(shared_->UpdateColumn(id, storage::BackMatterColumn::Content, content));
 }
 
 wire::FunctionResult BackMatterService::DeleteSharedSection(std::int32_t id) const {
-    if (!shared_->Delete(id)) return Result(false, kSectionNotFound);
-    return Result(true);
+    if (!shared_->Delete(id)) return wire::MakeFunctionResult(false, kSectionNotFound);
+    return wire::MakeFunctionResult(true);
 }
 
 }  // namespace orv::app

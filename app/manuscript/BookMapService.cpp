@@ -8,17 +8,6 @@
 
 namespace orv::app {
 
-namespace {
-
-wire::FunctionResult Result(bool success, std::optional<std::string> message = std::nullopt) {
-    wire::FunctionResult result;
-    result.Success = success;
-    result.Message = std::move(message);
-    return result;
-}
-
-}  // namespace
-
 MapService::MapService(std::shared_ptr<storage::MapRepository> maps, std::shared_ptr<ImageService> images)
     : maps_(std::move(maps)), images_(std::move(images)) {}
 
@@ -43,14 +32,14 @@ wire::Map MapService::CreateMap(std::int32_t draftId) const {
 }
 
 wire::FunctionResult MapService::UpdateMap(const std::optional<wire::Map>& map) const {
-    if (!map) return Result(false);
-    return Result(maps_->Update(ApplyLimits(*map)));
+    if (!map) return wire::MakeFunctionResult(false);
+    return wire::MakeFunctionResult(maps_->Update(ApplyLimits(*map)));
 }
 
 wire::FunctionResult MapService::DeleteMap(std::int32_t mapId) const {
     images_->RemoveMapImage(mapId);
-    if (!maps_->Delete(mapId)) return Result(false, kMapNotFound);
-    return Result(true);
+    if (!maps_->Delete(mapId)) return wire::MakeFunctionResult(false, kMapNotFound);
+    return wire::MakeFunctionResult(true);
 }
 
 wire::Map MapService::ApplyLimits(wire::Map map) {

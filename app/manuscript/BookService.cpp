@@ -6,17 +6,6 @@
 
 namespace orv::app {
 
-namespace {
-
-wire::FunctionResult Result(bool success, std::optional<std::string> message = std::nullopt) {
-    wire::FunctionResult result;
-    result.Success = success;
-    result.Message = std::move(message);
-    return result;
-}
-
-}  // namespace
-
 BookService::BookService(std::shared_ptr<storage::BookRepository> books,
                          std::shared_ptr<storage::DraftRepository> drafts, std::shared_ptr<DraftService> draftService,
                          std::shared_ptr<ImageService> images)
@@ -49,27 +38,27 @@ std::optional<wire::Book> BookService::CreateBook(const std::optional<wire::Crea
 }
 
 wire::FunctionResult BookService::UpdateBook(const std::optional<wire::UpdateBookRequest>& request) const {
-    if (!request || IsBlank(request->Title)) return Result(false, kTitleCannotBeEmpty);
-    return Result(books_->Update(request->Id, request->Title, request->Subtitle, request->Summary, request->Genre,
+    if (!request || IsBlank(request->Title)) return wire::MakeFunctionResult(false, kTitleCannotBeEmpty);
+    return wire::MakeFunctionResult(books_->Update(request->Id, request->Title, request->Subtitle, request->Summary, request->Genre,
                                  request->Series, request->VolumeNumber));
 }
 
 wire::FunctionResult BookService::UpdateBookTitle(std::int32_t id, const std::optional<std::string>& title) const {
-    if (!title || title->empty()) return Result(false, kTitleCannotBeEmpty);
-    return Result(books_->UpdateTitle(id, *title));
+    if (!title || title->empty()) return wire::MakeFunctionResult(false, kTitleCannotBeEmpty);
+    return wire::MakeFunctionResult(books_->UpdateTitle(id, *title));
 }
 
 wire::FunctionResult BookService::UpdateCurrentDraftId(std::int32_t bookId, std::int32_t draftId) const {
     // A book pointing at another book's draft would open the wrong manuscript.
     const auto draft = drafts_->GetById(draftId);
-    if (!draft || draft->BookId != bookId) return Result(false, kDraftNotFound);
-    return Result(books_->UpdateCurrentDraftId(bookId, draftId));
+    if (!draft || draft->BookId != bookId) return wire::MakeFunctionResult(false, kDraftNotFound);
+    return wire::MakeFunctionResult(books_->UpdateCurrentDraftId(bookId, draftId));
 }
 
 wire::FunctionResult BookService::DeleteBook(std::int32_t id) const {
-    if (!books_->Delete(id)) return Result(false, kBookNotFound);
+    if (!books_->Delete(id)) return wire::MakeFunctionResult(false, kBookNotFound);
     images_->RemoveBookCover(id);
-    return Result(true);
+    return wire::MakeFunctionResult(true);
 }
 
 }  // namespace orv::app

@@ -7,17 +7,6 @@
 
 namespace orv::app {
 
-namespace {
-
-wire::FunctionResult Result(bool success, std::optional<std::string> message = std::nullopt) {
-    wire::FunctionResult result;
-    result.Success = success;
-    result.Message = std::move(message);
-    return result;
-}
-
-}  // namespace
-
 ChapterService::ChapterService(std::shared_ptr<storage::ChapterRepository> chapters,
                                std::shared_ptr<storage::SceneRepository> scenes)
     : chapters_(std::move(chapters)), scenes_(std::move(scenes)) {}
@@ -57,13 +46,13 @@ wire::CreateChapterResult ChapterService::CreateChapter(std::int32_t draftId, co
 
 wire::FunctionResult ChapterService::UpdateChapterTitle(std::int32_t chapterId,
                                                         const std::optional<std::string>& title) const {
-    if (IsBlank(title)) return Result(false, "Title cannot be null or empty");
-    return Result(chapters_->UpdateTitle(chapterId, *title));
+    if (IsBlank(title)) return wire::MakeFunctionResult(false, "Title cannot be null or empty");
+    return wire::MakeFunctionResult(chapters_->UpdateTitle(chapterId, *title));
 }
 
 wire::FunctionResult ChapterService::UpdateChapter(const std::optional<wire::Chapter>& chapter) const {
-    if (!chapter || IsBlank(chapter->Title)) return Result(false);
-    return Result(chapters_->Update(*chapter));
+    if (!chapter || IsBlank(chapter->Title)) return wire::MakeFunctionResult(false);
+    return wire::MakeFunctionResult(chapters_->Update(*chapter));
 }
 
 wire::MoveResult ChapterService::ReorderChapter(std::int32_t chapterId, double position) const {
@@ -71,8 +60,8 @@ wire::MoveResult ChapterService::ReorderChapter(std::int32_t chapterId, double p
 }
 
 wire::FunctionResult ChapterService::DeleteChapter(std::int32_t chapterId) const {
-    if (chapters_->Delete(chapterId)) return Result(true);
-    return Result(false, kChapterNotFound);
+    if (chapters_->Delete(chapterId)) return wire::MakeFunctionResult(true);
+    return wire::MakeFunctionResult(false, kChapterNotFound);
 }
 
 }  // namespace orv::app

@@ -17,13 +17,6 @@ namespace {
 using storage::DraftColumn;
 using wire::FrontMatterType;
 
-wire::FunctionResult Result(bool success, std::optional<std::string> message = std::nullopt) {
-    wire::FunctionResult result;
-    result.Success = success;
-    result.Message = std::move(message);
-    return result;
-}
-
 bool HasText(const std::optional<std::string>& text) {
     return !IsBlank(text);
 }
@@ -186,30 +179,30 @@ std::optional<wire::Draft> DraftService::CreateDraftFromExisting(std::int32_t so
 }
 
 wire::FunctionResult DraftService::RenameDraft(std::int32_t draftId, const std::optional<std::string>& name) const {
-    if (IsBlank(name)) return Result(false, kNameCannotBeEmpty);
-    return Result(drafts_->UpdateName(draftId, *name));
+    if (IsBlank(name)) return wire::MakeFunctionResult(false, kNameCannotBeEmpty);
+    return wire::MakeFunctionResult(drafts_->UpdateName(draftId, *name));
 }
 
 wire::FunctionResult DraftService::DeleteDraft(std::int32_t draftId) const {
-    if (drafts_->Delete(draftId)) return Result(true);
-    return Result(false, kDraftNotFound);
+    if (drafts_->Delete(draftId)) return wire::MakeFunctionResult(true);
+    return wire::MakeFunctionResult(false, kDraftNotFound);
 }
 
 wire::FunctionResult DraftService::UpdateDefaultChapterImagePath(std::int32_t draftId,
                                                                  const std::optional<std::string>& fileName) const {
-    return Result(drafts_->UpdateColumn(draftId, DraftColumn::DefaultChapterImagePath, fileName));
+    return wire::MakeFunctionResult(drafts_->UpdateColumn(draftId, DraftColumn::DefaultChapterImagePath, fileName));
 }
 
 wire::FunctionResult DraftService::UpdateDefaultChapterImagePlacement(std::int32_t draftId,
                                                                       std::int32_t placement) const {
-    return Result(drafts_->UpdateDefaultChapterImagePlacement(draftId, placement));
+    return wire::MakeFunctionResult(drafts_->UpdateDefaultChapterImagePlacement(draftId, placement));
 }
 
 wire::FunctionResult DraftService::UpdateFrontMatter(std::int32_t draftId, std::int32_t type,
                                                      const std::optional<std::string>& content) const {
     const auto column = TextColumnOf(type);
-    if (!column) return Result(false);
-    return Result(drafts_->UpdateColumn(draftId, *column, content));
+    if (!column) return wire::MakeFunctionResult(false);
+    return wire::MakeFunctionResult(drafts_->UpdateColumn(draftId, *column, content));
 }
 
 wire::FrontMatterStatusResult DraftService::GetFrontMatterStatus(std::int32_t draftId) const {
@@ -246,13 +239,13 @@ wire::FunctionResult DraftService::UpdateHiddenFrontMatter(
             if (known && std::find(kept.begin(), kept.end(), value) == kept.end()) kept.push_back(value);
         }
     }
-    return Result(drafts_->UpdateColumn(draftId, DraftColumn::HiddenFrontMatter,
+    return wire::MakeFunctionResult(drafts_->UpdateColumn(draftId, DraftColumn::HiddenFrontMatter,
                                         storage::DraftRepository::SerializeHiddenFrontMatter(kept)));
 }
 
 wire::FunctionResult DraftService::UpdateTitlePage(const std::optional<wire::TitlePage>& titlePage) const {
-    if (!titlePage) return Result(false);
-    return Result(titlePages_->Update(*titlePage));
+    if (!titlePage) return wire::MakeFunctionResult(false);
+    return wire::MakeFunctionResult(titlePages_->Update(*titlePage));
 }
 
 wire::TitlePage DraftService::CreateDefaultTitlePage(const wire::Draft& draft) const {

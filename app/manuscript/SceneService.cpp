@@ -17,13 +17,6 @@ bool IsBlank(const std::optional<std::string>& text) {
     return !text || exporting::delta::utf8::IsBlank(*text);
 }
 
-wire::FunctionResult Result(bool success, std::optional<std::string> message = std::nullopt) {
-    wire::FunctionResult result;
-    result.Success = success;
-    result.Message = std::move(message);
-    return result;
-}
-
 double MinutesBetween(const json::DateTime& earlier, const json::DateTime& later) {
     constexpr double kTicksPerMinute = 60.0 * json::DateTime::TicksPerSecond;
     return static_cast<double>(later.ToUniversalTime().TicksValue() - earlier.ToUniversalTime().TicksValue()) /
@@ -82,29 +75,29 @@ void SceneService::CreateSnapshot(std::int32_t sceneId, const std::string& conte
 }
 
 wire::FunctionResult SceneService::UpdateSceneName(std::int32_t sceneId, const std::optional<std::string>& name) const {
-    if (IsBlank(name)) return Result(false, kBlankName);
-    return Result(scenes_->UpdateName(sceneId, *name));
+    if (IsBlank(name)) return wire::MakeFunctionResult(false, kBlankName);
+    return wire::MakeFunctionResult(scenes_->UpdateName(sceneId, *name));
 }
 
 wire::FunctionResult SceneService::UpdateSceneWordCountTarget(std::int32_t sceneId,
                                                               std::optional<std::int32_t> target) const {
-    return Result(scenes_->UpdateWordCountTarget(sceneId, target));
+    return wire::MakeFunctionResult(scenes_->UpdateWordCountTarget(sceneId, target));
 }
 
 wire::FunctionResult SceneService::DeleteScene(std::int32_t sceneId) const {
-    if (!scenes_->Delete(sceneId)) return Result(false, "Scene not found");
-    return Result(true);
+    if (!scenes_->Delete(sceneId)) return wire::MakeFunctionResult(false, "Scene not found");
+    return wire::MakeFunctionResult(true);
 }
 
 wire::FunctionResult SceneService::RestoreSnapshot(std::int32_t snapshotId, std::int32_t keepCount) const {
     const auto snapshot = scenes_->GetSnapshotById(snapshotId);
-    if (!snapshot) return Result(false, "Snapshot not found");
+    if (!snapshot) return wire::MakeFunctionResult(false, "Snapshot not found");
     if (const auto scene = scenes_->GetById(snapshot->SceneId)) {
         // The replaced text becomes the newest snapshot, so a restore can itself be undone.
         CreateSnapshot(scene->Id, scene->Content.value_or(std::string()), keepCount);
     }
     scenes_->UpdateContent(snapshot->SceneId, snapshot->Content.value_or(std::string()), 0);
-    return Result(true);
+    return wire::MakeFunctionResult(true);
 }
 
 }  // namespace orv::app

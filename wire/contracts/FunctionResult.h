@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "json/Record.h"
 #include "wire/WireTypes.h"
@@ -13,5 +14,13 @@ namespace orv::wire {
     FIELD(bool, Success)                                                         \
     FIELD(std::optional<std::string>, Message)
 ORV_JSON_RECORD(FunctionResult, "Orrinvale.Models.FunctionResult", ORV_WIRE_FUNCTION_RESULT_MEMBERS)
+
+// An outcome with, for a failure, the fixed message the page shows.
+inline FunctionResult MakeFunctionResult(bool success, std::optional<std::string> message = std::nullopt) {
+    FunctionResult result;
+    result.Success = success;
+    result.Message = std::move(message);
+    return result;
+}
 
 }  // namespace orv::wire

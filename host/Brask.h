@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,9 @@ class SingleInstancePort;
 
 class Brask : public std::enable_shared_from_this<Brask> {
 public:
+    // How long the loading page stays before the main content is loaded, and again before the sizes are set.
+    static constexpr std::chrono::milliseconds kLoadingSettleDelay{250};
+
     // Only copies: creates no native object and starts nothing.
     explicit Brask(BraskOptions options);
     ~Brask();
@@ -96,6 +100,8 @@ private:
 
     void RunPrimary(HostPlatform& platform);
     void ConstructWebview(HostPlatform& platform);
+    // With the loading page on: the main content follows after a short delay, and the window's sizes after that.
+    void StartLoadingSequence(const std::shared_ptr<WebviewPort>& webview);
     void HookUnhandledExceptions();
     void UnhookUnhandledExceptions();
     void ReportUnhandled(std::exception_ptr error, bool terminating, UnhandledExceptionSource source);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 #include "host/Brask.h"
 #include "host/BraskBuilder.h"
@@ -111,6 +112,11 @@ void Brask::ConstructWebview(HostPlatform& platform) {
         std::filesystem::path root = BraskDevMarker::ExecutableFolder() / "wwwroot";
         content_ = std::make_shared<FolderContent>(std::filesystem::absolute(root).string(), "brask.localhost");
     }
+    std::shared_ptr<IWebviewContent> firstPage = content_;
+    if (options_.ShowLoadingPage) {
+        firstPage = std::make_shared<LoadingContent>(
+            LoadingContent::CreateLoadingHtml(options_.LoadingTitle, options_.LoadingBackgroundColor));
+    }
     auto webview = platform.CreateWebview(options_.DevMode);
     if (!webview) throw InvalidOperationError("Failed to create webview.");
     SetWebview(webview);
@@ -119,10 +125,38 @@ void Brask::ConstructWebview(HostPlatform& platform) {
     webview->SetTitle(options_.Title);
     webview->Bind("braskInvoke",
                   [this](const std::string& id, const std::string& request) { HandleCommand(id, request); });
-    // A loading page is not offered: the application never turns it on.
-    webview->Navigate(content_->ToWebviewUrl());
+    webview->Navigate(firstPage->ToWebviewUrl());
+    if (options_.ShowLoadingPage) {
+        StartLoadingSequence(webview);
+        return;
+    }
     webview->SetSize(options_.Width, options_.Height, WebviewHint::None);
     webview->SetSize(options_.MinWidth, options_.MinHeight, WebviewHint::Min);
+}
+
+void Brask::StartLoadingSequence(const std::shared_ptr<WebviewPort>& webview) {
+    // The sequence holds only what it needs, so a host disposed meanwhile leaves it nothing to touch.
+    std::weak_ptr<WebviewPort> target = webview;
+    std::thread([target, url = content_->ToWebviewUrl(), width = options_.Width, height = options_.Height,
+                 minWidth = options_.MinWidth, minHeight = options_.MinHeight] {
+        // Folder content is a file URL, which no web request can probe: the wait is the settle delay alone.
+        std::this_thread::sleep_for(kLoadingSettleDelay);
+        auto view = target.lock();
+        if (!view) return;
+        view->Dispatch([target, url] {
+            if (auto shown = target.lock()) shown->Navigate(url);
+        });
+        view.reset();
+        std::this_thread::sleep_for(kLoadingSettleDelay);
+        if (auto sized = target.lock()) {
+            sized->Dispatch([target, width, height, minWidth, minHeight] {
+                auto shown = target.lock();
+                if (!shown) return;
+                shown->SetSize(width, height, WebviewHint::None);
+                shown->SetSize(minWidth, minHeight, WebviewHint::Min);
+            });
+        }
+    }).detach();
 }
 
 void Brask::SetWindowState(WindowState state) {

@@ -1,6 +1,7 @@
 // The SceneCommands group: scenes of a chapter, their text, order and snapshots.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/commands/CommandGroups.h"
@@ -21,7 +22,7 @@ host::BraskBuilder& AddSceneCommands(host::BraskBuilder& builder) {
         Function("createScene", [](std::int32_t chapterId, std::string name,
                                    Service service) { return service->CreateScene(chapterId, name); }),
         Function("updateSceneContent",
-                 [](std::int32_t id, std::string content, std::int32_t cursorPosition, Service service) {
+                 [](std::int32_t id, std::optional<std::string> content, std::int32_t cursorPosition, Service service) {
                      return service->UpdateSceneContent(id, content, cursorPosition);
                  }),
         Function("updateSceneName",
@@ -35,7 +36,7 @@ host::BraskBuilder& AddSceneCommands(host::BraskBuilder& builder) {
         Function("moveScene", [](std::int32_t id, std::int32_t chapterId, double position,
                                  Store scenes) { return scenes->Move(id, chapterId, position); }),
         Function("deleteScene", [](std::int32_t id, Service service) { return service->DeleteScene(id); }),
-        Action("createSnapshot", [](std::int32_t sceneId, std::string content, std::int32_t keepCount,
+        Action("createSnapshot", [](std::int32_t sceneId, std::optional<std::string> content, std::int32_t keepCount,
                                     Service service) { service->CreateSnapshot(sceneId, content, keepCount); }),
         Function("getSnapshots", [](std::int32_t sceneId, Store scenes) { return scenes->GetSnapshots(sceneId); }),
         Function("restoreSnapshot", [](std::int32_t snapshotId, std::int32_t keepCount, Service service) {

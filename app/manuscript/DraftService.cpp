@@ -47,13 +47,24 @@ std::string JoinName(const std::optional<std::string>& first, const std::optiona
     return std::string(host::TrimWhiteSpace(joined));
 }
 
-// The shortest text that reads back as the same number.
+// The general numeric form: the shortest digits that read back as the same number, written out in full unless
+// the decimal exponent is -5 and below or 15 and above, where "1E+15" and "1E-05" are used. Choosing between the two
+// by length alone would turn a volume 100000 into "1e+05".
 std::string FormatNumber(double value) {
     char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    std::string text(buffer, end);
-    std::replace(text.begin(), text.end(), 'e', 'E');
-    return text;
+    const auto scientificEnd = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
+    std::string scientific(buffer, scientificEnd);
+    const auto mark = scientific.find('e');
+    if (mark == std::string::npos) return scientific;  // infinity or not a number
+    int exponent = 0;
+    std::from_chars(scientific.data() + mark + 1 + (scientific[mark + 1] == '+'), scientific.data() + scientific.size(),
+                    exponent);
+    if (value != 0 && (exponent >= 15 || exponent <= -5)) {
+        scientific[mark] = 'E';
+        return scientific;
+    }
+    const auto fixedEnd = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
+    return std::string(buffer, fixedEnd);
 }
 
 wire::FrontMatterSectionStatus Status(FrontMatterType type, bool hasContent) {
@@ -240,7 +251,7 @@ wire::FunctionResult DraftService::UpdateHiddenFrontMatter(
         }
     }
     return wire::MakeFunctionResult(drafts_->UpdateColumn(draftId, DraftColumn::HiddenFrontMatter,
-                                        storage::DraftRepository::SerializeHiddenFrontMatter(kept)));
+                                                          storage::DraftRepository::SerializeHiddenFrontMatter(kept)));
 }
 
 wire::FunctionResult DraftService::UpdateTitlePage(const std::optional<wire::TitlePage>& titlePage) const {

@@ -44,12 +44,14 @@ std::optional<wire::Scene> SceneService::CreateScene(std::int32_t chapterId,
     return scenes_->Insert(std::move(scene));
 }
 
-wire::UpdateSceneContentResult SceneService::UpdateSceneContent(std::int32_t sceneId, const std::string& content,
+wire::UpdateSceneContentResult SceneService::UpdateSceneContent(std::int32_t sceneId,
+                                                                const std::optional<std::string>& content,
                                                                 std::int32_t cursorPosition) const {
     wire::UpdateSceneContentResult result;
     result.Success = scenes_->UpdateContent(sceneId, content, cursorPosition);
     // The saved text stays saved even when the snapshot step below fails; that error still reaches the page.
-    result.SnapshotCreated = result.Success && AutoSnapshot(sceneId, content);
+    // A row that took the update holds text: the store refuses absent content.
+    result.SnapshotCreated = result.Success && content && AutoSnapshot(sceneId, *content);
     return result;
 }
 
@@ -69,7 +71,8 @@ bool SceneService::AutoSnapshot(std::int32_t sceneId, const std::string& content
     return scenes_->GetSnapshotById(taken.Id).has_value();
 }
 
-void SceneService::CreateSnapshot(std::int32_t sceneId, const std::string& content, std::int32_t keepCount) const {
+void SceneService::CreateSnapshot(std::int32_t sceneId, const std::optional<std::string>& content,
+                                  std::int32_t keepCount) const {
     scenes_->InsertSnapshot(sceneId, content);
     scenes_->PruneSnapshots(sceneId, keepCount);
 }

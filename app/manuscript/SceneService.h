@@ -29,7 +29,8 @@ public:
 
     // Null for a blank name; the name is stored as given.
     std::optional<wire::Scene> CreateScene(std::int32_t chapterId, const std::optional<std::string>& name) const;
-    wire::UpdateSceneContentResult UpdateSceneContent(std::int32_t sceneId, const std::string& content,
+    // Absent content is an error from the store, never a save of empty text.
+    wire::UpdateSceneContentResult UpdateSceneContent(std::int32_t sceneId, const std::optional<std::string>& content,
                                                       std::int32_t cursorPosition) const;
     wire::FunctionResult UpdateSceneName(std::int32_t sceneId, const std::optional<std::string>& name) const;
     wire::FunctionResult UpdateSceneWordCountTarget(std::int32_t sceneId, std::optional<std::int32_t> target) const;
@@ -40,7 +41,7 @@ public:
     // after pruning to the configured count.
     bool AutoSnapshot(std::int32_t sceneId, const std::string& content) const;
     // A snapshot whatever its age or text, then pruning to the page's keep count.
-    void CreateSnapshot(std::int32_t sceneId, const std::string& content, std::int32_t keepCount) const;
+    void CreateSnapshot(std::int32_t sceneId, const std::optional<std::string>& content, std::int32_t keepCount) const;
 
 private:
     std::shared_ptr<storage::SceneRepository> scenes_;

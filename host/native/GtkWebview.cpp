@@ -62,6 +62,8 @@ struct GtkWebview::State {
     std::string token = RandomToken();
     std::map<std::string, BindCallback> bindings;
     std::optional<std::filesystem::path> root;
+    // The one generated page (a data URL) that the host itself navigated to, such as the loading page.
+    std::string hostDataUrl;
     std::function<void(const std::string&)> openExternal;
     std::function<void(bool)> loadObserver;
     bool loadFailed = false;
@@ -74,6 +76,7 @@ struct GtkWebview::State {
         if (!root) return true;
         if (uri == nullptr) return false;
         if (std::string_view(uri) == "about:blank") return true;
+        if (!hostDataUrl.empty() && hostDataUrl == uri) return true;
         char* host = nullptr;
         GCharPtr filename(g_filename_from_uri(uri, &host, nullptr));
         GCharPtr hostName(host);
@@ -280,6 +283,8 @@ void GtkWebview::SetSize(int width, int height, WebviewHint hint) {
 }
 
 void GtkWebview::Navigate(const std::string& url) {
+    // A page the host generates is allowed exactly as given; data URLs from anywhere else stay refused.
+    if (url.starts_with("data:")) state_->hostDataUrl = url;
     if (state_->webview) webkit_web_view_load_uri(state_->webview, url.c_str());
 }
 

@@ -143,7 +143,8 @@ wire::Scene SceneRepository::Insert(wire::Scene scene) const {
     return scene;
 }
 
-bool SceneRepository::UpdateContent(std::int32_t id, const std::string& content, std::int32_t cursorPosition) const {
+bool SceneRepository::UpdateContent(std::int32_t id, const std::optional<std::string>& content,
+                                    std::int32_t cursorPosition) const {
     auto connection = Open();
     auto update = connection.Prepare(
         "UPDATE scene SET content = @content, last_cursor_position = @lastCursorPosition, updated_on = @updatedOn "
@@ -195,7 +196,8 @@ bool SceneRepository::Delete(std::int32_t id) const {
     return remove.ExecuteNonQuery() > 0;
 }
 
-wire::SceneSnapshot SceneRepository::InsertSnapshot(std::int32_t sceneId, const std::string& content) const {
+wire::SceneSnapshot SceneRepository::InsertSnapshot(std::int32_t sceneId,
+                                                    const std::optional<std::string>& content) const {
     const auto now = json::DateTime::UtcNow();
     auto connection = Open();
     auto insert = connection.Prepare(

@@ -36,7 +36,9 @@ public:
     // Stores name, chapter, position, content, cursor and CreatedOn; answers the record with its new id.
     wire::Scene Insert(wire::Scene scene) const;
 
-    bool UpdateContent(std::int32_t id, const std::string& content, std::int32_t cursorPosition) const;
+    // Absent content is bound as NULL, which the table refuses: a save without text fails rather than wiping
+    // the scene.
+    bool UpdateContent(std::int32_t id, const std::optional<std::string>& content, std::int32_t cursorPosition) const;
     bool UpdateWordCountTarget(std::int32_t id, std::optional<std::int32_t> target) const;
     bool UpdateName(std::int32_t id, const std::string& name) const;
     // Reorder within the scene's chapter; the chapter is renumbered 1..n when neighbours have collapsed.
@@ -46,8 +48,8 @@ public:
     // The scene's snapshots go with it through the schema's cascade.
     bool Delete(std::int32_t id) const;
 
-    // Stamped now (UTC); answers the stored record.
-    wire::SceneSnapshot InsertSnapshot(std::int32_t sceneId, const std::string& content) const;
+    // Stamped now (UTC); answers the stored record. Absent content fails on the table's NOT NULL rule.
+    wire::SceneSnapshot InsertSnapshot(std::int32_t sceneId, const std::optional<std::string>& content) const;
     // Newest first.
     std::vector<wire::SceneSnapshot> GetSnapshots(std::int32_t sceneId) const;
     // The newest snapshot, its CreatedOn kept in UTC so that its age can be taken from the UTC clock.

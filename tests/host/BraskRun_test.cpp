@@ -1,8 +1,11 @@
 // The host's run on a recording platform: start-up order, the secondary-instance path, failures and disposal.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/Brask.h"
@@ -197,6 +200,61 @@ TEST(HostRun, UnobservedTaskFailureReachesTheCallbackWhileHooked) {
         source.SetException(std::make_exception_ptr(std::runtime_error("after")));
     }
     EXPECT_EQ(reports.size(), 1u);
+}
+
+// Records navigations and size calls in the order the (headless) window thread makes them.
+class OrderedWebview : public HeadlessWebview {
+public:
+    void Navigate(const std::string& url) override {
+        Note(url.starts_with("data:text/html,") ? "navigate loading page" : "navigate " + url);
+        HeadlessWebview::Navigate(url);
+    }
+    void SetSize(int width, int height, WebviewHint hint) override {
+        Note((hint == WebviewHint::Min ? "min size " : "size ") + std::to_string(width) + "x" + std::to_string(height));
+        HeadlessWebview::SetSize(width, height, hint);
+    }
+    std::vector<std::string> Steps() const {
+        std::lock_guard lock(mutex_);
+        return steps_;
+    }
+
+private:
+    void Note(std::string step) {
+        std::lock_guard lock(mutex_);
+        steps_.push_back(std::move(step));
+    }
+    mutable std::mutex mutex_;
+    std::vector<std::string> steps_;
+};
+
+TEST(HostRun, LoadingPageComesFirstThenTheContentThenTheSizes) {
+    BraskBuilder builder;
+    builder.DevMode = false;
+    builder.Width = 1280;
+    builder.Height = 800;
+    builder.ShowLoadingPage = true;
+    builder.LoadingTitle = "Orrinvale";
+    builder.LoadingBackgroundColor = "#202020";
+    builder.Content = std::make_shared<FolderContent>("/opt/app/wwwroot", "");
+    auto webview = std::make_shared<OrderedWebview>();
+    // The test plays the page's user: it ends the loop once the sizes have been set.
+    std::thread watcher([&] {
+        for (int i = 0; i < 500 && webview->Snapshot().MinWidth == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        webview->Terminate();
+    });
+    auto host = builder.Build();
+    HeadlessPlatform platform(nullptr, webview);
+    host->Run(platform);
+    watcher.join();
+    EXPECT_EQ(webview->Steps(),
+              (std::vector<std::string>{"navigate loading page", "navigate file:///opt/app/wwwroot/index.html",
+                                        "size 1280x800", "min size 800x600"}));
+    const std::string loading = webview->Snapshot().Navigations.at(0);
+    EXPECT_NE(loading.find("Orrinvale..."), std::string::npos) << loading;
+    EXPECT_NE(loading.find("%23202020"), std::string::npos) << loading;
+    host->Dispose();
 }
 
 }  // namespace

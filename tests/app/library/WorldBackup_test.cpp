@@ -148,6 +148,23 @@ TEST_F(WorldBackupTest, RestoringAWorldStillInTheLibraryAsksThenKeepsBoth) {
     for (const auto& name : Children(Tmp())) EXPECT_FALSE(name.starts_with("Orrinvale_Import_")) << name;
 }
 
+TEST_F(WorldBackupTest, AKeepBothAnswerAfterTheConflictWentAwayImportsUnderThePlainName) {
+    wire::World world;
+    const fs::path archive = BackedUpWorld("Saga", world);
+    ASSERT_TRUE(Service().Import(archive.string(), std::nullopt).HasConflict);
+    // The user deletes the clashing world before answering the question.
+    ASSERT_TRUE(Service().DeleteWorld(world.Id).Success);
+
+    const auto imported = Service().Import(archive.string(), false);
+    ASSERT_TRUE(imported.Success);
+    EXPECT_FALSE(imported.Message);
+    EXPECT_FALSE(imported.HasConflict);
+    ASSERT_TRUE(imported.World);
+    EXPECT_EQ(imported.World->Name, "Saga");
+    EXPECT_EQ(imported.World->FolderPath, (Library() / "Saga").string());
+    EXPECT_EQ(Children(Library()), std::vector<std::string>{"Saga"});
+}
+
 TEST_F(WorldBackupTest, ReplacingGivesANewEntryAndDropsTheOldStatistics) {
     wire::World world;
     const fs::path archive = BackedUpWorld("Saga", world);

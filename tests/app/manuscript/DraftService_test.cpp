@@ -28,9 +28,15 @@ TEST(DraftServiceTest, SeriesLineFollowsTheBooksSeriesAndVolume) {
         std::optional<std::string> Expected;
     };
     const Case cases[] = {
-        {"series and volume", "Sagas", 2, "Sagas, Book 2"}, {"fractional volume", "Sagas", 2.5, "Sagas, Book 2.5"},
-        {"series alone", "Sagas", std::nullopt, "Sagas"},   {"blank series", "  ", 2, std::nullopt},
+        {"series and volume", "Sagas", 2, "Sagas, Book 2"},
+        {"fractional volume", "Sagas", 2.5, "Sagas, Book 2.5"},
+        {"series alone", "Sagas", std::nullopt, "Sagas"},
+        {"blank series", "  ", 2, std::nullopt},
         {"no series", std::nullopt, 2, std::nullopt},
+        {"large whole volume", "Sagas", 100000, "Sagas, Book 100000"},
+        {"small fraction", "Sagas", 0.0001, "Sagas, Book 0.0001"},
+        {"huge volume", "Sagas", 1e15, "Sagas, Book 1E+15"},
+        {"tiny volume", "Sagas", 0.00001, "Sagas, Book 1E-05"},
     };
     for (const Case& c : cases) {
         wire::Book book;

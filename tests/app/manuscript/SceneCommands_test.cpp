@@ -115,4 +115,31 @@ TEST(SceneCommandsBridge, TargetsOrderAndDeletesAnswerInTheirWireForms) {
     }
 }
 
+TEST(SceneCommandsBridge, ASaveWithoutTextIsAnErrorAndLosesNothing) {
+    orv::testing::TempFolder folder;
+    const fs::path home = folder / "home";
+    fs::create_directories(home);
+    if (const auto missing = MissingCommand(home, {"createWorld", "openWorldById", "createBook", "getDrafts",
+                                                   "getChapters", "getScenes", "getScene", "createSnapshot"})) {
+        GTEST_SKIP() << "\"" << *missing << "\" is not registered yet";
+    }
+    Session session(home);
+    const auto book = CreateFreshBook(session);
+    ASSERT_TRUE(book);
+    const std::string scene = std::to_string(book->SceneId);
+
+    const std::string save = session.Call("updateSceneContent", "{\"id\":" + scene + ",\"content\":null,\"cursor\":5}");
+    EXPECT_TRUE(save.starts_with("1\t")) << save;
+    const std::string snapshot =
+        session.Call("createSnapshot", "{\"sceneId\":" + scene + ",\"content\":null,\"keep\":10}");
+    EXPECT_TRUE(snapshot.starts_with("1\t")) << snapshot;
+
+    const std::string kept = session.Call("getScene", "{\"id\":" + scene + "}");
+    // Nothing of the refused save reached the row: no cursor, no update stamp, no snapshot.
+    EXPECT_NE(kept.find(R"("lastCursorPosition":0,)"), std::string::npos) << kept;
+    EXPECT_NE(kept.find(R"("snapshots":[])"), std::string::npos) << kept;
+    EXPECT_NE(kept.find(R"("updatedOn":null)"), std::string::npos) << kept;
+    EXPECT_NE(kept.find(R"(insert\u0022:\u0022\\n\u0022)"), std::string::npos) << kept;
+}
+
 }  // namespace

@@ -445,6 +445,16 @@ TEST_F(WindowFixture, WindowStatesAreEnteredAndReported) {
         << "activation must bring a minimized window back";
 }
 
+TEST_F(WindowFixture, LoadingPageShowsInsideTheFolderRestriction) {
+    bool loaded = false;
+    webview->SetLoadObserver([&](bool ok) { loaded = ok; });
+    const std::string page = LoadingContent(LoadingContent::CreateLoadingHtml("Orrinvale", "#202020")).ToWebviewUrl();
+    webview->Navigate(page);
+    ASSERT_TRUE(PumpUntil([&] { return loaded; })) << "the generated loading page was refused";
+    EXPECT_TRUE(CurrentUri().starts_with("data:text/html,")) << CurrentUri();
+    webview->SetLoadObserver(nullptr);
+}
+
 TEST_F(WindowFixture, WindowWhosePageNeverLoadedClosesAtOnce) {
     GtkNativeWindow native(*webview);
     WindowHooks hooks(&native, [this](std::function<void()> action) { webview->Dispatch(std::move(action)); });

@@ -108,6 +108,17 @@ TEST_F(SceneRepositoryTest, InsertRefusesWhatTheTableCannotHold) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM scene;"), 0);
 }
 
+TEST_F(SceneRepositoryTest, AbsentTextIsRefusedAndTheSceneKeepsItsOwn) {
+    const auto scene = AddScene(1, "S", 1);
+    EXPECT_THROW(store_.UpdateContent(scene.Id, std::nullopt, 4), DatabaseError);
+    EXPECT_THROW(store_.InsertSnapshot(scene.Id, std::nullopt), DatabaseError);
+    const auto read = store_.GetById(scene.Id);
+    EXPECT_EQ(read->Content, kEmptyDocument);
+    EXPECT_EQ(read->LastCursorPosition, 0);
+    EXPECT_FALSE(read->UpdatedOn);
+    EXPECT_TRUE(read->Snapshots->empty());
+}
+
 TEST_F(SceneRepositoryTest, UpdatesStampTheRowAndReportMissingScenes) {
     const auto scene = AddScene(1, "S", 1);
     EXPECT_TRUE(store_.UpdateContent(scene.Id, R"({"ops":[{"insert":"Hi\n"}]})", 3));

@@ -181,26 +181,28 @@ std::vector<ParagraphResultPtr> Checker::CheckDocument(const std::vector<std::u1
     const auto dialogue = DialogueDetector::DetectDocument(paragraphs, resolved->QuoteStyle);
     std::vector<ParagraphResultPtr> results;
     results.reserve(paragraphs.size());
+    // Each paragraph's open end is both part of its result and what the next paragraph continues.
+    bool continues = false;
     for (size_t i = 0; i < paragraphs.size(); ++i) {
         if (cancel.stop_requested()) throw OperationCanceledError();
         const std::u16string& text = paragraphs[i];
+        const bool leavesOpen = LeavesSentenceOpen(text);
         if (Tokenizer::IsSceneBreak(text)) {
             results.push_back(
                 std::make_shared<const ParagraphResult>(ParagraphResult{{}, dialogue[i].EndsInDialogue, false}));
-            continue;
+        } else {
+            results.push_back(CheckCore(text, dialogue[i], *resolved, state, cache, continues, leavesOpen));
         }
-        const bool continues = i > 0 && LeavesSentenceOpen(paragraphs[i - 1]);
-        results.push_back(CheckCore(text, dialogue[i], *resolved, state, cache, continues));
+        continues = leavesOpen;
     }
     return results;
 }
 
 ParagraphResultPtr Checker::CheckCore(std::u16string_view text, const DialogueResult& dialogue,
-                                      const ResolvedOptions& resolved, const SpellingStatePtr& state,
-                                      CheckCache* cache, bool continues) const {
+                                      const ResolvedOptions& resolved, const SpellingStatePtr& state, CheckCache* cache,
+                                      bool continues, bool leavesOpen) const {
     if (!resolved.SpellingOn && !resolved.GrammarOn) {
-        return std::make_shared<const ParagraphResult>(
-            ParagraphResult{{}, dialogue.EndsInDialogue, LeavesSentenceOpen(text)});
+        return std::make_shared<const ParagraphResult>(ParagraphResult{{}, dialogue.EndsInDialogue, leavesOpen});
     }
     std::optional<CheckCacheKey> key;
     if (cache != nullptr) {
@@ -234,7 +236,7 @@ ParagraphResultPtr Checker::CheckCore(std::u16string_view text, const DialogueRe
         }
     }
     result->EndsInDialogue = dialogue.EndsInDialogue;
-    result->LeavesSentenceOpen = LeavesSentenceOpen(text);
+    result->LeavesSentenceOpen = leavesOpen;
     ParagraphResultPtr frozen = std::move(result);
     if (cache != nullptr) cache->Add(*key, frozen);
     return frozen;

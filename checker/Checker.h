@@ -95,7 +95,7 @@ private:
     SpellingStatePtr StateFor(const WordState& words, const ResolvedOptions& resolved) const;
     ParagraphResultPtr CheckCore(std::u16string_view text, const DialogueResult& dialogue,
                                  const ResolvedOptions& resolved, const SpellingStatePtr& state, CheckCache* cache,
-                                 bool continues) const;
+                                 bool continues, bool leavesOpen) const;
     Issue ToIssue(const SpellingIssue& issue, Dialect dialect) const;
 
     uint64_t serial_;

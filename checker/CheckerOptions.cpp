@@ -38,9 +38,7 @@ const CheckerOptionsPtr& CheckerOptions::Default() {
 }
 
 QuoteStyle CheckerOptions::EffectiveQuoteStyle() const {
-    if (values_.QuoteStyle) return *values_.QuoteStyle;
-    return values_.Dialect == Dialect::British || values_.Dialect == Dialect::BritishIze ? QuoteStyle::Single
-                                                                                         : QuoteStyle::Double;
+    return values_.QuoteStyle.value_or(DefaultQuoteStyle(values_.Dialect));
 }
 
 CheckerOptionsPtr CheckerOptions::WithRule(const std::string& ruleId, bool enabled) const {

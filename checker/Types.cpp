@@ -73,6 +73,10 @@ const char* ToString(IssueKind value) {
     return "";
 }
 
+QuoteStyle DefaultQuoteStyle(Dialect dialect) {
+    return dialect == Dialect::British || dialect == Dialect::BritishIze ? QuoteStyle::Single : QuoteStyle::Double;
+}
+
 std::string TextSpan::ToString() const {
     return "TextSpan { Start = " + std::to_string(Start) + ", Length = " + std::to_string(Length) +
            ", End = " + std::to_string(End()) + " }";

@@ -29,6 +29,9 @@ const char* ToString(WordScope value);
 const char* ToString(RuleCategory value);
 const char* ToString(IssueKind value);
 
+// The quotation style taken when none is chosen: single marks for the British dialects, double for the others.
+QuoteStyle DefaultQuoteStyle(Dialect dialect);
+
 // A range of UTF-16 code units in a paragraph.
 struct TextSpan {
     int32_t Start = 0;

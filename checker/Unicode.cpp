@@ -2,6 +2,7 @@
 #include "checker/Unicode.h"
 
 #include <unicode/uchar.h>
+#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <array>
@@ -73,40 +74,35 @@ char16_t ToUpper(char16_t c) {
     return m <= 0xFFFF ? static_cast<char16_t>(m) : c;
 }
 
-std::u16string ToLower(std::u16string_view s) {
+namespace {
+
+// Maps unit by unit so lengths never change; a surrogate pair takes its mapping only when that stays outside the BMP.
+template <typename CodePointMap, typename UnitMap>
+std::u16string MapCase(std::u16string_view s, CodePointMap codePointMap, UnitMap unitMap) {
     std::u16string out(s);
     for (size_t i = 0; i < out.size(); ++i) {
         if (IsHighSurrogate(out[i]) && i + 1 < out.size() && IsLowSurrogate(out[i + 1])) {
-            const char32_t cp = CodePointAt(out, i);
-            const UChar32 m = u_tolower(static_cast<UChar32>(cp));
+            const UChar32 m = codePointMap(static_cast<UChar32>(CodePointAt(out, i)));
             if (m > 0xFFFF) {
-                out[i] = static_cast<char16_t>(0xD7C0 + (m >> 10));
-                out[i + 1] = static_cast<char16_t>(0xDC00 | (m & 0x3FF));
+                out[i] = U16_LEAD(m);
+                out[i + 1] = U16_TRAIL(m);
             }
             ++i;
             continue;
         }
-        out[i] = ToLower(out[i]);
+        out[i] = unitMap(out[i]);
     }
     return out;
 }
 
+}  // namespace
+
+std::u16string ToLower(std::u16string_view s) {
+    return MapCase(s, u_tolower, [](char16_t c) { return ToLower(c); });
+}
+
 std::u16string ToUpper(std::u16string_view s) {
-    std::u16string out(s);
-    for (size_t i = 0; i < out.size(); ++i) {
-        if (IsHighSurrogate(out[i]) && i + 1 < out.size() && IsLowSurrogate(out[i + 1])) {
-            const char32_t cp = CodePointAt(out, i);
-            const UChar32 m = u_toupper(static_cast<UChar32>(cp));
-            if (m > 0xFFFF) {
-                out[i] = static_cast<char16_t>(0xD7C0 + (m >> 10));
-                out[i + 1] = static_cast<char16_t>(0xDC00 | (m & 0x3FF));
-            }
-            ++i;
-            continue;
-        }
-        out[i] = ToUpper(out[i]);
-    }
-    return out;
+    return MapCase(s, u_toupper, [](char16_t c) { return ToUpper(c); });
 }
 
 char32_t CodePointAt(std::u16string_view s, size_t i) {
@@ -155,9 +151,8 @@ bool TryFromUtf8(std::string_view utf8, std::u16string& out) {
             return false;
         }
         if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            out.push_back(U16_LEAD(cp));
+            out.push_back(U16_TRAIL(cp));
         } else {
             out.push_back(static_cast<char16_t>(cp));
         }

@@ -7,6 +7,7 @@
 
 namespace nolt::unicode {
 
+// A surrogate half is none of these (its category is Cs), so a lone UTF-16 unit may be tested as it is.
 bool IsLetter(char32_t c);
 bool IsDecimalDigit(char32_t c);
 bool IsUpper(char32_t c);

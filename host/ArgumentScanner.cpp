@@ -9,6 +9,7 @@
 
 #include "host/HostErrors.h"
 #include "host/UnicodeSpace.h"
+#include "json/Utf8.h"
 
 namespace orv::host {
 
@@ -61,15 +62,7 @@ RawValueTable ParseJsonToObject(std::string_view argumentText) {
         position = SkipToValue(inner, position);
         if (position >= inner.size()) break;  // A last member without a value adds nothing.
         table.push_back(ExtractRawJsonValue(inner, position));
-        for (;;) {
-            if (std::size_t n = WhiteSpaceAt(inner, position)) {
-                position += n;
-            } else if (position < inner.size() && inner[position] == ',') {
-                ++position;
-            } else {
-                break;
-            }
-        }
+        position = SkipWhiteSpaceAndCommas(inner, position);
     }
     return table;
 }
@@ -124,24 +117,6 @@ std::string_view ExtractRawJsonValue(std::string_view text, std::size_t& positio
 }
 
 namespace {
-
-void AppendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 std::optional<std::uint32_t> Hex4(std::string_view text, std::size_t at) {
     if (at + 4 > text.size()) return std::nullopt;
@@ -279,7 +254,7 @@ std::optional<std::string> DecodeStringArgument(std::string_view raw) {
                 } else if (code >= 0xDC00 && code <= 0xDFFF) {
                     code = 0xFFFD;  // A lone surrogate has no UTF-8 form.
                 }
-                AppendUtf8(out, code);
+                json::utf8::Append(out, code);
                 break;
             }
             default:

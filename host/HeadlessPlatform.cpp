@@ -1,12 +1,14 @@
 // Services of the windowless platform.
 #include "host/HeadlessPlatform.h"
 
+#include "host/events/EventService.h"
+
 namespace orv::host {
 
 void HeadlessEventService::PublishEvent(const std::string& eventName, const std::string& detailJson) {
-    std::string script = "window.dispatchEvent(new CustomEvent('" + eventName + "', { detail: " + detailJson + " }));";
     auto webview = webview_;
-    webview->Dispatch([webview, script] { webview->Eval(script); });
+    webview->Dispatch(
+        [webview, script = EventService::BuildEventScript(eventName, detailJson)] { webview->Eval(script); });
 }
 
 Brask::HostServices HeadlessPlatform::CreateHostServices(Brask&) {

@@ -97,10 +97,14 @@ std::optional<HeadlessWebview::Reply> HeadlessWebview::WaitForReply(const std::s
                                                                     bool runDispatched) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     std::unique_lock lock(mutex_);
-    for (;;) {
+    auto find = [&]() -> std::optional<Reply> {
         for (const Reply& reply : replies_) {
             if (reply.Id == id) return reply;
         }
+        return std::nullopt;
+    };
+    for (;;) {
+        if (auto reply = find()) return reply;
         if (runDispatched && !queue_.empty()) {
             auto action = std::move(queue_.front());
             queue_.pop_front();
@@ -109,12 +113,7 @@ std::optional<HeadlessWebview::Reply> HeadlessWebview::WaitForReply(const std::s
             lock.lock();
             continue;
         }
-        if (changed_.wait_until(lock, deadline) == std::cv_status::timeout) {
-            for (const Reply& reply : replies_) {
-                if (reply.Id == id) return reply;
-            }
-            return std::nullopt;
-        }
+        if (changed_.wait_until(lock, deadline) == std::cv_status::timeout) return find();
     }
 }
 

@@ -19,16 +19,7 @@ CommandRequest ExtractCommandAndArguments(std::string_view request) {
     CommandRequest result;
     result.CommandName = std::string(inner.substr(1, end - 1));
 
-    std::size_t rest = end < inner.size() ? end + 1 : inner.size();
-    for (;;) {
-        if (std::size_t n = WhiteSpaceAt(inner, rest)) {
-            rest += n;
-        } else if (rest < inner.size() && inner[rest] == ',') {
-            ++rest;
-        } else {
-            break;
-        }
-    }
+    std::size_t rest = SkipWhiteSpaceAndCommas(inner, end < inner.size() ? end + 1 : inner.size());
     std::string_view arguments = TrimWhiteSpace(inner.substr(rest));
     result.ArgumentText = arguments.empty() ? "{}" : std::string(arguments);
     return result;

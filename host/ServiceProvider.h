@@ -73,14 +73,12 @@ class ServiceCollection {
 public:
     template <class T>
     void AddTransient() {
-        Add<T>(ServiceLifetime::Transient, nullptr,
-               [](ServiceProvider& p) -> std::shared_ptr<void> { return std::shared_ptr<T>(ConstructService<T>(p)); });
+        Add<T>(ServiceLifetime::Transient, nullptr, &Construct<T>);
     }
 
     template <class T>
     void AddSingleton() {
-        Add<T>(ServiceLifetime::Singleton, nullptr,
-               [](ServiceProvider& p) -> std::shared_ptr<void> { return std::shared_ptr<T>(ConstructService<T>(p)); });
+        Add<T>(ServiceLifetime::Singleton, nullptr, &Construct<T>);
     }
 
     template <class T>
@@ -108,6 +106,11 @@ public:
     const std::vector<ServiceDescriptor>& Descriptors() const { return descriptors_; }
 
 private:
+    template <class T>
+    static std::shared_ptr<void> Construct(ServiceProvider& provider) {
+        return ConstructService<T>(provider);
+    }
+
     template <class T>
     void Add(ServiceLifetime lifetime, std::shared_ptr<void> instance, ServiceFactory factory) {
         descriptors_.push_back(

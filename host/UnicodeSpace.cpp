@@ -60,6 +60,18 @@ std::size_t SkipWhiteSpace(std::string_view text, std::size_t pos) {
     return pos;
 }
 
+std::size_t SkipWhiteSpaceAndCommas(std::string_view text, std::size_t pos) {
+    for (;;) {
+        if (std::size_t n = WhiteSpaceAt(text, pos)) {
+            pos += n;
+        } else if (pos < text.size() && text[pos] == ',') {
+            ++pos;
+        } else {
+            return pos;
+        }
+    }
+}
+
 std::string_view TrimWhiteSpace(std::string_view text) {
     std::size_t begin = SkipWhiteSpace(text, 0);
     std::size_t end = text.size();

@@ -14,6 +14,9 @@ std::size_t WhiteSpaceBefore(std::string_view text, std::size_t end);
 
 std::size_t SkipWhiteSpace(std::string_view text, std::size_t pos);
 
+// Also passes commas, which separate the elements of a request and the members of an argument object.
+std::size_t SkipWhiteSpaceAndCommas(std::string_view text, std::size_t pos);
+
 std::string_view TrimWhiteSpace(std::string_view text);
 
 }  // namespace orv::host

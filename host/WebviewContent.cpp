@@ -1,6 +1,8 @@
 // File URLs of folder content and data URLs of the loading page.
 #include "host/WebviewContent.h"
 
+#include <string_view>
+
 namespace orv::host {
 
 namespace {
@@ -16,10 +18,17 @@ bool IsUnreservedOrSlash(unsigned char c) {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
-void AppendPercentEncoded(std::string& out, unsigned char c) {
-    out += '%';
-    out += kHex[c >> 4];
-    out += kHex[c & 0x0F];
+// Appends the bytes of `text`, each one that `keep` refuses percent-encoded.
+void AppendPercentEncoded(std::string& out, std::string_view text, bool (*keep)(unsigned char)) {
+    for (unsigned char c : text) {
+        if (keep(c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+        }
+    }
 }
 
 }  // namespace
@@ -44,25 +53,13 @@ std::string FolderContent::ToWebviewUrl() const {
     }
     if (full.front() != '/') full.insert(full.begin(), '/');
     std::string url = "file://";
-    for (unsigned char c : full) {
-        if (IsUnreservedOrSlash(c)) {
-            url += static_cast<char>(c);
-        } else {
-            AppendPercentEncoded(url, c);
-        }
-    }
+    AppendPercentEncoded(url, full, IsUnreservedOrSlash);
     return url;
 }
 
 std::string LoadingContent::ToWebviewUrl() const {
     std::string url = "data:text/html,";
-    for (unsigned char c : Html) {
-        if (IsUnreserved(c)) {
-            url += static_cast<char>(c);
-        } else {
-            AppendPercentEncoded(url, c);
-        }
-    }
+    AppendPercentEncoded(url, Html, IsUnreserved);
     return url;
 }
 

@@ -94,11 +94,6 @@ struct ValueCodec {
     static constexpr bool Known = false;
 };
 
-template <class T>
-struct IsOptional : std::false_type {};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
-
 template <class T, auto Get, auto Put, const char* Full, const char* Short>
 struct ScalarCodec {
     static constexpr bool Known = true;
@@ -435,17 +430,6 @@ void SerializeTo(JsonWriter& writer, const T& value, const BraskJsonOptions& opt
     detail::ValueCodec<T>::Write(writer, value, ctx);
 }
 
-template <class T>
-T Deserialize(std::string_view text, const BraskJsonOptions& options = DefaultOptions()) {
-    static_assert(IsKnownType<T>, "type is not known to the JSON layer");
-    JsonReader reader(text);
-    detail::StartWholeRead(reader);
-    detail::ReadContext ctx{NameFormOf(options.NamingPolicy), options.PropertyNameCaseInsensitive};
-    T value{};
-    detail::ValueCodec<T>::Read(reader, value, ctx);
-    return value;
-}
-
 // Reads one value from a reader standing on its first token; leaves the reader on the value's last token.
 template <class T>
 T DeserializeFrom(JsonReader& reader, const BraskJsonOptions& options = DefaultOptions()) {
@@ -453,6 +437,14 @@ T DeserializeFrom(JsonReader& reader, const BraskJsonOptions& options = DefaultO
     T value{};
     detail::ValueCodec<T>::Read(reader, value, ctx);
     return value;
+}
+
+template <class T>
+T Deserialize(std::string_view text, const BraskJsonOptions& options = DefaultOptions()) {
+    static_assert(IsKnownType<T>, "type is not known to the JSON layer");
+    JsonReader reader(text);
+    detail::StartWholeRead(reader);
+    return DeserializeFrom<T>(reader, options);
 }
 
 }  // namespace orv::json

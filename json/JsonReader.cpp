@@ -54,6 +54,10 @@ std::size_t ScanPlainAscii(const unsigned char* p, std::size_t i, std::size_t n)
     return i;
 }
 
+constexpr std::string_view kOpenContainerAtEnd =
+    "Expected depth to be zero at the end of the JSON payload. There is an open JSON object or array that should be "
+    "closed.";
+
 bool IsWhite(char c) noexcept {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -194,9 +198,7 @@ bool JsonReader::Read() {
     if (pos_ >= text_.size()) {
         if (!started_)
             Fail("The input does not contain any JSON tokens. Expected the input to start with a valid JSON token.");
-        Fail(
-            "Expected depth to be zero at the end of the JSON payload. There is an open JSON object or array that "
-            "should be closed.");
+        Fail(kOpenContainerAtEnd);
     }
     started_ = true;
     escaped_ = false;
@@ -223,9 +225,7 @@ bool JsonReader::Read() {
             ++pos_;
             SkipWhitespace();
             if (pos_ >= text_.size()) {
-                Fail(
-                    "Expected depth to be zero at the end of the JSON payload. There is an open JSON object or "
-                    "array that should be closed.");
+                Fail(kOpenContainerAtEnd);
             }
             c = text_[pos_];
             if (object) {
@@ -514,9 +514,7 @@ bool JsonReader::GetBoolean() const {
 
 DateTime JsonReader::GetDateTime() const {
     RequireToken(TokenType::String, "a string");
-    std::string text = ValueIsEscaped() ? GetString() : std::string(raw_);
-    if (auto value = DateTime::TryParseIso(text)) return *value;
-    throw JsonError(ErrorKind::ReaderFormat, "The JSON value is not in a supported DateTime format.");
+    return DateTime::ParseIso(ValueIsEscaped() ? GetString() : std::string(raw_));
 }
 
 }  // namespace orv::json

@@ -121,6 +121,12 @@ void JsonWriter::NewLineAndIndent(std::size_t depth) {
     out_.append(depth * 2, ' ');
 }
 
+// Before a member or an array element: the comma after its predecessor and, when indented, its own line.
+void JsonWriter::Separate() {
+    if (!firstInContainer_) out_.push_back(',');
+    if (indented_) NewLineAndIndent(stack_.size());
+}
+
 void JsonWriter::BeforeValue() {
     if (stack_.empty()) {
         if (wroteRoot_) {
@@ -136,8 +142,7 @@ void JsonWriter::BeforeValue() {
         }
         return;
     }
-    if (!firstInContainer_) out_.push_back(',');
-    if (indented_) NewLineAndIndent(stack_.size());
+    Separate();
 }
 
 // Called after a complete value (scalar or closed container) has been appended.
@@ -147,7 +152,7 @@ void JsonWriter::AfterValue() noexcept {
     if (stack_.empty()) wroteRoot_ = true;
 }
 
-void JsonWriter::StartObject() {
+void JsonWriter::StartContainer(Frame frame) {
     if (CurrentDepth() >= MaxDepth) {
         throw JsonError(ErrorKind::InvalidOperation, "CurrentDepth (" + std::to_string(CurrentDepth()) +
                                                          ") is equal to or larger than the maximum allowed depth of " +
@@ -155,24 +160,18 @@ void JsonWriter::StartObject() {
                                                          ". Cannot write the next JSON object or array.");
     }
     BeforeValue();
-    out_.push_back('{');
-    stack_.push_back(Frame::Object);
+    out_.push_back(frame == Frame::Object ? '{' : '[');
+    stack_.push_back(frame);
     nameWritten_ = false;
     firstInContainer_ = true;
 }
 
+void JsonWriter::StartObject() {
+    StartContainer(Frame::Object);
+}
+
 void JsonWriter::StartArray() {
-    if (CurrentDepth() >= MaxDepth) {
-        throw JsonError(ErrorKind::InvalidOperation, "CurrentDepth (" + std::to_string(CurrentDepth()) +
-                                                         ") is equal to or larger than the maximum allowed depth of " +
-                                                         std::to_string(MaxDepth) +
-                                                         ". Cannot write the next JSON object or array.");
-    }
-    BeforeValue();
-    out_.push_back('[');
-    stack_.push_back(Frame::Array);
-    nameWritten_ = false;
-    firstInContainer_ = true;
+    StartContainer(Frame::Array);
 }
 
 void JsonWriter::BeforeContainerEnd(Frame expected) {
@@ -201,8 +200,7 @@ void JsonWriter::WriteRawPropertyName(std::string_view escapedName) {
     if (stack_.empty() || stack_.back() != Frame::Object || nameWritten_) {
         throw JsonError(ErrorKind::InvalidOperation, "Cannot write a property name here.");
     }
-    if (!firstInContainer_) out_.push_back(',');
-    if (indented_) NewLineAndIndent(stack_.size());
+    Separate();
     out_.push_back('"');
     out_.append(escapedName);
     out_.append(indented_ ? "\": " : "\":");

@@ -68,8 +68,10 @@ private:
     enum class Frame : std::uint8_t { Object, Array };
     void BeforeValue();
     void AfterValue() noexcept;
+    void StartContainer(Frame frame);
     void BeforeContainerEnd(Frame expected);
     void NewLineAndIndent(std::size_t depth);
+    void Separate();
     void AppendEscaped(std::string_view utf8);
 
     std::string out_;

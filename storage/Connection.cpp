@@ -35,6 +35,18 @@ int FlagsFor(OpenMode mode) {
     return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
 }
 
+// Compiles the first statement of [begin, end); null when that part holds only white space or a comment. tail
+// receives where the rest of the text starts.
+sqlite3_stmt* CompileFirst(sqlite3* db, const char* begin, const char* end, const char** tail) {
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(db, begin, static_cast<int>(end - begin), &raw, tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        ThrowFrom(db, rc);
+    }
+    return raw;
+}
+
 }  // namespace
 
 Connection Connection::Open(const std::filesystem::path& path, OpenMode mode) {
@@ -81,13 +93,8 @@ SqliteHandle Connection::Release() noexcept {
 
 Statement Connection::Prepare(std::string_view sql) {
     if (!db_) throw InvalidOperationError("The connection is closed");
-    sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &stmt, &tail);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        ThrowFrom(db_.get(), rc);
-    }
+    sqlite3_stmt* stmt = CompileFirst(db_.get(), sql.data(), sql.data() + sql.size(), &tail);
     if (!stmt) throw InvalidOperationError("The command text holds no statement");
     Statement statement(db_.get(), stmt);
     // A second statement would otherwise be dropped without a word; command texts of several statements go
@@ -107,14 +114,7 @@ void RunText(sqlite3* db, std::string_view sql, std::span<const DbParameter> par
     const char* next = sql.data();
     const char* end = sql.data() + sql.size();
     while (next < end) {
-        sqlite3_stmt* raw = nullptr;
-        const char* tail = nullptr;
-        const int rc = sqlite3_prepare_v2(db, next, static_cast<int>(end - next), &raw, &tail);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(raw);
-            ThrowFrom(db, rc);
-        }
-        next = tail;
+        sqlite3_stmt* raw = CompileFirst(db, next, end, &next);
         if (!raw) continue;  // white space or a comment
         Statement statement(db, raw);
         for (const auto& parameter : parameters) statement.BindIfPresent(parameter.Name, parameter.Value);
@@ -179,6 +179,12 @@ void Transaction::Rollback() {
     active_ = false;
     // SQLite may already have rolled back on its own (e.g. after SQLITE_FULL); a second ROLLBACK would fail.
     if (connection_.InTransaction()) connection_.Execute("ROLLBACK;");
+}
+
+void RequireTransaction(const Connection& connection, const Transaction& transaction) {
+    if (!transaction.IsActiveOn(connection)) {
+        throw InvalidOperationError("The operation needs the caller's open transaction on the same connection");
+    }
 }
 
 }  // namespace orv::storage

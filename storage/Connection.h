@@ -88,11 +88,17 @@ public:
     void Commit();
     void Rollback();
     bool IsActive() const { return active_; }
+    // Open and begun on this very connection, so work done on the connection lands inside it.
+    bool IsActiveOn(const Connection& connection) const { return active_ && &connection_ == &connection; }
     Connection& GetConnection() const { return connection_; }
 
 private:
     Connection& connection_;
     bool active_ = false;
 };
+
+// Operations that join a caller's transaction refuse one that is finished or belongs to another connection, so
+// their writes can never land outside it.
+void RequireTransaction(const Connection& connection, const Transaction& transaction);
 
 }  // namespace orv::storage

@@ -10,7 +10,7 @@ std::vector<ItemPosition> PositionNormalizer::NormalizeIfDegenerate(Connection& 
                                                                     std::string_view selectSql,
                                                                     std::string_view updateSql,
                                                                     std::span<const DbParameter> parameters) {
-    if (!transaction.IsActive() || &transaction.GetConnection() != &connection) {
+    if (!transaction.IsActiveOn(connection)) {
         throw InvalidOperationError("Positions are renumbered only inside the caller's transaction");
     }
     std::vector<ItemPosition> siblings;
@@ -35,6 +35,19 @@ std::vector<ItemPosition> PositionNormalizer::NormalizeIfDegenerate(Connection& 
         update.Reset();
     }
     return siblings;
+}
+
+wire::MoveResult ToMoveResult(bool success, const std::vector<ItemPosition>& renumbered) {
+    wire::MoveResult result;
+    result.Success = success;
+    result.RenormalizedPositions.emplace();
+    for (const ItemPosition& position : renumbered) {
+        wire::ItemPosition item;
+        item.Id = position.Id;
+        item.Position = position.Position;
+        result.RenormalizedPositions->push_back(item);
+    }
+    return result;
 }
 
 }  // namespace orv::storage

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "storage/Connection.h"
+#include "wire/contracts/MoveResult.h"
 
 namespace orv::storage {
 
@@ -29,5 +30,9 @@ public:
                                                            std::string_view selectSql, std::string_view updateSql,
                                                            std::span<const DbParameter> parameters = {});
 };
+
+// The answer of a reorder: whether the row was there, and the siblings renumbered along the way (none is an empty
+// list, never an absent one).
+wire::MoveResult ToMoveResult(bool success, const std::vector<ItemPosition>& renumbered);
 
 }  // namespace orv::storage

@@ -46,23 +46,18 @@ bool Statement::HasParameter(std::string_view name) const {
     return IndexOf(name) > 0;
 }
 
+int Statement::RequireIndex(std::string_view name) const {
+    const int index = IndexOf(name);
+    if (index <= 0) throw InvalidOperationError("The statement has no parameter " + std::string(name));
+    return index;
+}
+
 void Statement::MarkBound(int index) {
     bound_[static_cast<std::size_t>(index)] = true;
 }
 
-namespace {
-
-int RequireIndex(sqlite3_stmt* stmt, std::string_view name) {
-    const std::string text(name);
-    const int index = sqlite3_bind_parameter_index(stmt, text.c_str());
-    if (index <= 0) throw InvalidOperationError("The statement has no parameter " + text);
-    return index;
-}
-
-}  // namespace
-
 Statement& Statement::Bind(std::string_view name, std::int64_t value) {
-    const int index = RequireIndex(stmt_, name);
+    const int index = RequireIndex(name);
     Check(sqlite3_bind_int64(stmt_, index, value));
     MarkBound(index);
     return *this;
@@ -77,14 +72,14 @@ Statement& Statement::Bind(std::string_view name, bool value) {
 }
 
 Statement& Statement::Bind(std::string_view name, double value) {
-    const int index = RequireIndex(stmt_, name);
+    const int index = RequireIndex(name);
     Check(sqlite3_bind_double(stmt_, index, value));
     MarkBound(index);
     return *this;
 }
 
 Statement& Statement::Bind(std::string_view name, std::string_view value) {
-    const int index = RequireIndex(stmt_, name);
+    const int index = RequireIndex(name);
     Check(sqlite3_bind_text64(stmt_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
     MarkBound(index);
     return *this;
@@ -99,7 +94,7 @@ Statement& Statement::Bind(std::string_view name, const std::string& value) {
 }
 
 Statement& Statement::Bind(std::string_view name, std::nullptr_t) {
-    const int index = RequireIndex(stmt_, name);
+    const int index = RequireIndex(name);
     Check(sqlite3_bind_null(stmt_, index));
     MarkBound(index);
     return *this;

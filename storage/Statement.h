@@ -74,6 +74,8 @@ public:
 
 private:
     int IndexOf(std::string_view name) const;
+    // The index of a parameter that must exist.
+    int RequireIndex(std::string_view name) const;
     void MarkBound(int index);
     void Check(int rc) const;
     void CheckAllBound() const;

@@ -25,12 +25,7 @@ wire::ImageResult ImageOf(std::optional<std::string> dataUri) {
 // An image stored or removed under the id of a draft that does not exist would be a stray file and a false success.
 template <class F>
 wire::FunctionResult ForExistingDraft(const DraftService& drafts, std::int32_t draftId, F&& change) {
-    if (!drafts.DraftExists(draftId)) {
-        wire::FunctionResult refused;
-        refused.Success = false;
-        refused.Message = kDraftNotFound;
-        return refused;
-    }
+    if (!drafts.DraftExists(draftId)) return wire::MakeFunctionResult(false, kDraftNotFound);
     return change();
 }
 

@@ -16,6 +16,7 @@
 #include "app/imaging/ImageCodec.h"
 #include "app/imaging/SvgDocument.h"
 #include "app/startup/UserFolders.h"
+#include "json/Utf8.h"
 
 namespace orv::app {
 
@@ -167,25 +168,6 @@ wire::FunctionResult Failure(std::string_view message) {
     return wire::FunctionResult{false, std::string(message)};
 }
 
-// Appends one code point as UTF-8.
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // Decodes one UTF-8 sequence at i, advancing i; a broken sequence gives U+FFFD for its first byte.
 char32_t NextUtf8(std::string_view bytes, std::size_t& i) {
     const auto b0 = static_cast<unsigned char>(bytes[i]);
@@ -283,19 +265,19 @@ std::optional<fs::path> ImageService::ProjectImagesFolder(std::string_view child
 }
 
 std::optional<fs::path> ImageService::GetCoversDirectory() const {
-    return ProjectImagesFolder("Covers");
+    return GetSlotDirectory(ImageSlot::BookCover);
 }
 std::optional<fs::path> ImageService::GetChapterImagesDirectory() const {
-    return ProjectImagesFolder("Chapters");
+    return GetSlotDirectory(ImageSlot::ChapterImage);
 }
 std::optional<fs::path> ImageService::GetDraftDefaultsDirectory() const {
-    return ProjectImagesFolder("DraftDefaults");
+    return GetSlotDirectory(ImageSlot::DraftDefaultChapterImage);
 }
 std::optional<fs::path> ImageService::GetTitlePageImagesDirectory() const {
-    return ProjectImagesFolder("TitlePages");
+    return GetSlotDirectory(ImageSlot::TitlePageImage);
 }
 std::optional<fs::path> ImageService::GetMapImagesDirectory() const {
-    return ProjectImagesFolder("Maps");
+    return GetSlotDirectory(ImageSlot::MapImage);
 }
 std::optional<fs::path> ImageService::GetInlineImagesDirectory() const {
     return ProjectImagesFolder("Inline");
@@ -591,7 +573,7 @@ std::string ImageService::ReadFileHead(const fs::path& path, std::size_t count) 
         const std::size_t width = cp >= 0x10000 ? 2 : 1;
         if (units + width > count) break;
         units += width;
-        AppendUtf8(text, cp);
+        json::utf8::Append(text, cp);
     }
     return text;
 }

@@ -48,7 +48,7 @@ void WorldService::SeedGuidebookWorld(std::optional<std::span<const std::uint8_t
         std::optional<std::string> name;
         for (const auto& entry : reader.Entries()) {
             if (entry.name.find('/') != std::string::npos || entry.IsFolder()) continue;
-            if (entry.name.size() < 10 || !EndsWithIgnoringCase(entry.name, library::kProjectExtension)) continue;
+            if (!EndsWithIgnoringCase(entry.name, library::kProjectExtension)) continue;
             name = entry.name.substr(0, entry.name.size() - library::kProjectExtension.size());
             break;
         }

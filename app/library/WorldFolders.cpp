@@ -28,7 +28,7 @@ std::optional<fs::path> GetDbPath(const fs::path& folder) {
     if (!fs::is_directory(folder, error)) return std::nullopt;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (name.size() < kProjectExtension.size() || !name.ends_with(kProjectExtension)) continue;
+        if (!name.ends_with(kProjectExtension)) continue;
         std::error_code kindError;
         if (it->is_regular_file(kindError)) return it->path();
     }

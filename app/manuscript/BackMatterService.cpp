@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/manuscript/BookTextRules.h"
 #include "export/delta/QuillDeltaText.h"
-#include "export/delta/Utf8Text.h"
 #include "host/UnicodeSpace.h"
 #include "json/DateTime.h"
 
@@ -13,15 +13,8 @@ namespace orv::app {
 
 namespace {
 
-namespace utf8 = exporting::delta::utf8;
-
-constexpr const char* kBlankName = "Name cannot be null or empty";
 constexpr const char* kSectionNotFound = "Section not found";
 constexpr const char* kNotCustomized = "Section is not customized";
-
-bool IsBlank(const std::optional<std::string>& text) {
-    return !text || utf8::IsBlank(*text);
-}
 
 std::string Trim(std::string_view text) {
     return std::string(host::TrimWhiteSpace(text));
@@ -57,7 +50,7 @@ wire::FunctionResult BackMatterService::WriteWhereItLives(std::int32_t id, stora
 }
 
 wire::FunctionResult BackMatterService::RenameSection(std::int32_t id, const std::optional<std::string>& name) const {
-    if (IsBlank(name)) return wire::MakeFunctionResult(false, kBlankName);
+    if (IsBlank(name)) return wire::MakeFunctionResult(false, kNameCannotBeEmpty);
     return WriteWhereItLives(id, storage::BackMatterColumn::Name, Trim(*name));
 }
 
@@ -69,7 +62,9 @@ wire::FunctionResult BackMatterService::UpdateContent(std::int32_t id,
 wire::FunctionResult BackMatterService::DeleteSection(std::int32_t id) const {
     const auto section = sections_->GetById(id);
     if (!section) return wire::MakeFunctionResult(false, kSectionNotFound);
-    if (section->SharedSectionId) return wire::MakeFunctionResult(false, "Shared sections are managed in Shared Back Matter");
+    if (section->SharedSectionId) {
+        return wire::MakeFunctionResult(false, "Shared sections are managed in Shared Back Matter");
+    }
     if (!sections_->Delete(id)) return wire::MakeFunctionResult(false, kSectionNotFound);
     return wire::MakeFunctionResult(true);
 }
@@ -134,7 +129,7 @@ std::optional<wire::SharedBackMatterSection> BackMatterService::CreateSharedSect
 
 wire::FunctionResult BackMatterService::RenameSharedSection(std::int32_t id,
                                                             const std::optional<std::string>& name) const {
-    if (IsBlank(name)) return wire::MakeFunctionResult(false, kBlankName);
+    if (IsBlank(name)) return wire::MakeFunctionResult(false, kNameCannotBeEmpty);
     return wire::MakeFunctionResult(shared_->UpdateColumn(id, storage::BackMatterColumn::Name, Trim(*name)));
 }
 

@@ -1,7 +1,6 @@
 // Books: creation with the first draft, edits and deletion.
 #include "app/manuscript/BookService.h"
 
-#include "app/manuscript/BookTextRules.h"
 #include "json/DateTime.h"
 
 namespace orv::app {
@@ -39,8 +38,8 @@ std::optional<wire::Book> BookService::CreateBook(const std::optional<wire::Crea
 
 wire::FunctionResult BookService::UpdateBook(const std::optional<wire::UpdateBookRequest>& request) const {
     if (!request || IsBlank(request->Title)) return wire::MakeFunctionResult(false, kTitleCannotBeEmpty);
-    return wire::MakeFunctionResult(books_->Update(request->Id, request->Title, request->Subtitle, request->Summary, request->Genre,
-                                 request->Series, request->VolumeNumber));
+    return wire::MakeFunctionResult(books_->Update(request->Id, request->Title, request->Subtitle, request->Summary,
+                                                   request->Genre, request->Series, request->VolumeNumber));
 }
 
 wire::FunctionResult BookService::UpdateBookTitle(std::int32_t id, const std::optional<std::string>& title) const {

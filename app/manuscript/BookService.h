@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/images/ImageService.h"
+#include "app/manuscript/BookTextRules.h"
 #include "app/manuscript/DraftService.h"
 #include "host/ServiceProvider.h"
 #include "storage/repositories/BookRepository.h"
@@ -20,7 +21,6 @@
 namespace orv::app {
 
 inline constexpr const char* kBookNotFound = "Book not found";
-inline constexpr const char* kTitleCannotBeEmpty = "Title cannot be null or empty";
 inline constexpr const char* kFirstDraftName = "Draft 1";
 
 class BookService {

@@ -1,4 +1,4 @@
-// The blank test that every manuscript name and title is held to.
+// The blank test that every manuscript name and title is held to, and the messages that refuse a blank one.
 #pragma once
 
 #include <optional>
@@ -7,6 +7,9 @@
 #include "host/UnicodeSpace.h"
 
 namespace orv::app {
+
+inline constexpr const char* kTitleCannotBeEmpty = "Title cannot be null or empty";
+inline constexpr const char* kNameCannotBeEmpty = "Name cannot be null or empty";
 
 // Absent, empty or only white space (Unicode white space, as the page's own checks see it).
 inline bool IsBlank(const std::optional<std::string>& text) {

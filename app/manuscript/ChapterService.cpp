@@ -2,6 +2,7 @@
 #include "app/manuscript/ChapterService.h"
 
 #include "app/manuscript/BookTextRules.h"
+#include "app/manuscript/SceneService.h"
 #include "export/delta/QuillDelta.h"
 #include "json/DateTime.h"
 
@@ -32,21 +33,14 @@ wire::CreateChapterResult ChapterService::CreateChapter(std::int32_t draftId, co
     result.Chapter = chapters_->Insert(std::move(chapter));
 
     if (type == static_cast<std::int32_t>(storage::ChapterType::Chapter)) {
-        wire::Scene scene;
-        scene.Name = "Scene 1";
-        scene.ChapterId = result.Chapter->Id;
-        scene.Position = 1;
-        scene.Content = exporting::delta::EmptyDeltaJson;
-        scene.LastCursorPosition = 0;
-        scene.CreatedOn = json::DateTime::UtcNow();
-        result.Scene = scenes_->Insert(std::move(scene));
+        result.Scene = scenes_->Insert(SceneService::NewScene(result.Chapter->Id, "Scene 1", 1));
     }
     return result;
 }
 
 wire::FunctionResult ChapterService::UpdateChapterTitle(std::int32_t chapterId,
                                                         const std::optional<std::string>& title) const {
-    if (IsBlank(title)) return wire::MakeFunctionResult(false, "Title cannot be null or empty");
+    if (IsBlank(title)) return wire::MakeFunctionResult(false, kTitleCannotBeEmpty);
     return wire::MakeFunctionResult(chapters_->UpdateTitle(chapterId, *title));
 }
 

@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "app/manuscript/BookTextRules.h"
-#include "export/delta/QuillDelta.h"
+#include "app/manuscript/SceneService.h"
 #include "export/delta/QuillDeltaText.h"
 #include "host/UnicodeSpace.h"
 #include "json/DateTime.h"
@@ -22,8 +21,7 @@ bool HasText(const std::optional<std::string>& text) {
 }
 
 bool HasRichText(const std::optional<std::string>& deltaJson) {
-    if (!deltaJson) return false;
-    return exporting::delta::QuillDeltaText::HasContent(std::optional<std::string_view>(*deltaJson));
+    return exporting::delta::QuillDeltaText::HasContent(deltaJson);
 }
 
 // The column that holds a front-matter text section; none for the title page, the maps and unknown values.
@@ -128,14 +126,7 @@ std::optional<wire::Draft> DraftService::CreateDraft(std::int32_t bookId,
     chapter.CreatedOn = json::DateTime::UtcNow();
     chapter = chapters_->Insert(std::move(chapter));
 
-    wire::Scene scene;
-    scene.Name = "Scene 1";
-    scene.ChapterId = chapter.Id;
-    scene.Position = 1;
-    scene.Content = exporting::delta::EmptyDeltaJson;
-    scene.LastCursorPosition = 0;
-    scene.CreatedOn = json::DateTime::UtcNow();
-    scenes_->Insert(std::move(scene));
+    scenes_->Insert(SceneService::NewScene(chapter.Id, "Scene 1", 1));
 
     return draft;
 }

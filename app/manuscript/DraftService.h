@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/images/ImageService.h"
+#include "app/manuscript/BookTextRules.h"
 #include "host/ServiceProvider.h"
 #include "storage/repositories/AppSettingsRepository.h"
 #include "storage/repositories/BackMatterSectionRepository.h"
@@ -29,7 +30,6 @@
 namespace orv::app {
 
 inline constexpr const char* kDraftNotFound = "Draft not found";
-inline constexpr const char* kNameCannotBeEmpty = "Name cannot be null or empty";
 
 class DraftService {
 public:

@@ -3,19 +3,13 @@
 
 #include <utility>
 
+#include "app/manuscript/BookTextRules.h"
 #include "export/delta/QuillDelta.h"
 #include "export/delta/QuillDeltaText.h"
-#include "export/delta/Utf8Text.h"
 
 namespace orv::app {
 
 namespace {
-
-constexpr const char* kBlankName = "Name cannot be null or empty";
-
-bool IsBlank(const std::optional<std::string>& text) {
-    return !text || exporting::delta::utf8::IsBlank(*text);
-}
 
 double MinutesBetween(const json::DateTime& earlier, const json::DateTime& later) {
     constexpr double kTicksPerMinute = 60.0 * json::DateTime::TicksPerSecond;
@@ -31,17 +25,21 @@ SceneService::SceneService(std::shared_ptr<storage::SceneRepository> scenes,
     if (!utcNow_) utcNow_ = [] { return json::DateTime::UtcNow(); };
 }
 
-std::optional<wire::Scene> SceneService::CreateScene(std::int32_t chapterId,
-                                                     const std::optional<std::string>& name) const {
-    if (IsBlank(name)) return std::nullopt;
+wire::Scene SceneService::NewScene(std::int32_t chapterId, std::optional<std::string> name, double position) {
     wire::Scene scene;
-    scene.Name = name;
+    scene.Name = std::move(name);
     scene.ChapterId = chapterId;
-    scene.Position = scenes_->GetMaxPosition(chapterId) + 1;
+    scene.Position = position;
     scene.Content = exporting::delta::EmptyDeltaJson;
     scene.LastCursorPosition = 0;
     scene.CreatedOn = json::DateTime::UtcNow();
-    return scenes_->Insert(std::move(scene));
+    return scene;
+}
+
+std::optional<wire::Scene> SceneService::CreateScene(std::int32_t chapterId,
+                                                     const std::optional<std::string>& name) const {
+    if (IsBlank(name)) return std::nullopt;
+    return scenes_->Insert(NewScene(chapterId, name, scenes_->GetMaxPosition(chapterId) + 1));
 }
 
 wire::UpdateSceneContentResult SceneService::UpdateSceneContent(std::int32_t sceneId,
@@ -78,7 +76,7 @@ void SceneService::CreateSnapshot(std::int32_t sceneId, const std::optional<std:
 }
 
 wire::FunctionResult SceneService::UpdateSceneName(std::int32_t sceneId, const std::optional<std::string>& name) const {
-    if (IsBlank(name)) return wire::MakeFunctionResult(false, kBlankName);
+    if (IsBlank(name)) return wire::MakeFunctionResult(false, kNameCannotBeEmpty);
     return wire::MakeFunctionResult(scenes_->UpdateName(sceneId, *name));
 }
 

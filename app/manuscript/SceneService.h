@@ -27,6 +27,9 @@ public:
     SceneService(std::shared_ptr<storage::SceneRepository> scenes, std::shared_ptr<AppSettingsService> settings,
                  UtcClock utcNow = {});
 
+    // A scene holding the empty document with the cursor at its start, not yet stored.
+    static wire::Scene NewScene(std::int32_t chapterId, std::optional<std::string> name, double position);
+
     // Null for a blank name; the name is stored as given.
     std::optional<wire::Scene> CreateScene(std::int32_t chapterId, const std::optional<std::string>& name) const;
     // Absent content is an error from the store, never a save of empty text.

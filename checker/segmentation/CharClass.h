@@ -17,7 +17,6 @@ inline bool IsDoubleQuote(char16_t c) {
 inline bool IsHyphen(char16_t c) {
     return c == u'-' || c == 0x2010 || c == 0x2011;
 }
-bool IsCombiningMark(char16_t c);
 
 // Length of the letter at i with its combining marks (2+ for a surrogate pair), 0 when no letter starts there.
 int LetterLength(std::u16string_view text, int i);

@@ -23,22 +23,18 @@ int Size(std::u16string_view t) {
     return static_cast<int>(t.size());
 }
 
-bool IsWhite(std::u16string_view t, int i) {
-    return !unicode::IsSurrogate(t[i]) && unicode::IsWhiteSpace(t[i]);
-}
-
 bool LooksLikeOpening(std::u16string_view t, int i) {
     bool leftOk = i == 0;
     if (!leftOk) {
         const char16_t b = t[i - 1];
-        leftOk = IsWhite(t, i - 1) || b == u'"' || b == u'\'' || b == u'(' || b == u'-' || b == u'[' || b == 0x2013 ||
-                 b == 0x2014 || b == 0x2018 || b == 0x201C;
+        leftOk = unicode::IsWhiteSpace(b) || b == u'"' || b == u'\'' || b == u'(' || b == u'-' || b == u'[' ||
+                 b == 0x2013 || b == 0x2014 || b == 0x2018 || b == 0x201C;
     }
-    return leftOk && i + 1 < Size(t) && !IsWhite(t, i + 1);
+    return leftOk && i + 1 < Size(t) && !unicode::IsWhiteSpace(t[i + 1]);
 }
 
 bool LooksLikeClosing(std::u16string_view t, int i) {
-    return i > 0 && !IsWhite(t, i - 1) && !CharClass::IsWordChar(t, i + 1);
+    return i > 0 && !unicode::IsWhiteSpace(t[i - 1]) && !CharClass::IsWordChar(t, i + 1);
 }
 
 Mark ClassifyDouble(std::u16string_view t, int i, bool inside) {
@@ -101,13 +97,13 @@ int CountWords(std::u16string_view t, int from, int to) {
 
 Mark ClassifySingle(std::u16string_view t, int i, bool inside, int openedAt) {
     const char16_t c = t[i];
-    if (c != u'\'' && c != 0x2018 && c != 0x2019) return Mark::None;
+    if (!CharClass::IsSingleQuote(c)) return Mark::None;
     const bool before = CharClass::IsWordChar(t, i - 1);
     const bool after = CharClass::IsWordChar(t, i + 1);
     if (before && after) return Mark::None;
     if (!before && !after) {
         if (c == 0x2018) return Mark::Open;
-        const bool afterWhite = i == 0 || IsWhite(t, i - 1);
+        const bool afterWhite = i == 0 || unicode::IsWhiteSpace(t[i - 1]);
         if (!inside || afterWhite) {
             if (c == u'\'' && LooksLikeOpening(t, i)) return Mark::Open;
             if (inside || afterWhite) return Mark::None;
@@ -128,7 +124,7 @@ Mark ClassifySingle(std::u16string_view t, int i, bool inside, int openedAt) {
     bool onlyClosersFollow = true;
     for (int k = i + 1; k < Size(t); ++k) {
         const char16_t f = t[k];
-        if (!(IsWhite(t, k) || f == u'"' || f == u')' || f == u']' || f == 0x201D)) {
+        if (!(unicode::IsWhiteSpace(f) || f == u'"' || f == u')' || f == u']' || f == 0x201D)) {
             onlyClosersFollow = false;
             break;
         }
@@ -138,7 +134,7 @@ Mark ClassifySingle(std::u16string_view t, int i, bool inside, int openedAt) {
     if (WordLists::TrailingElisions().contains(w)) return Mark::None;
     if (w.size() > 3 && w.ends_with(u"in")) return Mark::None;
     if (!w.ends_with(u"s")) return Mark::Close;
-    if (i + 2 >= Size(t) || t[i + 1] != u' ' || unicode::IsSurrogate(t[i + 2]) || !unicode::IsLower(t[i + 2])) {
+    if (i + 2 >= Size(t) || t[i + 1] != u' ' || !unicode::IsLower(t[i + 2])) {
         return Mark::Close;
     }
     return CountWords(t, openedAt + 1, i) >= 4 ? Mark::None : Mark::Close;
@@ -192,7 +188,7 @@ Scan ScanMarks(std::u16string_view t, QuoteStyle style, const std::vector<TextSp
 
 bool StartsWithOpening(std::u16string_view t, QuoteStyle style) {
     for (int i = 0; i < Size(t); ++i) {
-        if (IsWhite(t, i)) continue;
+        if (unicode::IsWhiteSpace(t[i])) continue;
         const char16_t c = t[i];
         return style == QuoteStyle::Double ? (c == u'"' || c == 0x201C) : (c == u'\'' || c == 0x2018);
     }

@@ -57,8 +57,7 @@ struct Ctx {
                 return true;
             }
             if (tokens[k].Kind == TokenKind::Number) return true;
-            const char16_t c = First(k);
-            return unicode::IsSurrogate(c) || !unicode::IsLower(c);
+            return !unicode::IsLower(First(k));
         }
         return true;
     }
@@ -68,9 +67,7 @@ struct Ctx {
         for (int m = k; m < Count(); ++m) {
             const Token& t = tokens[m];
             if (t.Kind == TokenKind::Word || t.Kind == TokenKind::Initial) {
-                const char16_t c = First(m);
-                if (!unicode::IsSurrogate(c) && unicode::IsLower(c))
-                    return WordLists::SpeechVerbs().contains(Lower(m));
+                if (unicode::IsLower(First(m))) return WordLists::SpeechVerbs().contains(Lower(m));
                 if (++capitals >= 4) return false;
                 continue;
             }

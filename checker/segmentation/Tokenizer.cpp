@@ -16,11 +16,7 @@ bool IsAsciiLetterOrDigit(char16_t c) {
 }
 
 bool IsUpperAt(std::u16string_view t, int i) {
-    return i >= 0 && i < Size(t) && !unicode::IsSurrogate(t[i]) && unicode::IsUpper(t[i]);
-}
-
-bool IsWhiteAt(std::u16string_view t, int i) {
-    return !unicode::IsSurrogate(t[i]) && unicode::IsWhiteSpace(t[i]);
+    return i >= 0 && i < Size(t) && unicode::IsUpper(t[i]);
 }
 
 bool StartsWithIgnoreAsciiCase(std::u16string_view t, int i, std::u16string_view prefix) {
@@ -105,7 +101,7 @@ int UrlLength(std::u16string_view t, int i) {
     int end = i;
     while (end < Size(t)) {
         const char16_t c = t[end];
-        if (IsWhiteAt(t, end) || c == u'"' || c == u'<' || c == u'>' || c == 0x201C || c == 0x201D) break;
+        if (unicode::IsWhiteSpace(c) || c == u'"' || c == u'<' || c == u'>' || c == 0x201C || c == 0x201D) break;
         ++end;
     }
     while (end > i) {
@@ -149,7 +145,7 @@ std::vector<Token> Tokenize(std::u16string_view t, const std::vector<TextSpan>* 
     tokens.reserve(t.size() / 5);
     int i = 0;
     while (i < Size(t)) {
-        if (IsWhiteAt(t, i)) {
+        if (unicode::IsWhiteSpace(t[i])) {
             ++i;
             continue;
         }
@@ -158,8 +154,7 @@ std::vector<Token> Tokenize(std::u16string_view t, const std::vector<TextSpan>* 
             token = {i, url, TokenKind::Url, TokenFlags::None};
         } else if (const int email = EmailLength(t, i); email > 0) {
             token = {i, email, TokenKind::Email, TokenFlags::None};
-        } else if (CharClass::IsWordChar(t, i) && !unicode::IsLowSurrogate(t[i]) &&
-                   (CharClass::LetterLength(t, i) > 0 || CharClass::IsDecimalDigitAt(t, i))) {
+        } else if (CharClass::LetterLength(t, i) > 0 || CharClass::IsDecimalDigitAt(t, i)) {
             token = ReadWord(t, i);
         } else {
             // A combining mark or lone surrogate that starts no word stands alone, so the walk always advances.
@@ -173,15 +168,10 @@ std::vector<Token> Tokenize(std::u16string_view t, const std::vector<TextSpan>* 
 }
 
 bool IsSceneBreak(std::u16string_view t) {
-    for (int i = 0; i < Size(t); ++i) {
+    for (size_t i = 0; i < t.size(); ++i) {
         const char32_t cp = unicode::CodePointAt(t, i);
-        if (cp > 0xFFFF) {
-            if (unicode::IsLetter(cp) || unicode::IsDecimalDigit(cp)) return false;
-            ++i;
-            continue;
-        }
-        if (unicode::IsSurrogate(t[i])) continue;
         if (unicode::IsLetter(cp) || unicode::IsDecimalDigit(cp)) return false;
+        if (cp > 0xFFFF) ++i;
     }
     return true;
 }

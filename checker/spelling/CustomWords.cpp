@@ -13,13 +13,6 @@ bool IsTrimmed(char16_t c) {
            c == u'(' || c == u')';
 }
 
-bool IsUpperUnit(char16_t c) {
-    return !unicode::IsSurrogate(c) && unicode::IsUpper(c);
-}
-bool IsLowerUnit(char16_t c) {
-    return !unicode::IsSurrogate(c) && unicode::IsLower(c);
-}
-
 // Each entry may hold several words separated by white space; curly apostrophes become straight and surrounding
 // quotation marks and punctuation are dropped, so "Ophelia, Kael" and "Kael Ophelia." give the same set.
 U16Set Normalise(const std::vector<std::u16string>& words) {
@@ -131,13 +124,13 @@ bool CustomWords::ContainsExact(std::u16string_view word, bool inDialogue) const
 bool CustomWords::Contains(std::u16string_view word, bool inDialogue) const {
     if (IsEmpty() || word.empty() || word.size() > kMaxMatchLength) return false;
     if (ContainsExact(word, inDialogue)) return true;
-    if (!IsUpperUnit(word[0])) return false;
+    if (!unicode::IsUpper(word[0])) return false;
     if (IsAllUpper(word)) {
         const std::u16string upper = unicode::ToUpper(word);
         return everywhereUpper_.contains(upper) || (inDialogue && dialogueOnlyUpper_.contains(upper));
     }
     for (size_t i = 1; i < word.size(); ++i) {
-        if (IsUpperUnit(word[i])) return false;
+        if (unicode::IsUpper(word[i])) return false;
     }
     char16_t buffer[kMaxMatchLength];
     std::copy(word.begin(), word.end(), buffer);
@@ -165,11 +158,11 @@ std::optional<std::u16string> CustomWords::FindIgnoringCase(std::u16string_view 
 
 bool CustomWords::IsAllUpper(std::u16string_view word) {
     if (word.size() < 2) return false;
-    return std::none_of(word.begin(), word.end(), IsLowerUnit);
+    return std::none_of(word.begin(), word.end(), unicode::IsLower);
 }
 
 bool CustomWords::IsAllLower(std::u16string_view word) {
-    return std::none_of(word.begin(), word.end(), IsUpperUnit);
+    return std::none_of(word.begin(), word.end(), unicode::IsUpper);
 }
 
 }  // namespace nolt

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "checker/RuleCatalog.h"
 #include "checker/Unicode.h"
 #include "checker/segmentation/CharClass.h"
 #include "checker/segmentation/Tokenizer.h"
@@ -16,13 +17,6 @@ std::atomic<uint64_t> g_nextStateId{1};
 constexpr size_t kMaxWord = 64;
 constexpr int kMaxJoin = 40;
 
-bool IsUpperUnit(char16_t c) {
-    return !unicode::IsSurrogate(c) && unicode::IsUpper(c);
-}
-bool IsLowerUnit(char16_t c) {
-    return !unicode::IsSurrogate(c) && unicode::IsLower(c);
-}
-
 std::u16string CacheKey(std::u16string_view word, Dialect dialect, bool inDialogue, int extra = -1) {
     std::u16string key(word);
     key.push_back(u'\0');
@@ -33,14 +27,27 @@ std::u16string CacheKey(std::u16string_view word, Dialect dialect, bool inDialog
 }
 
 bool IsCapitalized(std::u16string_view w) {
-    return w.size() >= 2 && IsUpperUnit(w[0]) && std::any_of(w.begin() + 1, w.end(), IsLowerUnit);
+    return w.size() >= 2 && unicode::IsUpper(w[0]) && std::any_of(w.begin() + 1, w.end(), unicode::IsLower);
+}
+
+// The answer cached under key, else computed outside the lock and stored; a full cache starts over.
+template <typename V, typename Compute>
+V Remembered(std::mutex& lock, U16Map<V>& cache, size_t limit, const std::u16string& key, Compute compute) {
+    {
+        std::lock_guard guard(lock);
+        if (auto it = cache.find(key); it != cache.end()) return it->second;
+    }
+    V value = compute();
+    std::lock_guard guard(lock);
+    if (cache.size() >= limit) cache.clear();
+    cache[key] = value;
+    return value;
 }
 
 }  // namespace
 
 QuoteStyle SpellingOptions::EffectiveQuoteStyle() const {
-    if (QuoteStyle) return *QuoteStyle;
-    return Dialect == Dialect::British || Dialect == Dialect::BritishIze ? QuoteStyle::Single : QuoteStyle::Double;
+    return QuoteStyle.value_or(DefaultQuoteStyle(Dialect));
 }
 
 std::string SpellingOptions::ToString() const {
@@ -53,17 +60,7 @@ std::string SpellingOptions::ToString() const {
 }
 
 const char* SpellingIssue::RuleId() const {
-    switch (Kind) {
-        case SpellingKind::Misspelling:
-            return "spelling.misspelling";
-        case SpellingKind::UnknownName:
-            return "spelling.unknown-name";
-        case SpellingKind::OtherDialect:
-            return "spelling.other-dialect";
-        case SpellingKind::Capitalization:
-            return "spelling.capitalization";
-    }
-    return "";
+    return RuleCatalog::All()[static_cast<size_t>(Kind)]->Id.c_str();
 }
 
 SpellingState::SpellingState(CustomWordsPtr words) : id_(g_nextStateId.fetch_add(1)), words_(std::move(words)) {}
@@ -144,18 +141,10 @@ void SpellChecker::Report(Run& run, int tokenIndex, int start, std::u16string_vi
     if (kind == SpellingKind::Misspelling && tokenIndex >= 0 && IsCapitalized(written)) {
         const bool sentenceStart = run.IsSentenceStart(tokenIndex);
         const std::u16string key = CacheKey(word, run.options.Dialect, run.context.InDialogue, sentenceStart);
-        std::optional<bool> slip;
-        {
-            std::lock_guard lock(run.state.lock_);
-            if (auto it = run.state.slips_.find(key); it != run.state.slips_.end()) slip = it->second;
-        }
-        if (!slip) {
-            slip = suggester_.LooksLikeSlip(word, run.context, sentenceStart, run.suggestionsOn);
-            std::lock_guard lock(run.state.lock_);
-            if (run.state.slips_.size() >= SpellingState::kCacheLimit) run.state.slips_.clear();
-            run.state.slips_[key] = *slip;
-        }
-        if (!*slip) kind = SpellingKind::UnknownName;
+        const bool slip = Remembered(run.state.lock_, run.state.slips_, SpellingState::kCacheLimit, key, [&] {
+            return suggester_.LooksLikeSlip(word, run.context, sentenceStart, run.suggestionsOn);
+        });
+        if (!slip) kind = SpellingKind::UnknownName;
     }
     std::vector<SpellingSuggestion> suggestions;
     const int length = static_cast<int>(word.size());
@@ -164,18 +153,10 @@ void SpellChecker::Report(Run& run, int tokenIndex, int start, std::u16string_vi
     } else if (run.suggestionsOn) {
         if (kind == SpellingKind::Misspelling && tokenIndex >= 0) AddJoins(run, tokenIndex, suggestions);
         const std::u16string key = CacheKey(word, run.options.Dialect, run.context.InDialogue);
-        std::optional<std::vector<std::u16string>> list;
-        {
-            std::lock_guard lock(run.state.lock_);
-            if (auto it = run.state.suggestions_.find(key); it != run.state.suggestions_.end()) list = it->second;
-        }
-        if (!list) {
-            list = suggester_.Suggest(word, run.context, std::max(5, run.options.MaxSuggestions));
-            std::lock_guard lock(run.state.lock_);
-            if (run.state.suggestions_.size() >= SpellingState::kCacheLimit) run.state.suggestions_.clear();
-            run.state.suggestions_[key] = *list;
-        }
-        for (const std::u16string& s : *list) {
+        const std::vector<std::u16string> list =
+            Remembered(run.state.lock_, run.state.suggestions_, SpellingState::kCacheLimit, key,
+                       [&] { return suggester_.Suggest(word, run.context, std::max(5, run.options.MaxSuggestions)); });
+        for (const std::u16string& s : list) {
             if (static_cast<int>(suggestions.size()) >= run.options.MaxSuggestions) break;
             suggestions.push_back({start, length, Restyle(run.text, start, s)});
         }
@@ -216,7 +197,7 @@ SpellingResult SpellChecker::CheckParagraph(std::u16string_view text, const Spel
                        options.Dialogue == DialogueStrictness::Lenient, options.FlagOtherDialects};
         for (int k = 0; k < token.Length; ++k) {
             const char16_t c = text[token.Start + k];
-            buffer[k] = CharClass::IsApostropheVariant(c) ? u'\'' : (c == 0x2010 || c == 0x2011) ? u'-' : c;
+            buffer[k] = CharClass::IsApostropheVariant(c) ? u'\'' : CharClass::IsHyphen(c) ? u'-' : c;
         }
         const std::u16string_view word(buffer, token.Length);
         if (!HasFlag(token.Flags, TokenFlags::Hyphenated)) {

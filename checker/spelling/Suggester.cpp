@@ -11,13 +11,6 @@ namespace {
 constexpr size_t kCacheLimit = 4000;
 constexpr std::u16string_view kRows[] = {u"qwertyuiop", u"asdfghjkl", u"zxcvbnm"};
 
-bool IsUpperUnit(char16_t c) {
-    return !unicode::IsSurrogate(c) && unicode::IsUpper(c);
-}
-bool IsLowerUnit(char16_t c) {
-    return !unicode::IsSurrogate(c) && unicode::IsLower(c);
-}
-
 bool AreKeyboardNeighbours(char16_t a, char16_t b) {
     for (std::u16string_view row : kRows) {
         const size_t i = row.find(a);
@@ -29,6 +22,12 @@ bool AreKeyboardNeighbours(char16_t a, char16_t b) {
 
 bool IsVowel(char16_t c) {
     return c == u'a' || c == u'e' || c == u'i' || c == u'o' || c == u'u';
+}
+
+// A candidate found more than one way keeps its best score.
+void KeepBest(U16Map<int>& candidates, std::u16string text, int score) {
+    auto [it, inserted] = candidates.emplace(std::move(text), score);
+    if (!inserted) it->second = std::max(it->second, score);
 }
 
 }  // namespace
@@ -100,7 +99,7 @@ std::u16string Suggester::SoundKey(std::u16string_view w) {
         } else if (c == u'y' && i > 0) {
             c = u'i';
         }
-        if (unicode::IsSurrogate(c) || !unicode::IsLetter(c)) continue;
+        if (!unicode::IsLetter(c)) continue;
         if (IsVowel(c) && !key.empty()) continue;
         if (!key.empty() && key.back() == c) continue;
         key.push_back(c);
@@ -109,14 +108,13 @@ std::u16string Suggester::SoundKey(std::u16string_view w) {
 }
 
 std::u16string Suggester::MatchCase(std::u16string_view word, std::u16string_view suggestion) {
-    if (std::any_of(suggestion.begin(), suggestion.end(), IsUpperUnit)) return std::u16string(suggestion);
-    const bool hasLetter = std::any_of(word.begin(), word.end(),
-                                       [](char16_t c) { return !unicode::IsSurrogate(c) && unicode::IsLetter(c); });
-    if (word.size() >= 2 && hasLetter && std::none_of(word.begin(), word.end(), IsLowerUnit)) {
+    if (std::any_of(suggestion.begin(), suggestion.end(), unicode::IsUpper)) return std::u16string(suggestion);
+    const bool hasLetter = std::any_of(word.begin(), word.end(), unicode::IsLetter);
+    if (word.size() >= 2 && hasLetter && std::none_of(word.begin(), word.end(), unicode::IsLower)) {
         return unicode::ToUpper(suggestion);
     }
     std::u16string out(suggestion);
-    if (!word.empty() && IsUpperUnit(word[0]) && !out.empty()) out[0] = unicode::ToUpper(out[0]);
+    if (!word.empty() && unicode::IsUpper(word[0]) && !out.empty()) out[0] = unicode::ToUpper(out[0]);
     return out;
 }
 
@@ -133,9 +131,7 @@ void Suggester::AddSplits(const std::u16string& lower, const ClassifierContext& 
         std::u16string text(left);
         text += u' ';
         text += right;
-        const int score = std::min<int>(l->Frequency, r->Frequency) - 105;
-        auto [it, inserted] = candidates.emplace(std::move(text), score);
-        if (!inserted) it->second = std::max(it->second, score);
+        KeepBest(candidates, std::move(text), std::min<int>(l->Frequency, r->Frequency) - 105);
     }
 }
 
@@ -143,15 +139,11 @@ std::vector<std::u16string> Suggester::Suggest(std::u16string_view word, const C
                                                int wanted) const {
     const std::u16string lower = unicode::ToLower(word);
     U16Map<int> candidates;
-    auto keep = [&](const std::u16string& text, int score) {
-        auto [it, inserted] = candidates.emplace(text, score);
-        if (!inserted) it->second = std::max(it->second, score);
-    };
     std::optional<std::u16string> fix;
     if (auto it = lists_->Misspellings().find(lower); it != lists_->Misspellings().end()) fix = it->second;
     const int radius = lower.size() > 3 ? 2 : 1;
     const std::u16string sound = SoundKey(lower);
-    const bool wordStartsLower = !word.empty() && IsLowerUnit(word[0]);
+    const bool wordStartsLower = !word.empty() && unicode::IsLower(word[0]);
     const auto near = FindNear(lower, radius);
     for (const auto& [id, distance] : near->Pairs) {
         if (distance > radius) continue;
@@ -163,19 +155,21 @@ std::vector<std::u16string> Suggester::Suggest(std::u16string_view word, const C
             if (lists_->Misspellings().contains(candidate)) continue;
             penalty += 25;
         }
-        if (wordStartsLower && IsUpperUnit(candidate[0])) {
+        if (wordStartsLower && unicode::IsUpper(candidate[0])) {
             const auto lowerInfo = lexicon_->Get(unicode::ToLower(candidate));
             if (lowerInfo && InDialect(*lowerInfo, context)) continue;
             penalty += 30;
         }
         const int frequency = info.Frequency == 0 ? 30 : info.Frequency;
-        keep(candidate, Score(lower, sound, candidate, distance, frequency) - penalty);
+        KeepBest(candidates, candidate, Score(lower, sound, candidate, distance, frequency) - penalty);
     }
     if (context.Words && !context.Words->IsEmpty()) {
         const auto& words = context.Words->SuggestionWords();
         context.Words->Index().Find(lower, radius, [&](int32_t index, int distance) {
             const std::u16string& w = words[index];
-            if (context.Words->Contains(w, context.InDialogue)) keep(w, Score(lower, sound, w, distance, 150));
+            if (context.Words->Contains(w, context.InDialogue)) {
+                KeepBest(candidates, w, Score(lower, sound, w, distance, 150));
+            }
         });
     }
     AddSplits(lower, context, candidates);
@@ -209,7 +203,7 @@ bool Suggester::LooksLikeSlip(std::u16string_view word, const ClassifierContext&
         const std::u16string& candidate = lexicon_->Words()[id];
         const WordInfo info = lexicon_->Infos()[id];
         if (!InDialect(info, context) || info.IsRare() || info.NeverSuggest()) continue;
-        if (!IsUpperUnit(candidate[0])) {
+        if (!unicode::IsUpper(candidate[0])) {
             if (sentenceStart && info.Frequency > 109) return true;
         } else if ((info.Frequency > 89 || (distance == 1 && info.Frequency != 0)) &&
                    unicode::ToLower(candidate[0]) == lower[0]) {

@@ -13,19 +13,12 @@ namespace {
 
 enum class Shape { Lower, Capitalized, Upper, Mixed };
 
-bool IsUpperUnit(char16_t c) {
-    return !unicode::IsSurrogate(c) && unicode::IsUpper(c);
-}
-bool IsLowerUnit(char16_t c) {
-    return !unicode::IsSurrogate(c) && unicode::IsLower(c);
-}
-
 Shape ShapeOf(std::u16string_view w) {
-    const bool anyUpper = std::any_of(w.begin(), w.end(), IsUpperUnit);
-    const bool anyLower = std::any_of(w.begin(), w.end(), IsLowerUnit);
+    const bool anyUpper = std::any_of(w.begin(), w.end(), unicode::IsUpper);
+    const bool anyLower = std::any_of(w.begin(), w.end(), unicode::IsLower);
     if (!anyUpper) return Shape::Lower;
     if (!anyLower) return Shape::Upper;
-    if (IsUpperUnit(w[0]) && std::none_of(w.begin() + 1, w.end(), IsUpperUnit)) return Shape::Capitalized;
+    if (unicode::IsUpper(w[0]) && std::none_of(w.begin() + 1, w.end(), unicode::IsUpper)) return Shape::Capitalized;
     return Shape::Mixed;
 }
 
@@ -104,9 +97,9 @@ WordVerdict WordClassifier::ClassifyForms(std::u16string_view word, const Classi
             s = WordVerdict::Better(s, {Look(title, context), {}});
         }
     } else if (shape == Shape::Mixed) {
-        bool apostropheTitle = IsUpperUnit(word[0]) && word.find(u'\'') != std::u16string_view::npos;
+        bool apostropheTitle = unicode::IsUpper(word[0]) && word.find(u'\'') != std::u16string_view::npos;
         for (size_t i = 1; apostropheTitle && i < word.size(); ++i) {
-            if (IsUpperUnit(word[i]) && word[i - 1] != u'\'') apostropheTitle = false;
+            if (unicode::IsUpper(word[i]) && word[i - 1] != u'\'') apostropheTitle = false;
         }
         if (apostropheTitle) s = WordVerdict::Better(s, {Look(unicode::ToLower(word), context), {}});
     } else if (s.Status == WordStatus::Unknown && word.size() > 3) {

@@ -4,13 +4,29 @@
 #include <optional>
 
 #include "export/zip/ZipError.h"
+#include "json/Utf8.h"
 
 namespace orv::exporting::zip {
 
 namespace {
 
+using detail::Quoted;
+
 bool IsAsciiLetter(char c) noexcept {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The parts between the slashes, empty ones included: "a//b/" is "a", "", "b", "".
+std::vector<std::string_view> SplitParts(std::string_view name) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string_view::npos) end = name.size();
+        parts.push_back(name.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
 }
 
 // The reason a name can never be safe as a relative path, whatever the reader; nullopt when it can.
@@ -20,18 +36,10 @@ std::optional<std::string_view> UnsafeNameReason(std::string_view name) {
     if (!name.empty() && name.front() == '/') return "is an absolute path";
     // "C:x" and "C:/x" address a drive on the systems that give ':' that meaning.
     if (name.size() >= 2 && IsAsciiLetter(name[0]) && name[1] == ':') return "starts with a drive letter";
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find('/', start);
-        if (end == std::string_view::npos) end = name.size();
-        if (name.substr(start, end - start) == "..") return "has a \"..\" part";
-        start = end + 1;
+    for (const std::string_view part : SplitParts(name)) {
+        if (part == "..") return "has a \"..\" part";
     }
     return std::nullopt;
-}
-
-std::string Quoted(std::string_view name) {
-    return "'" + std::string(name) + "'";
 }
 
 }  // namespace
@@ -39,34 +47,13 @@ std::string Quoted(std::string_view name) {
 bool IsValidUtf8(std::string_view text) noexcept {
     std::size_t i = 0;
     while (i < text.size()) {
-        auto b0 = static_cast<unsigned char>(text[i]);
-        if (b0 < 0x80) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
             ++i;
             continue;
         }
-        int need;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            need = 1;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            need = 2;
-            if (b0 == 0xE0) lo = 0xA0;
-            if (b0 == 0xED) hi = 0x9F;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            need = 3;
-            if (b0 == 0xF0) lo = 0x90;
-            if (b0 == 0xF4) hi = 0x8F;
-        } else {
-            return false;
-        }
-        if (i + need >= text.size()) return false;
-        for (int k = 1; k <= need; ++k) {
-            auto b = static_cast<unsigned char>(text[i + k]);
-            unsigned char low = k == 1 ? lo : 0x80;
-            unsigned char high = k == 1 ? hi : 0xBF;
-            if (b < low || b > high) return false;
-        }
-        i += need + 1;
+        const std::size_t start = i;
+        // U+FFFD also stands in for a broken sequence; only its own three bytes are the character itself.
+        if (json::utf8::DecodeOne(text, i) == 0xFFFD && text.substr(start, i - start) != "\xEF\xBF\xBD") return false;
     }
     return true;
 }
@@ -83,15 +70,10 @@ std::string CheckedEntryName(std::string_view name, bool folder) {
         body.remove_suffix(1);
     }
     // Empty and "." parts would make two spellings of one path, and readers disagree on them.
-    std::size_t start = 0;
-    while (start <= body.size()) {
-        std::size_t end = body.find('/', start);
-        if (end == std::string_view::npos) end = body.size();
-        std::string_view part = body.substr(start, end - start);
+    for (const std::string_view part : SplitParts(body)) {
         if (part.empty() || part == ".") {
             throw InvalidEntryNameError("Archive entry name " + Quoted(name) + " has an empty or \".\" part.");
         }
-        start = end + 1;
     }
     std::string stored(body);
     if (folder) stored += '/';
@@ -104,13 +86,8 @@ std::vector<std::string> SafeRelativeParts(std::string_view name) {
                                ".");
     }
     std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find('/', start);
-        if (end == std::string_view::npos) end = name.size();
-        std::string_view part = name.substr(start, end - start);
+    for (const std::string_view part : SplitParts(name)) {
         if (!part.empty() && part != ".") parts.emplace_back(part);
-        start = end + 1;
     }
     return parts;
 }

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace orv::exporting::zip {
 
@@ -31,5 +32,14 @@ class ZipUsageError : public std::logic_error {
 public:
     using std::logic_error::logic_error;
 };
+
+namespace detail {
+
+// How every message of the module shows a name or a path.
+inline std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+}  // namespace detail
 
 }  // namespace orv::exporting::zip

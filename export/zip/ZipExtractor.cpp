@@ -19,9 +19,7 @@ namespace orv::exporting::zip {
 
 namespace {
 
-std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
-}
+using detail::Quoted;
 
 std::string SystemMessage(int error) {
     return std::generic_category().message(error);

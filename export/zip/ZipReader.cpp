@@ -9,9 +9,7 @@ namespace orv::exporting::zip {
 
 namespace {
 
-std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
-}
+using detail::Quoted;
 
 // The MS-DOS attribute bit that marks a folder, set by archivers on systems without Unix modes.
 constexpr std::uint32_t kDosFolderAttribute = 0x10;

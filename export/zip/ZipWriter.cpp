@@ -16,9 +16,7 @@ namespace orv::exporting::zip {
 
 namespace {
 
-std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
-}
+using detail::Quoted;
 
 std::string RandomHex() {
     std::random_device device;

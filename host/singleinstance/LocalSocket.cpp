@@ -36,11 +36,6 @@ int RemainingMs(Clock::time_point deadline) {
 
 }  // namespace
 
-void FileDescriptor::Reset() noexcept {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-}
-
 FileDescriptor ListenLocal(const SocketAddress& address) {
     FileDescriptor fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd.Valid()) throw std::system_error(errno, std::generic_category(), "socket");

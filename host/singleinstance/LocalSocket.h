@@ -6,36 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "host/singleinstance/FileDescriptor.h"
 #include "host/singleinstance/SingleInstancePaths.h"
 
 namespace orv::host {
-
-// Owns one file descriptor.
-class FileDescriptor {
-public:
-    FileDescriptor() = default;
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { Reset(); }
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.Release()) {}
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            fd_ = other.Release();
-        }
-        return *this;
-    }
-    int Get() const { return fd_; }
-    bool Valid() const { return fd_ >= 0; }
-    int Release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    void Reset() noexcept;
-
-private:
-    int fd_ = -1;
-};
 
 // A listening socket at the address; a stale socket file is replaced. Throws std::system_error on failure.
 FileDescriptor ListenLocal(const SocketAddress& address);

@@ -7,32 +7,28 @@
 
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 namespace orv::host {
 
 bool SingleInstanceLock::TryAcquire() {
-    if (fd_ >= 0) return true;
+    if (fd_.Valid()) return true;
     std::error_code error;
     std::filesystem::path folder = path_.parent_path();
     if (!folder.empty() && !std::filesystem::exists(folder, error)) {
         std::filesystem::create_directories(folder, error);
         if (error) return false;
     }
-    int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        close(fd);
-        return false;
-    }
+    FileDescriptor fd(open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (!fd.Valid()) return false;
+    if (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
     // Any other lock failure (a file system without flock) counts as acquired: the open file is kept.
-    fd_ = fd;
+    fd_ = std::move(fd);
     return true;
 }
 
 void SingleInstanceLock::Dispose() noexcept {
-    if (fd_ < 0) return;
-    close(fd_);
-    fd_ = -1;
+    fd_.Reset();
 }
 
 }  // namespace orv::host

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "host/singleinstance/FileDescriptor.h"
+
 namespace orv::host {
 
 class SingleInstanceLock {
@@ -21,7 +23,7 @@ public:
 
 private:
     std::filesystem::path path_;
-    int fd_ = -1;
+    FileDescriptor fd_;
 };
 
 }  // namespace orv::host

@@ -8,18 +8,25 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace orv::host {
 namespace {
 
-std::string LoginName(uid_t uid) {
+// The login name and home folder of the user's password entry; none when the user has no entry.
+struct UserEntry {
+    std::string Name;
+    std::string Home;
+};
+
+std::optional<UserEntry> LookUpUser(uid_t uid) {
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
     passwd entry{};
     passwd* found = nullptr;
-    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return {};
-    return found->pw_name ? found->pw_name : "";
+    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return std::nullopt;
+    return UserEntry{found->pw_name ? found->pw_name : "", found->pw_dir ? found->pw_dir : ""};
 }
 
 // A runtime folder is private when it is ours and nobody else may enter it.
@@ -46,22 +53,17 @@ std::filesystem::path BuildLockPath(std::string_view appId, const char* xdgDataH
 
 std::filesystem::path BuildLockPath(std::string_view appId) {
     const char* home = std::getenv("HOME");
-    std::string fallbackHome;
+    std::optional<UserEntry> user;
     if (home == nullptr) {
-        long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-        std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
-        passwd entry{};
-        passwd* found = nullptr;
-        if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir) {
-            fallbackHome = found->pw_dir;
-            home = fallbackHome.c_str();
-        }
+        user = LookUpUser(geteuid());
+        if (user) home = user->Home.c_str();
     }
     return BuildLockPath(appId, std::getenv("XDG_DATA_HOME"), home);
 }
 
 std::string BuildPipeName(std::string_view appId) {
-    return "brask-" + std::string(appId) + "-" + LoginName(geteuid());
+    std::optional<UserEntry> user = LookUpUser(geteuid());
+    return "brask-" + std::string(appId) + "-" + (user ? user->Name : std::string());
 }
 
 SocketAddress BuildSocketAddress(std::string_view pipeName, uid_t uid, const char* runtimeDir) {

@@ -90,7 +90,7 @@ std::vector<BackMatterSection> BackMatterSectionRepository::GetByDraftId(std::in
 std::vector<BackMatterSection> BackMatterSectionRepository::GetByDraftId(Connection& connection,
                                                                          const Transaction& transaction,
                                                                          std::int32_t draftId) {
-    backmatter::RequireTransaction(connection, transaction);
+    RequireTransaction(connection, transaction);
     return ReadByDraft(connection, draftId);
 }
 
@@ -117,7 +117,7 @@ BackMatterSection BackMatterSectionRepository::Insert(BackMatterSection section)
 
 BackMatterSection BackMatterSectionRepository::Insert(Connection& connection, const Transaction& transaction,
                                                       BackMatterSection section) {
-    backmatter::RequireTransaction(connection, transaction);
+    RequireTransaction(connection, transaction);
     return backmatter::InsertSection(connection, std::move(section));
 }
 
@@ -130,7 +130,7 @@ void BackMatterSectionRepository::SeedNewDraft(std::int32_t draftId) const {
 
 void BackMatterSectionRepository::SeedNewDraft(Connection& connection, const Transaction& transaction,
                                                std::int32_t draftId) {
-    backmatter::RequireTransaction(connection, transaction);
+    RequireTransaction(connection, transaction);
     const auto shared = SharedBackMatterSectionRepository::GetAll(connection, transaction);
     if (shared.empty()) {
         backmatter::InsertSection(connection, CreateDefault(draftId));
@@ -150,7 +150,7 @@ int BackMatterSectionRepository::AddReferencesToAllDrafts(std::int32_t sharedSec
 
 int BackMatterSectionRepository::AddReferencesToAllDrafts(Connection& connection, const Transaction& transaction,
                                                           std::int32_t sharedSectionId) {
-    backmatter::RequireTransaction(connection, transaction);
+    RequireTransaction(connection, transaction);
     return backmatter::AddReferencesToAllDrafts(connection, sharedSectionId);
 }
 
@@ -254,20 +254,19 @@ wire::MoveResult BackMatterSectionRepository::UpdatePosition(std::int32_t id, do
         "UPDATE back_matter_section SET position = @position, updated_on = @updatedOn WHERE id = @id;");
     move.Bind("@position", position).Bind("@updatedOn", NowTimestampText()).Bind("@id", id);
 
-    wire::MoveResult result;
-    result.Success = move.ExecuteNonQuery() > 0;
-    if (result.Success) {
+    const bool moved = move.ExecuteNonQuery() > 0;
+    std::vector<ItemPosition> renumbered;
+    if (moved) {
         const DbParameter sectionId{"@sectionId", DbValue{std::int64_t{id}}};
-        const auto renumbered = PositionNormalizer::NormalizeIfDegenerate(
+        renumbered = PositionNormalizer::NormalizeIfDegenerate(
             connection, transaction,
             "SELECT id, position FROM back_matter_section "
             "WHERE draft_id = (SELECT draft_id FROM back_matter_section WHERE id = @sectionId) "
             "ORDER BY position ASC, id ASC;",
             "UPDATE back_matter_section SET position = @position WHERE id = @id;", {&sectionId, 1});
-        result.RenormalizedPositions = backmatter::ToWire(renumbered);
     }
     transaction.Commit();
-    return result;
+    return ToMoveResult(moved, renumbered);
 }
 
 bool BackMatterSectionRepository::Delete(std::int32_t id) const {

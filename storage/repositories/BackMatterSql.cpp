@@ -8,12 +8,6 @@
 
 namespace orv::storage::backmatter {
 
-void RequireTransaction(const Connection& connection, const Transaction& transaction) {
-    if (!transaction.IsActive() || &transaction.GetConnection() != &connection) {
-        throw InvalidOperationError("The operation needs the caller's open transaction on the same connection");
-    }
-}
-
 wire::BackMatterSection InsertSection(Connection& connection, wire::BackMatterSection section) {
     auto insert = connection.Prepare(
         "INSERT INTO back_matter_section (draft_id, name, content, position, hidden, created_on, shared_section_id) "
@@ -52,17 +46,6 @@ const char* ColumnName(BackMatterColumn column) {
             return "content";
     }
     throw InvalidOperationError("Unknown back matter column");
-}
-
-wire::List<wire::ItemPosition> ToWire(const std::vector<ItemPosition>& positions) {
-    wire::List<wire::ItemPosition> list(std::in_place);
-    for (const auto& position : positions) {
-        wire::ItemPosition item;
-        item.Id = position.Id;
-        item.Position = position.Position;
-        list->emplace_back(item);
-    }
-    return list;
 }
 
 }  // namespace orv::storage::backmatter

@@ -2,19 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "storage/Connection.h"
-#include "storage/PositionNormalizer.h"
 #include "storage/repositories/BackMatterSectionRepository.h"
-#include "wire/WireTypes.h"
-#include "wire/contracts/ItemPosition.h"
 
 namespace orv::storage::backmatter {
-
-// Operations that join a caller's transaction refuse one that is finished or belongs to another connection, so
-// their writes can never land outside it.
-void RequireTransaction(const Connection& connection, const Transaction& transaction);
 
 // Inserts the section (a null name as empty text) and answers it with its new id.
 wire::BackMatterSection InsertSection(Connection& connection, wire::BackMatterSection section);
@@ -24,7 +16,5 @@ int AddReferencesToAllDrafts(Connection& connection, std::int32_t sharedSectionI
 
 // The column that the fixed choice names.
 const char* ColumnName(BackMatterColumn column);
-
-wire::List<wire::ItemPosition> ToWire(const std::vector<ItemPosition>& positions);
 
 }  // namespace orv::storage::backmatter

@@ -4,6 +4,7 @@
 #include "storage/Connection.h"
 #include "storage/Timestamps.h"
 #include "storage/repositories/BackMatterSectionRepository.h"
+#include "storage/repositories/TitlePageRepository.h"
 
 namespace orv::storage {
 
@@ -12,10 +13,6 @@ namespace {
 constexpr const char* kBookColumns =
     "b.id, b.title, b.subtitle, b.summary, b.genre, b.series, b.volume_number, b.current_draft_id, b.created_on, "
     "b.updated_on";
-
-constexpr const char* kInsertBookSql =
-    "INSERT INTO book (title, subtitle, summary, genre, series, volume_number, created_on) "
-    "VALUES (@title, @subtitle, @summary, @genre, @series, @volumeNumber, @createdOn); SELECT last_insert_rowid();";
 
 // Every stamp has the same fixed-width UTC form, so the greatest text is the latest time.
 constexpr const char* kSummariesSql =
@@ -44,16 +41,18 @@ wire::Book ReadBook(const Statement& row) {
 }
 
 std::int32_t InsertBookRow(Connection& connection, const wire::Book& book) {
-    const DbParameter parameters[] = {
-        {"@title", book.Title ? DbValue(*book.Title) : DbValue()},
-        {"@subtitle", book.Subtitle ? DbValue(*book.Subtitle) : DbValue()},
-        {"@summary", book.Summary ? DbValue(*book.Summary) : DbValue()},
-        {"@genre", book.Genre ? DbValue(*book.Genre) : DbValue()},
-        {"@series", book.Series ? DbValue(*book.Series) : DbValue()},
-        {"@volumeNumber", book.VolumeNumber ? DbValue(*book.VolumeNumber) : DbValue()},
-        {"@createdOn", ToTimestampText(book.CreatedOn)},
-    };
-    return static_cast<std::int32_t>(std::get<std::int64_t>(connection.ExecuteScalar(kInsertBookSql, parameters)));
+    auto insert = connection.Prepare(
+        "INSERT INTO book (title, subtitle, summary, genre, series, volume_number, created_on) "
+        "VALUES (@title, @subtitle, @summary, @genre, @series, @volumeNumber, @createdOn);");
+    insert.Bind("@title", book.Title)
+        .Bind("@subtitle", book.Subtitle)
+        .Bind("@summary", book.Summary)
+        .Bind("@genre", book.Genre)
+        .Bind("@series", book.Series)
+        .Bind("@volumeNumber", book.VolumeNumber)
+        .Bind("@createdOn", ToTimestampText(book.CreatedOn));
+    insert.ExecuteNonQuery();
+    return static_cast<std::int32_t>(connection.LastInsertRowId());
 }
 
 }  // namespace
@@ -152,24 +151,7 @@ wire::Book BookRepository::ImportBook(wire::Book book, wire::Draft draft, wire::
     }
 
     titlePage.DraftId = draft.Id;
-    {
-        auto insert = connection.Prepare(
-            "INSERT INTO title_page (draft_id, title, subtitle, series, author, image_path, image_placement, "
-            "image_size, footnote, created_on) VALUES (@draftId, @title, @subtitle, @series, @author, @imagePath, "
-            "@imagePlacement, @imageSize, @footnote, @createdOn);");
-        insert.Bind("@draftId", titlePage.DraftId)
-            .Bind("@title", titlePage.Title)
-            .Bind("@subtitle", titlePage.Subtitle)
-            .Bind("@series", titlePage.Series)
-            .Bind("@author", titlePage.Author)
-            .Bind("@imagePath", titlePage.ImagePath)
-            .Bind("@imagePlacement", titlePage.ImagePlacement)
-            .Bind("@imageSize", titlePage.ImageSize)
-            .Bind("@footnote", titlePage.Footnote)
-            .Bind("@createdOn", ToTimestampText(titlePage.CreatedOn));
-        insert.ExecuteNonQuery();
-        titlePage.Id = static_cast<std::int32_t>(connection.LastInsertRowId());
-    }
+    TitlePageRepository::Insert(connection, transaction, std::move(titlePage));
 
     BackMatterSectionRepository::SeedNewDraft(connection, transaction, draft.Id);
 

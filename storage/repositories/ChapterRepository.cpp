@@ -25,19 +25,6 @@ wire::Chapter ReadChapter(const Statement& row) {
     return chapter;
 }
 
-wire::MoveResult ToMoveResult(bool success, const std::vector<ItemPosition>& positions) {
-    wire::MoveResult result;
-    result.Success = success;
-    result.RenormalizedPositions.emplace();
-    for (const ItemPosition& position : positions) {
-        wire::ItemPosition item;
-        item.Id = position.Id;
-        item.Position = position.Position;
-        result.RenormalizedPositions->push_back(item);
-    }
-    return result;
-}
-
 }  // namespace
 
 ChapterRepository::ChapterRepository(std::shared_ptr<WorldConnectionManager> worlds) : worlds_(std::move(worlds)) {}

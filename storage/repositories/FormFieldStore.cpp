@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "storage/StorageError.h"
-
 namespace orv::storage {
 
 namespace {
@@ -136,9 +134,7 @@ std::map<std::int32_t, wire::List<FormField>> FieldStore::GetForType(Connection&
 
 void FieldStore::Reconcile(Connection& connection, const Transaction& transaction, std::int32_t ownerItemId,
                            wire::List<FormField>& fields) {
-    if (!transaction.IsActive() || &transaction.GetConnection() != &connection) {
-        throw InvalidOperationError("The operation needs the caller's open transaction on the same connection");
-    }
+    RequireTransaction(connection, transaction);
 
     std::set<std::int32_t> storedIds;
     {

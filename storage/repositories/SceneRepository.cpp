@@ -55,19 +55,6 @@ std::vector<wire::SceneSnapshot> ReadSnapshots(Connection& connection, std::int3
     return snapshots;
 }
 
-wire::MoveResult ToMoveResult(bool changed, const std::vector<ItemPosition>& renumbered) {
-    wire::MoveResult result;
-    result.Success = changed;
-    result.RenormalizedPositions.emplace();
-    for (const auto& item : renumbered) {
-        wire::ItemPosition position;
-        position.Id = item.Id;
-        position.Position = item.Position;
-        result.RenormalizedPositions->push_back(position);
-    }
-    return result;
-}
-
 // Runs a position-changing statement and, when it hit the scene, renumbers the chapter the scene is in now.
 wire::MoveResult ChangePosition(Connection connection, Statement& change, std::int32_t id) {
     Transaction transaction(connection);

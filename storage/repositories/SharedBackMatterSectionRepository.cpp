@@ -77,7 +77,7 @@ std::vector<SharedBackMatterSection> SharedBackMatterSectionRepository::GetAll()
 
 std::vector<SharedBackMatterSection> SharedBackMatterSectionRepository::GetAll(Connection& connection,
                                                                                const Transaction& transaction) {
-    backmatter::RequireTransaction(connection, transaction);
+    RequireTransaction(connection, transaction);
     return ReadAll(connection);
 }
 
@@ -87,7 +87,7 @@ double SharedBackMatterSectionRepository::GetMaxPosition() const {
 }
 
 double SharedBackMatterSectionRepository::GetMaxPosition(Connection& connection, const Transaction& transaction) {
-    backmatter::RequireTransaction(connection, transaction);
+    RequireTransaction(connection, transaction);
     return ReadMaxPosition(connection);
 }
 
@@ -99,7 +99,7 @@ SharedBackMatterSection SharedBackMatterSectionRepository::Insert(SharedBackMatt
 SharedBackMatterSection SharedBackMatterSectionRepository::Insert(Connection& connection,
                                                                   const Transaction& transaction,
                                                                   SharedBackMatterSection section) {
-    backmatter::RequireTransaction(connection, transaction);
+    RequireTransaction(connection, transaction);
     return InsertShared(connection, std::move(section));
 }
 
@@ -110,17 +110,16 @@ wire::MoveResult SharedBackMatterSectionRepository::UpdatePosition(std::int32_t 
         "UPDATE shared_back_matter_section SET position = @position, updated_on = @updatedOn WHERE id = @id;");
     move.Bind("@position", position).Bind("@updatedOn", NowTimestampText()).Bind("@id", id);
 
-    wire::MoveResult result;
-    result.Success = move.ExecuteNonQuery() > 0;
-    if (result.Success) {
-        const auto renumbered = PositionNormalizer::NormalizeIfDegenerate(
+    const bool moved = move.ExecuteNonQuery() > 0;
+    std::vector<ItemPosition> renumbered;
+    if (moved) {
+        renumbered = PositionNormalizer::NormalizeIfDegenerate(
             connection, transaction,
             "SELECT id, position FROM shared_back_matter_section ORDER BY position ASC, id ASC;",
             "UPDATE shared_back_matter_section SET position = @position WHERE id = @id;");
-        result.RenormalizedPositions = backmatter::ToWire(renumbered);
     }
     transaction.Commit();
-    return result;
+    return ToMoveResult(moved, renumbered);
 }
 
 bool SharedBackMatterSectionRepository::Delete(std::int32_t id) const {

@@ -1,6 +1,8 @@
 // The title page rows, bound the same way by insert and update.
 #include "storage/repositories/TitlePageRepository.h"
 
+#include <utility>
+
 #include "storage/Connection.h"
 #include "storage/Timestamps.h"
 
@@ -19,6 +21,18 @@ void AddTitlePageParameters(Statement& statement, const wire::TitlePage& page) {
         .Bind("@imagePlacement", page.ImagePlacement)
         .Bind("@imageSize", page.ImageSize)
         .Bind("@footnote", page.Footnote);
+}
+
+wire::TitlePage InsertRow(Connection& connection, wire::TitlePage titlePage) {
+    auto insert = connection.Prepare(
+        "INSERT INTO title_page (draft_id, title, subtitle, series, author, image_path, image_placement, image_size, "
+        "footnote, created_on) VALUES (@draftId, @title, @subtitle, @series, @author, @imagePath, @imagePlacement, "
+        "@imageSize, @footnote, @createdOn);");
+    AddTitlePageParameters(insert, titlePage);
+    insert.Bind("@createdOn", ToTimestampText(titlePage.CreatedOn));
+    insert.ExecuteNonQuery();
+    titlePage.Id = static_cast<std::int32_t>(connection.LastInsertRowId());
+    return titlePage;
 }
 
 }  // namespace
@@ -50,15 +64,13 @@ std::optional<wire::TitlePage> TitlePageRepository::GetByDraftId(std::int32_t dr
 
 wire::TitlePage TitlePageRepository::Insert(wire::TitlePage titlePage) const {
     auto connection = worlds_->OpenConnection();
-    auto insert = connection.Prepare(
-        "INSERT INTO title_page (draft_id, title, subtitle, series, author, image_path, image_placement, image_size, "
-        "footnote, created_on) VALUES (@draftId, @title, @subtitle, @series, @author, @imagePath, @imagePlacement, "
-        "@imageSize, @footnote, @createdOn);");
-    AddTitlePageParameters(insert, titlePage);
-    insert.Bind("@createdOn", ToTimestampText(titlePage.CreatedOn));
-    insert.ExecuteNonQuery();
-    titlePage.Id = static_cast<std::int32_t>(connection.LastInsertRowId());
-    return titlePage;
+    return InsertRow(connection, std::move(titlePage));
+}
+
+wire::TitlePage TitlePageRepository::Insert(Connection& connection, const Transaction& transaction,
+                                            wire::TitlePage titlePage) {
+    RequireTransaction(connection, transaction);
+    return InsertRow(connection, std::move(titlePage));
 }
 
 bool TitlePageRepository::Update(const wire::TitlePage& titlePage) const {

@@ -24,6 +24,8 @@ public:
     std::optional<wire::TitlePage> GetByDraftId(std::int32_t draftId) const;
     // A second title page for the same draft fails on the unique draft id.
     wire::TitlePage Insert(wire::TitlePage titlePage) const;
+    // The same inside the caller's transaction, for writes that store a title page with its draft.
+    static wire::TitlePage Insert(Connection& connection, const Transaction& transaction, wire::TitlePage titlePage);
     // Found by the record's DraftId, never its Id; every field from title to footnote is replaced.
     bool Update(const wire::TitlePage& titlePage) const;
 

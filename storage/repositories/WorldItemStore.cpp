@@ -1,18 +1,9 @@
 // The world_item rows shared by every kind of world-building item, and what points at an item.
 #include "storage/repositories/WorldItemStore.h"
 
-#include "storage/StorageError.h"
-
 namespace orv::storage {
 
 namespace {
-
-// Writes that belong to an item's larger save must land in that save's transaction, never beside it.
-void RequireTransaction(const Connection& connection, const Transaction& transaction) {
-    if (!transaction.IsActive() || &transaction.GetConnection() != &connection) {
-        throw InvalidOperationError("The operation needs the caller's open transaction on the same connection");
-    }
-}
 
 std::int32_t TypeId(wire::WorldItemType type) {
     return static_cast<std::int32_t>(type);

@@ -10,6 +10,7 @@
 #include "HostTestRecords.h"
 #include "host/Brask.h"
 #include "host/ThreadPool.h"
+#include "support/TempFolder.h"
 
 namespace orv::host {
 namespace {
@@ -49,23 +50,16 @@ TEST(AppId, InvalidIdFailsAndStoresNothing) {
     EXPECT_EQ(builder.AppId(), "other");
 }
 
-class DevMarkerTest : public testing::Test {
+class DevMarkerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("orv-devmarker-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-    std::filesystem::path folder_;
+    orv::testing::TempFolder folder_;
 };
 
 TEST_F(DevMarkerTest, OnlyExistenceCounts) {
-    EXPECT_FALSE(BraskDevMarker::TryRead(folder_));
+    EXPECT_FALSE(BraskDevMarker::TryRead(folder_.Path()));
     for (const char* content : {"", "{not json", R"({"devMode":false})"}) {
         std::ofstream(folder_ / "brask.dev.json") << content;
-        EXPECT_TRUE(BraskDevMarker::TryRead(folder_)) << content;
+        EXPECT_TRUE(BraskDevMarker::TryRead(folder_.Path())) << content;
     }
 }
 

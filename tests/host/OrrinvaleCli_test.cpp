@@ -9,18 +9,15 @@
 #include <sstream>
 #include <string>
 
+#include "support/TempFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class OrrinvaleCliTest : public testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("orv-cli-" + std::to_string(::getpid()) + "-" +
-                                               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder_ / "home");
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    void SetUp() override { fs::create_directories(folder_ / "home"); }
 
     struct Result {
         int ExitCode;
@@ -30,7 +27,7 @@ protected:
     // Runs the CLI with a private HOME and data folder, standard input from `input`.
     Result Run(const std::string& arguments, const std::string& input = "") {
         std::ofstream(folder_ / "in.txt") << input;
-        std::string command = "cd '" + folder_.string() + "' && HOME='" + (folder_ / "home").string() +
+        std::string command = "cd '" + folder_.Path().string() + "' && HOME='" + (folder_ / "home").string() +
                               "' XDG_DATA_HOME='" + (folder_ / "home/.local/share").string() + "' '" +
                               std::string(ORRINVALE_BINARY_DIR) + "/orrinvale-cli' " + arguments +
                               " < in.txt > out.txt 2> err.txt";
@@ -41,7 +38,7 @@ protected:
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
     }
 
-    fs::path folder_;
+    orv::testing::TempFolder folder_;
 };
 
 TEST_F(OrrinvaleCliTest, CommandsStartWithTheHostCommands) {

@@ -55,9 +55,7 @@ std::string Trim(std::string s) {
 }
 
 bool AllLetters(std::u16string_view w) {
-    return !w.empty() && std::all_of(w.begin(), w.end(), [](char16_t c) {
-        return !nolt::unicode::IsSurrogate(c) && nolt::unicode::IsLetter(c);
-    });
+    return !w.empty() && std::all_of(w.begin(), w.end(), nolt::unicode::IsLetter);
 }
 
 bool InLexicon(const nolt::Lexicon& lexicon, std::u16string_view word) {
@@ -202,9 +200,10 @@ int main(int argc, char** argv) {
         return kSkipped;
     }
     try {
-        const nolt::Checker checker(nolt::Lexicon::LoadEmbedded(), nolt::BuiltInLists::LoadEmbedded());
+        const nolt::LexiconPtr lexicon = nolt::Lexicon::LoadEmbedded();
+        const nolt::Checker checker(lexicon, nolt::BuiltInLists::LoadEmbedded());
         Figures f;
-        const auto pairs = ReadPairs(dictionary, *nolt::Lexicon::LoadEmbedded());
+        const auto pairs = ReadPairs(dictionary, *lexicon);
         ScorePairs(checker, pairs, f, threads);
         ScoreFiction(checker, brown, f);
 

@@ -13,13 +13,6 @@
 namespace nolt_data_test {
 namespace {
 
-const std::filesystem::path kData = std::filesystem::path(ORRINVALE_SOURCE_DIR) / "checker" / "data";
-
-const LexiconFile& Lexicon() {
-    static const LexiconFile file = DecodeLexicon(ReadBytes(kData / "lexicon.bin"));
-    return file;
-}
-
 std::string Trim(const std::string& line) {
     const char* space = " \t\r\n\v\f";
     auto first = line.find_first_not_of(space);

@@ -10,13 +10,6 @@
 namespace nolt_data_test {
 namespace {
 
-const std::filesystem::path kData = std::filesystem::path(ORRINVALE_SOURCE_DIR) / "checker" / "data";
-
-const LexiconFile& Lexicon() {
-    static const LexiconFile file = DecodeLexicon(ReadBytes(kData / "lexicon.bin"));
-    return file;
-}
-
 // The value that follows "key": in the manifest, as text without quotes.
 std::string ManifestValue(const std::string& manifest, const std::string& key) {
     auto at = manifest.find("\"" + key + "\":");

@@ -123,4 +123,12 @@ inline LexiconFile DecodeLexicon(std::span<const uint8_t> data) {
     return file;
 }
 
+// The committed word data, and its lexicon decoded once per test binary.
+inline const std::filesystem::path kData = std::filesystem::path(ORRINVALE_SOURCE_DIR) / "checker" / "data";
+
+inline const LexiconFile& Lexicon() {
+    static const LexiconFile file = DecodeLexicon(ReadBytes(kData / "lexicon.bin"));
+    return file;
+}
+
 }  // namespace nolt_data_test

@@ -32,15 +32,16 @@ std::string MakePictureDocument(std::size_t pictureBytes) {
            R"("},"attributes":{"size":"full"}},{"insert":"\n"}]})";
 }
 
-void BM_ParseScene(benchmark::State& state) {
-    std::string json = MakeScene(20'000);
+// Reading and writing over a 20 KB scene and over a document carrying a 2 MB picture.
+void BM_Parse(benchmark::State& state, const std::string& json) {
     for (auto _ : state) benchmark::DoNotOptimize(QuillDeltaJson::Parse(json));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json.size()));
 }
-BENCHMARK(BM_ParseScene);
+BENCHMARK_CAPTURE(BM_Parse, Scene, MakeScene(20'000));
+BENCHMARK_CAPTURE(BM_Parse, Picture, MakePictureDocument(2'000'000));
 
-void BM_WriteScene(benchmark::State& state) {
-    QuillDelta delta = *QuillDeltaJson::Parse(MakeScene(20'000));
+void BM_Write(benchmark::State& state, const std::string& json) {
+    QuillDelta delta = *QuillDeltaJson::Parse(json);
     std::string out;
     for (auto _ : state) {
         out.clear();
@@ -49,7 +50,8 @@ void BM_WriteScene(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));
 }
-BENCHMARK(BM_WriteScene);
+BENCHMARK_CAPTURE(BM_Write, Scene, MakeScene(20'000));
+BENCHMARK_CAPTURE(BM_Write, Picture, MakePictureDocument(2'000'000));
 
 void BM_SimdjsonDomParseScene(benchmark::State& state) {
     simdjson::padded_string json(MakeScene(20'000));
@@ -73,25 +75,6 @@ void BM_SplitAndCountScene(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SplitAndCountScene);
-
-void BM_ParsePicture(benchmark::State& state) {
-    std::string json = MakePictureDocument(2'000'000);
-    for (auto _ : state) benchmark::DoNotOptimize(QuillDeltaJson::Parse(json));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json.size()));
-}
-BENCHMARK(BM_ParsePicture);
-
-void BM_WritePicture(benchmark::State& state) {
-    QuillDelta delta = *QuillDeltaJson::Parse(MakePictureDocument(2'000'000));
-    std::string out;
-    for (auto _ : state) {
-        out.clear();
-        QuillDeltaJson::WriteTo(out, delta);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));
-}
-BENCHMARK(BM_WritePicture);
 
 }  // namespace
 }  // namespace orv::exporting::delta::bench

@@ -178,6 +178,10 @@ bool WorldConnectionManager::IsOpen() const {
     return DatabasePath().has_value();
 }
 
+UnitOfWork WorldConnectionManager::BeginWork(WorkKind kind) const {
+    return UnitOfWork(OpenConnection(), kind);
+}
+
 Connection WorldConnectionManager::OpenConnection() const {
     std::optional<std::filesystem::path> path = DatabasePath();
     if (!path) throw InvalidOperationError("No world is open");

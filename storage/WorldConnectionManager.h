@@ -13,6 +13,7 @@
 
 #include "storage/Connection.h"
 #include "storage/ConnectionPool.h"
+#include "storage/UnitOfWork.h"
 
 namespace orv::storage {
 
@@ -51,6 +52,8 @@ public:
     bool IsOpen() const;
     // A connection to the open project, for project stores; throws when no project is open.
     Connection OpenConnection() const;
+    // One command's connection and transaction on the open project; throws when no project is open.
+    UnitOfWork BeginWork(WorkKind kind) const;
 
     // True when the file exists, is not empty and was last written at least minimumAge ago.
     bool HasSettledWrites(const std::filesystem::path& file, std::chrono::milliseconds minimumAge) const;

@@ -12,9 +12,9 @@
 #include <system_error>
 
 #include "app/images/Base64.h"
-#include "app/imaging/Canvas.h"
-#include "app/imaging/ImageCodec.h"
-#include "app/imaging/SvgDocument.h"
+#include "imaging/Canvas.h"
+#include "imaging/ImageCodec.h"
+#include "imaging/SvgDocument.h"
 #include "app/startup/UserFolders.h"
 #include "json/Utf8.h"
 

@@ -1,13 +1,13 @@
 // Throughput of the image operations that large location maps lean on: halving, tile encoding, decoding, resampling.
 #include <benchmark/benchmark.h>
 
-#include "app/imaging/Canvas.h"
-#include "app/imaging/ImageCodec.h"
-#include "app/imaging/Resample.h"
+#include "imaging/Canvas.h"
+#include "imaging/ImageCodec.h"
+#include "imaging/Resample.h"
 
 namespace {
 
-using namespace orv::app::imaging;
+using namespace orv::imaging;
 
 // A map-like picture: smooth gradients with some hard edges, so codecs meet both.
 Bitmap MapLike(int width, int height) {

@@ -11,8 +11,8 @@
 
 #include "ImagesTestWorld.h"
 #include "app/images/Base64.h"
-#include "app/imaging/ImageCodec.h"
-#include "app/imaging/ImagingError.h"
+#include "imaging/ImageCodec.h"
+#include "imaging/ImagingError.h"
 
 namespace orv::app {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/imaging/Bitmap.h"
-#include "app/imaging/ImageCodec.h"
+#include "imaging/Bitmap.h"
+#include "imaging/ImageCodec.h"
 #include "app/startup/Config.h"
 #include "storage/ConnectionPool.h"
 #include "storage/WorldConnectionManager.h"
@@ -59,10 +59,10 @@ inline void WriteText(const std::filesystem::path& path, const std::string& text
 }
 
 // A real PNG file's bytes of the given size in one colour.
-inline std::vector<std::uint8_t> PngBytes(int width, int height, app::imaging::Color color) {
-    app::imaging::Bitmap bitmap(width, height);
+inline std::vector<std::uint8_t> PngBytes(int width, int height, imaging::Color color) {
+    imaging::Bitmap bitmap(width, height);
     bitmap.Clear(color);
-    return app::imaging::EncodePng(bitmap);
+    return imaging::EncodePng(bitmap);
 }
 
 }  // namespace orv::testing

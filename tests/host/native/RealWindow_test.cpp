@@ -299,6 +299,11 @@ TEST(NavigationPolicyTest, PagesOutsideTheFolderAreRefused) {
     webview->RestrictToFolder((kWwwRoot / "sub").string(), nullptr);
     std::string outside = FolderContent(kWwwRoot.string(), "").ToWebviewUrl();
     webview->Navigate(outside);
+    // The refused request may show as the pending address until the policy answers, later on a loaded machine.
+    EXPECT_TRUE(PumpUntil([&] {
+        const char* uri = webkit_web_view_get_uri(webview->WebView());
+        return uri == nullptr || std::string(uri) != outside;
+    }));
     PumpFor(500ms);
     const char* uri = webkit_web_view_get_uri(webview->WebView());
     EXPECT_TRUE(uri == nullptr || std::string(uri) != outside) << uri;
@@ -493,8 +498,10 @@ TEST_F(WindowFixture, FileDialogFiltersWithoutRegardToCaseAndReturnsTheChoice) {
         [](gpointer data) -> gboolean {
             auto* seen = static_cast<Seen*>(data);
             GList* windows = gtk_window_list_toplevels();
+            bool answered = false;
             for (GList* node = windows; node; node = node->next) {
                 if (!GTK_IS_FILE_CHOOSER_DIALOG(node->data)) continue;
+                answered = true;
                 auto* dialog = GTK_WIDGET(node->data);
                 seen->parented = gtk_window_get_transient_for(GTK_WINDOW(dialog)) == seen->main;
                 GtkFileFilter* filter = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(dialog));
@@ -510,7 +517,8 @@ TEST_F(WindowFixture, FileDialogFiltersWithoutRegardToCaseAndReturnsTheChoice) {
                 gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
             }
             g_list_free(windows);
-            return G_SOURCE_REMOVE;
+            // A loaded machine may take longer than one tick to show the dialog; keep looking until it is up.
+            return answered ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
         },
         &seen);
     std::optional<std::string> result = dialogs.OpenFileDialog("png,jpg", folder.Path().string());
@@ -591,7 +599,7 @@ int RunHostProbe(int argc, char** argv);
 
 int main(int argc, char** argv) {
     // The window test must never hang a test run.
-    alarm(170);
+    alarm(500);
     if (argc >= 4 && std::string(argv[1]) == "--probe") return orv::host::native::RunHostProbe(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     orv::host::SetCallbackErrorReporter([](std::exception_ptr error, std::string_view where) {

@@ -71,6 +71,26 @@ std::optional<fs::path> FindWorldFolder(const fs::path& root) {
     return std::nullopt;
 }
 
+// The world's database when it is the open world's, the one file a checkpoint may rewrite while it is archived.
+std::optional<fs::path> OpenDatabaseOf(const storage::WorldConnectionManager& manager, const fs::path& folder) {
+    const std::optional<fs::path> open = manager.DatabasePath();
+    const std::optional<fs::path> database = GetDbPath(folder);
+    if (!open || !database) return std::nullopt;
+    std::error_code error;
+    return fs::equivalent(*open, *database, error) ? database : std::nullopt;
+}
+
+// Copies a world into the library under a residue name and gives it its final name only when the copy is whole,
+// so a copy that fails (a full disk, a path too long for the file system) leaves no half world that discovery would
+// register. What a crash leaves is removed by the start-up clean-up.
+void CopyIntoLibrary(const fs::path& source, const fs::path& libraryFolder, const fs::path& target) {
+    const fs::path staging = libraryFolder / (std::string(library::kImportingPrefix) + library::NewIdentifier());
+    RemoveOnExit removeStaging(staging);
+    library::CopyDirectory(source, staging);
+    fs::rename(staging, target);
+    removeStaging.Reset({});
+}
+
 bool IsSameOrInside(const std::string& inner, const std::string& outer) {
     return inner == outer ||
            (inner.size() > outer.size() && inner.starts_with(outer) && (outer == "/" || inner[outer.size()] == '/'));
@@ -96,14 +116,13 @@ wire::BackupResult WorldService::BackupWorld(std::int32_t id, const std::optiona
     std::error_code error;
     if (folder.empty() || !fs::is_directory(folder, error)) return result;
 
-    const fs::path temp = fs::temp_directory_path() / ("orrinvale-backup-" + library::NewIdentifier() + ".zip");
-    RemoveOnExit removeTemp(temp);
     try {
         fs::path target = *destination;
         std::string extension = target.extension().string();
         if (extension.empty() || extension == ".") target = fs::path(*destination + ".zip");
-        library::WriteWorldArchive(folder, temp);
-        fs::copy_file(temp, target, fs::copy_options::overwrite_existing);
+        // The archive goes straight to the destination through the writer's own temporary file beside it: no second
+        // copy elsewhere, and a failure leaves an earlier backup of the same name as it was.
+        library::WriteWorldArchive(folder, target, OpenDatabaseOf(*manager_, folder));
         result.Success = true;
         result.Message = "Backup completed successfully.";
     } catch (const std::exception& failure) {
@@ -177,11 +196,11 @@ void WorldService::ImportFromFolder(const fs::path& source, const std::optional<
         int n = 2;
         while (Exists(libraryFolder / (safe + "_" + std::to_string(n)))) ++n;
         target = libraryFolder / (safe + "_" + std::to_string(n));
-        library::CopyDirectory(source, target);
+        CopyIntoLibrary(source, libraryFolder, target);
         succeed(RegisterWorld(name + " (" + std::to_string(n) + ")", target));
         return;
     }
-    library::CopyDirectory(source, target);
+    CopyIntoLibrary(source, libraryFolder, target);
     succeed(RegisterWorld(name, target));
 }
 
@@ -198,8 +217,11 @@ wire::ImportResult WorldService::Import(const std::optional<std::string>& path, 
         if (extension == ".zip") {
             const fs::path extraction = fs::temp_directory_path() / ("Orrinvale_Import_" + library::NewIdentifier());
             removeExtraction.Reset(extraction);
-            // The safe extractor refuses escaping paths, links, devices and archives past its caps.
-            exporting::zip::ExtractAll(exporting::zip::ZipReader::OpenFile(*path), extraction);
+            // The safe extractor refuses escaping paths, links, devices and archives past its caps, and archives
+            // that the temporary folder, or the library that receives the copy, has no room for.
+            exporting::zip::ExtractLimits limits;
+            limits.copiesGoTo = {LibraryFolder()};
+            exporting::zip::ExtractAll(exporting::zip::ZipReader::OpenFile(*path), extraction, limits);
             source = FindWorldFolder(extraction);
         } else if (extension == ".orrinvale") {
             source = fs::absolute(*path).lexically_normal().parent_path();

@@ -1,9 +1,10 @@
-// The backup archive of a world folder, with the project database copied through SQLite's online backup.
+// The backup archive of a world folder: files as they lie on disk, the open world's database through SQLite's backup.
 #include "app/library/WorldArchive.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -19,18 +20,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A folder in the system's temporary folder that lives as long as the archive needs its files.
-class ScratchFolder {
+// The consistent copy of the open world's database, made beside the archive's destination so that a backup needs
+// room only where the user chose to put it; removed with its companions when the archive is done.
+class SnapshotFile {
 public:
-    ScratchFolder() : path_(fs::temp_directory_path() / ("orrinvale-snapshot-" + NewIdentifier())) {
-        fs::create_directories(path_);
+    explicit SnapshotFile(const fs::path& destination) {
+        fs::path folder = destination.parent_path();
+        if (folder.empty()) folder = ".";
+        path_ = folder / ("." + destination.filename().string().substr(0, 120) + "." + NewIdentifier() + ".snapshot");
     }
-    ~ScratchFolder() {
+    ~SnapshotFile() {
         std::error_code ignored;
-        fs::remove_all(path_, ignored);
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(path_.string() + suffix, ignored);
     }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    SnapshotFile(const SnapshotFile&) = delete;
+    SnapshotFile& operator=(const SnapshotFile&) = delete;
     const fs::path& Path() const { return path_; }
 
 private:
@@ -56,12 +60,18 @@ struct ArchiveWalk {
         return name == base + "-wal" || name == base + "-shm" || name == base + "-journal";
     }
 
+    bool IsSnapshotFile(const fs::path& file) const {
+        return !snapshot.empty() && file.filename().string().starts_with(snapshot.filename().string());
+    }
+
     void Add(const fs::path& folder, const std::string& prefix) {
         const auto entries = SortedEntries(folder);
         bool empty = true;
         for (const auto& entry : entries) {
             const fs::file_status status = entry.symlink_status();
             const std::string name = prefix + entry.path().filename().string();
+            // A backup written into the world folder itself must not take in its own snapshot.
+            if (IsSnapshotFile(entry.path())) continue;
             if (fs::is_regular_file(status)) {
                 empty = false;
                 if (entry.path() == database) {
@@ -104,14 +114,17 @@ void SnapshotDatabase(const fs::path& database, const fs::path& copy) {
     if (wal) target.Execute("PRAGMA journal_mode=WAL;");
 }
 
-void WriteWorldArchive(const fs::path& worldFolder, const fs::path& destination) {
-    ScratchFolder scratch;
+void WriteWorldArchive(const fs::path& worldFolder, const fs::path& destination,
+                       const std::optional<fs::path>& liveDatabase) {
+    // The writer first: it refuses a destination whose folder is missing before any copy is made there.
     exporting::zip::ZipFileWriter writer(destination);
+    std::optional<SnapshotFile> snapshot;
     ArchiveWalk walk{writer, {}, {}};
-    if (auto database = GetDbPath(worldFolder)) {
-        walk.database = *database;
-        walk.snapshot = scratch.Path() / database->filename();
-        SnapshotDatabase(*database, walk.snapshot);
+    if (liveDatabase) {
+        snapshot.emplace(destination);
+        walk.database = *liveDatabase;
+        walk.snapshot = snapshot->Path();
+        SnapshotDatabase(*liveDatabase, walk.snapshot);
     }
     walk.Add(worldFolder, "");
     // The writer reads the files now, while the snapshot still exists.

@@ -8,7 +8,9 @@
 #include <system_error>
 
 #include "app/library/WorldFolders.h"
+#include "app/library/WorldRegistration.h"
 #include "json/DateTime.h"
+#include "resources/GuidebookWorld.h"
 #include "storage/ConnectionPool.h"
 #include "storage/repositories/SharedBackMatterSectionRepository.h"
 
@@ -43,19 +45,13 @@ WorldService::WorldService(std::shared_ptr<storage::WorldRepository> worlds,
       config_(std::move(config)),
       log_(std::move(log)),
       sweeper_(std::move(sweeper)),
-      settings_(std::move(settings)) {}
+      settings_(std::move(settings)),
+      backups_(worlds_, manager_, log_),
+      importer_(worlds_, config_, log_, [this] { CloseWorld(); }),
+      seeder_(worlds_, config_, log_, settings_) {}
 
 fs::path WorldService::LibraryFolder() const {
     return fs::path(config_->WorldsFolder);
-}
-
-wire::World WorldService::RegisterWorld(const std::string& name, const fs::path& folder) const {
-    wire::World world;
-    world.Name = name;
-    world.FolderPath = folder.string();
-    world.CreatedOn = json::DateTime::UtcNow();
-    world.LastOpenedOn = world.CreatedOn;
-    return worlds_->Insert(std::move(world));
 }
 
 std::vector<wire::World> WorldService::GetWorlds() const {
@@ -85,7 +81,8 @@ std::vector<wire::World> WorldService::ImportDiscoveredWorlds() const {
             if (name.starts_with('.')) continue;
             if (known.contains(library::NormalizedPath(folder))) continue;
             if (!GetDbPath(folder)) continue;
-            added.push_back(RegisterWorld(library::GetWorldNameFromFolder(folder), libraryFolder / name));
+            added.push_back(
+                library::RegisterWorld(*worlds_, library::GetWorldNameFromFolder(folder), libraryFolder / name));
         }
     } catch (const std::exception& error) {
         log_->Error(kSource, "Failed to scan the worlds directory for new worlds", error);
@@ -209,6 +206,35 @@ void WorldService::CleanupDeletedWorlds() const {
                        "Could not delete residue folder '" + residue.string() + "' (" + removeError.message() + ")");
         }
     }
+}
+
+void WorldService::SeedGuidebookWorld() const {
+    std::span<const std::uint8_t> archive = resources::GuidebookWorldArchive();
+    if (archive.empty()) {
+        seeder_.Seed(std::nullopt);
+    } else {
+        seeder_.Seed(archive);
+    }
+}
+
+void WorldService::SeedGuidebookWorld(std::optional<std::span<const std::uint8_t>> archive) const {
+    seeder_.Seed(archive);
+}
+
+std::string WorldService::GetBackupFileName(const std::optional<std::string>& worldName) {
+    return library::WorldBackupWriter::GetBackupFileName(worldName);
+}
+
+wire::BackupResult WorldService::BackupWorld(std::int32_t id, const std::optional<std::string>& destination) const {
+    return backups_.BackupWorld(id, destination);
+}
+
+wire::ImportResult WorldService::Import(const std::optional<std::string>& path, std::optional<bool> choice) const {
+    return importer_.Import(path, choice);
+}
+
+wire::World WorldService::ReplaceWorld(const fs::path& source, const fs::path& target, const std::string& name) const {
+    return importer_.ReplaceWorld(source, target, name);
 }
 
 }  // namespace orv::app

@@ -1,4 +1,5 @@
-// The library of worlds: listing, discovery, create/open/close, rename, delete, backups and imports.
+// The library of worlds: listing, discovery, create/open/close, rename, delete; backups, imports and the sample
+// world through the types that do them.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,9 @@
 #include <vector>
 
 #include "app/images/InlineImageSweeper.h"
+#include "app/library/GuidebookSeeder.h"
+#include "app/library/WorldBackupWriter.h"
+#include "app/library/WorldImporter.h"
 #include "app/services/FileLoggingService.h"
 #include "app/settings/AppSettingsService.h"
 #include "app/startup/Config.h"
@@ -24,6 +28,8 @@
 namespace orv::app {
 
 // Holds no state of its own: the open world is the connection manager's, the library is the folder and the table.
+// Backups, imports and the sample world keep their own types; the service answers for them so that the commands and
+// start-up reach every library operation in one place.
 class WorldService {
 public:
     using Inject = host::ServiceList<storage::WorldRepository, storage::WorldConnectionManager, Config, ILoggingService,
@@ -33,6 +39,9 @@ public:
                  std::shared_ptr<storage::WorldConnectionManager> manager, std::shared_ptr<Config> config,
                  std::shared_ptr<ILoggingService> log, std::shared_ptr<InlineImageSweeper> sweeper,
                  std::shared_ptr<AppSettingsService> settings);
+    // The helpers hold a callback into this object.
+    WorldService(const WorldService&) = delete;
+    WorldService& operator=(const WorldService&) = delete;
 
     std::vector<wire::World> GetWorlds() const;
     std::vector<wire::World> ImportDiscoveredWorlds() const;
@@ -58,18 +67,15 @@ public:
     std::filesystem::path LibraryFolder() const;
 
 private:
-    wire::World RegisterWorld(const std::string& name, const std::filesystem::path& folder) const;
-    // Why a project database's folder may not be copied into the library, or none when it may.
-    std::optional<std::string> RefuseSourceFolder(const std::filesystem::path& source) const;
-    void ImportFromFolder(const std::filesystem::path& source, const std::optional<std::string>& path,
-                          std::optional<bool> choice, wire::ImportResult& result) const;
-
     std::shared_ptr<storage::WorldRepository> worlds_;
     std::shared_ptr<storage::WorldConnectionManager> manager_;
     std::shared_ptr<Config> config_;
     std::shared_ptr<ILoggingService> log_;
     std::shared_ptr<InlineImageSweeper> sweeper_;
     std::shared_ptr<AppSettingsService> settings_;
+    library::WorldBackupWriter backups_;
+    library::WorldImporter importer_;
+    library::GuidebookSeeder seeder_;
 };
 
 }  // namespace orv::app

@@ -4,9 +4,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -50,12 +53,68 @@ private:
     int fd_;
 };
 
+// A packed size so small against the declared one is a bomb's signature, whatever the bytes later turn out to be.
+void CheckRatio(const ZipEntry& entry, const ExtractLimits& limits) {
+    if (entry.size <= limits.ratioFloorBytes) return;
+    const std::uint64_t packed = entry.compressedSize;
+    // size > maxRatio * packed, written so that it cannot overflow.
+    if (packed == 0 || (entry.size - 1) / packed >= limits.maxRatio) {
+        throw ArchiveLimitError("Archive entry " + Quoted(entry.name) + " unpacks to " + std::to_string(entry.size) +
+                                " bytes from " + std::to_string(packed) + ", more than " +
+                                std::to_string(limits.maxRatio) + " times its packed size.");
+    }
+}
+
+// The nearest folder at or above path that exists, whose file system a folder made there will be on.
+std::filesystem::path ExistingAncestor(std::filesystem::path path) {
+    path = std::filesystem::absolute(path).lexically_normal();
+    std::error_code error;
+    while (!std::filesystem::exists(path, error) && path.has_relative_path()) path = path.parent_path();
+    return path;
+}
+
+// Each folder takes one copy of the declared bytes; folders on one file system add up there.
+void CheckFreeSpace(std::uint64_t declared, const std::vector<std::filesystem::path>& folders, std::uint64_t margin) {
+    struct FileSystem {
+        dev_t device;
+        std::filesystem::path where;
+        std::uint64_t available;
+        std::uint64_t needed;
+    };
+    std::vector<FileSystem> systems;
+    for (const auto& folder : folders) {
+        const std::filesystem::path existing = ExistingAncestor(folder);
+        struct stat status {};
+        struct statvfs space {};
+        if (::stat(existing.c_str(), &status) != 0 || ::statvfs(existing.c_str(), &space) != 0) {
+            throw ZipError("Cannot find the free space for " + Quoted(folder.string()) + ": " + SystemMessage(errno) +
+                           ".");
+        }
+        auto same = std::find_if(systems.begin(), systems.end(),
+                                 [&](const FileSystem& s) { return s.device == status.st_dev; });
+        if (same == systems.end()) {
+            const std::uint64_t available = static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize;
+            same = systems.insert(systems.end(), {status.st_dev, folder, available, margin});
+        }
+        // Saturating: an absurd declaration must still come out as too big.
+        same->needed = declared > UINT64_MAX - same->needed ? UINT64_MAX : same->needed + declared;
+    }
+    for (const auto& system : systems) {
+        if (system.needed > system.available) {
+            throw ArchiveLimitError("The archive unpacks to " + std::to_string(declared) + " bytes, more than the " +
+                                    "file system of " + Quoted(system.where.string()) + " has room for (" +
+                                    std::to_string(system.available) + " bytes free).");
+        }
+    }
+}
+
 struct PlannedEntry {
     const ZipEntry* entry;
     std::vector<std::string> parts;
 };
 
-std::vector<PlannedEntry> Plan(const ZipReader& archive, const ExtractLimits& limits) {
+std::vector<PlannedEntry> Plan(const ZipReader& archive, const std::filesystem::path& destination,
+                               const ExtractLimits& limits) {
     const auto& entries = archive.Entries();
     if (entries.size() > limits.maxEntries) {
         throw ArchiveLimitError("The archive has " + std::to_string(entries.size()) + " entries, more than the " +
@@ -81,9 +140,13 @@ std::vector<PlannedEntry> Plan(const ZipReader& archive, const ExtractLimits& li
                                         " bytes allowed.");
             }
             declared += entry.size;
+            CheckRatio(entry, limits);
         }
         if (!parts.empty()) plan.push_back({&entry, std::move(parts)});
     }
+    std::vector<std::filesystem::path> landing{destination};
+    landing.insert(landing.end(), limits.copiesGoTo.begin(), limits.copiesGoTo.end());
+    CheckFreeSpace(declared, landing, limits.freeSpaceMargin);
     return plan;
 }
 
@@ -230,7 +293,7 @@ private:
 }  // namespace
 
 void ExtractAll(const ZipReader& archive, const std::filesystem::path& destination, const ExtractLimits& limits) {
-    std::vector<PlannedEntry> plan = Plan(archive, limits);
+    std::vector<PlannedEntry> plan = Plan(archive, destination, limits);
     Extraction extraction(archive, destination, limits);
     extraction.Run(plan);
 }

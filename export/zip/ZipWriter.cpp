@@ -62,6 +62,15 @@ void FlushToDisk(const std::filesystem::path& path) {
     if (failure != 0) throw ZipError("Cannot flush " + Quoted(path.string()) + ": " + SystemMessage(failure) + ".");
 }
 
+// Makes the rename itself durable. Best effort: the new archive is already in place, and some file systems
+// cannot flush a folder at all.
+void FlushFolder(const std::filesystem::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> EmptyArchiveBytes() {
@@ -225,6 +234,7 @@ void ZipFileWriter::Commit() {
     std::filesystem::rename(temporary_, destination_, error);
     if (error) throw ZipError("Cannot write " + what + ": " + error.message() + ".");
     temporary_.clear();
+    FlushFolder(destination_.parent_path());
 }
 
 ZipMemoryWriter::ZipMemoryWriter() {

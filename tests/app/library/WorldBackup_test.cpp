@@ -1,9 +1,15 @@
 // Backups and imports of worlds on real folders, databases and archives, hostile archives included.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
 #include <thread>
 
 #include "HostileZip.h"
@@ -29,6 +35,53 @@ int CountRows(const fs::path& database, const std::string& table) {
     auto statement = connection.Prepare("SELECT COUNT(*) FROM " + table + ";");
     EXPECT_TRUE(statement.Step());
     return statement.GetInt32(0);
+}
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Bytes that deflate cannot shrink, so an archive holding them is at least as large.
+std::string Incompressible(std::size_t size) {
+    std::mt19937 engine(7);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(engine());
+    return bytes;
+}
+
+// A disk that fills up: while this lives, no file of this process may grow past the limit (writes beyond it fail
+// with EFBIG instead of raising SIGXFSZ). Root ignores folder permissions, so this is how a test makes writing fail.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+};
+
+// Every entry of an archive with its bytes.
+std::map<std::string, std::string> ArchiveContents(const fs::path& archive) {
+    const auto reader = zip::ZipReader::OpenFile(archive);
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : reader.Entries()) {
+        const auto bytes = reader.Read(entry);
+        contents[entry.name] = std::string(bytes.begin(), bytes.end());
+    }
+    return contents;
 }
 
 class WorldBackupTest : public LibraryFixture {
@@ -122,6 +175,85 @@ TEST_F(WorldBackupTest, BackupFailuresWriteNothing) {
     EXPECT_EQ(Children(Tmp()), before);
 }
 
+TEST_F(WorldBackupTest, AClosedWorldIsArchivedByteForByteEvenWhenItsDatabaseIsDamaged) {
+    const auto world = Create("Damaged");
+    Service().CloseWorld();
+    const fs::path database = Library() / "Damaged" / "Damaged.orrinvale";
+    const std::string healthy = ReadBytes(database);
+    ASSERT_GT(healthy.size(), 1000u);
+    struct Case {
+        const char* what;
+        std::string database;
+    };
+    const Case cases[] = {
+        {"truncated database", healthy.substr(0, 1000)},
+        {"not SQLite at all", "These are the notes of a novel, not a database."},
+        {"healthy database", healthy},
+    };
+    // A log left by a crash belongs to the database as much as the main file does.
+    testing_support::WriteFile(database.string() + "-wal", "log left by a crash");
+    testing_support::WriteFile(Library() / "Damaged" / "Images" / "Covers" / "cover.png", "cover");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::WriteFile(database, c.database);
+        const fs::path archive = Tmp() / (std::string(c.what) + ".zip");
+        const auto result = Service().BackupWorld(world.Id, archive.string());
+        EXPECT_TRUE(result.Success);
+        EXPECT_EQ(result.Message, "Backup completed successfully.");
+        const auto contents = ArchiveContents(archive);
+        const std::map<std::string, std::string> expected = {
+            {"Damaged.orrinvale", c.database},
+            {"Damaged.orrinvale-wal", "log left by a crash"},
+            {"Exports/", ""},
+            {"Images/Characters/", ""},
+            {"Images/Covers/cover.png", "cover"},
+            {"Images/Locations/", ""},
+        };
+        EXPECT_EQ(contents, expected);
+    }
+}
+
+TEST_F(WorldBackupTest, ABackupNeedsNoRoomInTheSystemTemporaryFolder) {
+    const auto world = Create("Roomless");
+    fs::create_directories(Tmp() / "out");
+    testing_support::ScopedEnv noTemp("TMPDIR", (Tmp() / "no such folder").string());
+    for (bool open : {true, false}) {
+        SCOPED_TRACE(open ? "open world" : "closed world");
+        if (!open) Service().CloseWorld();
+        const fs::path archive = Tmp() / "out" / (open ? "open.zip" : "closed.zip");
+        const auto result = Service().BackupWorld(world.Id, archive.string());
+        EXPECT_TRUE(result.Success);
+        EXPECT_TRUE(ArchiveContents(archive).contains("Roomless.orrinvale"));
+    }
+    // Nothing but the two archives: no temporary archive and no database snapshot is left beside them.
+    EXPECT_EQ(Children(Tmp() / "out"), (std::vector<std::string>{"closed.zip", "open.zip"}));
+}
+
+TEST_F(WorldBackupTest, AFailedBackupLeavesTheEarlierBackupByteForByte) {
+    const auto world = Create("Precious");
+    const fs::path folder = Tmp() / "backups";
+    fs::create_directories(folder);
+    const fs::path archive = folder / "Precious.zip";
+    ASSERT_TRUE(Service().BackupWorld(world.Id, archive.string()).Success);
+    const std::string earlier = ReadBytes(archive);
+    // The world has grown since: its next archive cannot fit on the (limited) disk.
+    testing_support::WriteFile(Library() / "Precious" / "Images" / "Covers" / "big.png", Incompressible(4 << 20));
+    for (bool open : {true, false}) {
+        SCOPED_TRACE(open ? "open world" : "closed world");
+        if (!open) Service().CloseWorld();
+        wire::BackupResult result;
+        {
+            FileSizeLimit full(2 << 20);
+            result = Service().BackupWorld(world.Id, archive.string());
+        }
+        EXPECT_FALSE(result.Success);
+        EXPECT_EQ(result.Message, "Backup failed.");
+        EXPECT_TRUE(log_->Has("ERROR|Failed to back up world"));
+        EXPECT_EQ(ReadBytes(archive), earlier);
+        EXPECT_EQ(Children(folder), std::vector<std::string>{"Precious.zip"});
+    }
+}
+
 TEST_F(WorldBackupTest, RestoringAWorldStillInTheLibraryAsksThenKeepsBoth) {
     wire::World world;
     const fs::path archive = BackedUpWorld("Saga", world);
@@ -211,6 +343,63 @@ TEST_F(WorldBackupTest, AReplacementThatFailsAfterTheSwapKeepsTheNewFolderAndCle
     EXPECT_TRUE(fs::exists(Library() / "Saga" / "Saga.orrinvale"));
     Service().CleanupDeletedWorlds();
     EXPECT_EQ(Children(Library()), std::vector<std::string>{"Saga"});
+}
+
+TEST_F(WorldBackupTest, AnImportWhoseCopyFailsLeavesNothingInTheLibrary) {
+    const auto original = Create("Lost");
+    Service().CloseWorld();
+    const fs::path source = Tmp() / "Lost";
+    library::CopyDirectory(Library() / "Lost", source);
+    const std::string databaseBytes = ReadBytes(source / "Lost.orrinvale");
+    ASSERT_LT(databaseBytes.size(), 1u << 20);
+
+    // A tree whose deepest file fits the path limit where it is, but not once it lies deeper, in the library.
+    const fs::path deep = Tmp() / "Deep";
+    library::CopyDirectory(source, deep);
+    // The file's path is 4084 characters long, PATH_MAX less a few; in the library it gains at least 21.
+    const std::size_t pathLength = 4084;
+    fs::path nested = deep / "Images";
+    while (nested.string().size() + 101 + 100 < pathLength) nested /= std::string(100, 'd');
+    testing_support::WriteFile(nested / std::string(pathLength - nested.string().size() - 1, 'f'), "deep");
+    testing_support::WriteFile(source / "Images" / "Covers" / "big.png", Incompressible(4 << 20));
+
+    struct Case {
+        const char* what;
+        fs::path database;
+        std::optional<bool> choice;
+        bool fullDisk;
+    };
+    const Case cases[] = {
+        {"a path too long for the library", deep / "Lost.orrinvale", std::nullopt, false},
+        {"a full disk", source / "Lost.orrinvale", std::nullopt, true},
+        {"a full disk while keeping both", source / "Lost.orrinvale", false, true},
+    };
+    ASSERT_TRUE(Service().DeleteWorld(original.Id).Success);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.choice) {
+            ASSERT_TRUE(Service().CreateWorld("Lost"));
+            Service().CloseWorld();
+        }
+        const auto before = Children(Library());
+        const auto entries = repository_->GetAll().size();
+        wire::ImportResult result;
+        {
+            std::optional<FileSizeLimit> full;
+            if (c.fullDisk) full.emplace(1 << 20);
+            result = Service().Import(c.database.string(), c.choice);
+        }
+        EXPECT_FALSE(result.Success);
+        EXPECT_EQ(result.Message, "Import failed.");
+        EXPECT_TRUE(log_->Has("ERROR|Failed to import world"));
+        EXPECT_EQ(Children(Library()), before);
+        EXPECT_EQ(repository_->GetAll().size(), entries);
+        EXPECT_TRUE(Service().ImportDiscoveredWorlds().empty());
+    }
+    // The same source imports once the disk has room.
+    const auto imported = Service().Import((source / "Lost.orrinvale").string(), false);
+    ASSERT_TRUE(imported.Success);
+    EXPECT_EQ(ReadBytes(Library() / "Lost_2" / "Lost.orrinvale"), databaseBytes);
 }
 
 TEST_F(WorldBackupTest, AWorldOneLevelDownInTheArchiveImports) {

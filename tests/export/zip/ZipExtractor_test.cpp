@@ -137,6 +137,80 @@ TEST(ZipExtractorTest, BombsAreStoppedByTheBytesThatComeOutNotTheHeaders) {
     }
 }
 
+TEST(ZipExtractorTest, AbsurdCompressionRatiosAreRefusedBeforeAnythingIsWritten) {
+    TempFolder sandbox;
+    // Letters without repeats worth the name: deflate packs them well under 2:1.
+    std::string prose(8 << 20, 'a');
+    std::uint32_t seed = 12345;
+    for (char& c : prose) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>('a' + (seed >> 16) % 26);
+    }
+    struct Case {
+        const char* what;
+        RawEntry entry;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"eight MiB of zeros, deflated past 1000:1", Entry("zeros").Data(std::string(8 << 20, '\0')).Deflate(), true},
+        {"a stored entry declaring two MiB from ten bytes", Entry("liar").Data("ten bytes!").Declaring(2 << 20), true},
+        {"zeros below one MiB, whatever their ratio", Entry("small").Data(std::string(512 << 10, '\0')).Deflate(),
+         false},
+        {"eight MiB of letters", Entry("prose").Data(prose).Deflate(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto reader = ZipReader::OpenMemory(BuildRawZip({Entry("Images/first.png").Data("first"), c.entry}));
+        if (c.refused) {
+            EXPECT_THROW(ExtractAll(reader, sandbox / "destination"), ArchiveLimitError);
+            EXPECT_EQ(TreeOf(sandbox.Path()), Tree{});
+        } else {
+            ExtractAll(reader, sandbox / "destination");
+            EXPECT_EQ(std::filesystem::file_size(sandbox / "destination" / c.entry.name), c.entry.data.size());
+            std::filesystem::remove_all(sandbox / "destination");
+        }
+    }
+}
+
+TEST(ZipExtractorTest, ArchivesTheFileSystemsHaveNoRoomForAreRefusedBeforeAnythingIsWritten) {
+    TempFolder sandbox;
+    // Declared sizes of three quarters of the free space: room for one copy, not for an import's two.
+    const std::uint64_t available = std::filesystem::space(sandbox.Path()).available;
+    const std::uint64_t each = 0xFFFFFFF0u;
+    std::vector<RawEntry> entries{Entry("Images/first.png").Data("first")};
+    for (std::uint64_t declared = 0; declared < available / 4 * 3; declared += each) {
+        entries.push_back(Entry("part" + std::to_string(entries.size())).Data("x").Declaring(each));
+    }
+    auto reader = ZipReader::OpenMemory(BuildRawZip(entries));
+    // Only the room is under test here: the headers lie, so total and ratio bounds are lifted.
+    ExtractLimits roomOnly{.maxTotalBytes = UINT64_MAX, .maxRatio = UINT64_MAX};
+
+    ExtractLimits twoCopies = roomOnly;
+    twoCopies.copiesGoTo = {sandbox / "library" / "not yet made"};
+    try {
+        ExtractAll(reader, sandbox / "destination", twoCopies);
+        ADD_FAILURE() << "an archive two copies of which do not fit was unpacked";
+    } catch (const ArchiveLimitError& error) {
+        EXPECT_NE(std::string(error.what()).find("has room for"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(TreeOf(sandbox.Path()), Tree{});
+
+    ExtractLimits noMargin = roomOnly;
+    noMargin.freeSpaceMargin = available;
+    EXPECT_THROW(ExtractAll(reader, sandbox / "destination", noMargin), ArchiveLimitError) << "the margin counts";
+    EXPECT_EQ(TreeOf(sandbox.Path()), Tree{});
+
+    // One copy fits, so the room check lets it through; the reader then finds the headers lying about the bytes.
+    try {
+        ExtractAll(reader, sandbox / "destination", roomOnly);
+        ADD_FAILURE() << "the lying headers went unnoticed";
+    } catch (const ArchiveLimitError& error) {
+        ADD_FAILURE() << "one copy should fit: " << error.what();
+    } catch (const ZipError&) {
+    }
+    EXPECT_EQ(TreeOf(sandbox.Path()), Tree{});
+}
+
 TEST(ZipExtractorTest, LinksAlreadyInTheDestinationAreNeverFollowed) {
     struct Case {
         const char* what;

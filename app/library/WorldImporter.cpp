@@ -1,22 +1,21 @@
-// Backups of a world into one ZIP archive, and imports from such an archive or from a project database file.
+// Imports of a world from a backup archive or from a project database file, always through a staging folder.
+#include "app/library/WorldImporter.h"
+
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <deque>
 #include <system_error>
+#include <vector>
 
-#include "app/library/WorldArchive.h"
 #include "app/library/WorldFolders.h"
-#include "app/library/WorldService.h"
+#include "app/library/WorldRegistration.h"
 #include "export/zip/ZipExtractor.h"
 #include "export/zip/ZipReader.h"
 
-namespace orv::app {
+namespace orv::app::library {
 
 namespace fs = std::filesystem;
-using library::GetDbPath;
 
 namespace {
 
@@ -71,6 +70,17 @@ std::optional<fs::path> FindWorldFolder(const fs::path& root) {
     return std::nullopt;
 }
 
+// Copies a world into the library under a residue name and gives it its final name only when the copy is whole,
+// so a copy that fails (a full disk, a path too long for the file system) leaves no half world that discovery would
+// register. What a crash leaves is removed by the start-up clean-up.
+void CopyIntoLibrary(const fs::path& source, const fs::path& libraryFolder, const fs::path& target) {
+    const fs::path staging = libraryFolder / (std::string(kImportingPrefix) + NewIdentifier());
+    RemoveOnExit removeStaging(staging);
+    CopyDirectory(source, staging);
+    fs::rename(staging, target);
+    removeStaging.Reset({});
+}
+
 bool IsSameOrInside(const std::string& inner, const std::string& outer) {
     return inner == outer ||
            (inner.size() > outer.size() && inner.starts_with(outer) && (outer == "/" || inner[outer.size()] == '/'));
@@ -78,49 +88,24 @@ bool IsSameOrInside(const std::string& inner, const std::string& outer) {
 
 }  // namespace
 
-std::string WorldService::GetBackupFileName(const std::optional<std::string>& worldName) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H%M", &local);
-    return library::MakeSafeFileName(worldName) + "_" + stamp + ".zip";
+WorldImporter::WorldImporter(std::shared_ptr<storage::WorldRepository> worlds, std::shared_ptr<Config> config,
+                             std::shared_ptr<ILoggingService> log, std::function<void()> closeWorld)
+    : worlds_(std::move(worlds)),
+      config_(std::move(config)),
+      log_(std::move(log)),
+      closeWorld_(std::move(closeWorld)) {}
+
+fs::path WorldImporter::LibraryFolder() const {
+    return fs::path(config_->WorldsFolder);
 }
 
-wire::BackupResult WorldService::BackupWorld(std::int32_t id, const std::optional<std::string>& destination) const {
-    wire::BackupResult result;
-    result.Message = "Backup failed.";
-    std::optional<wire::World> world = worlds_->GetById(id);
-    if (!world || !destination || destination->empty()) return result;
-    const fs::path folder = world->FolderPath.value_or(std::string());
-    std::error_code error;
-    if (folder.empty() || !fs::is_directory(folder, error)) return result;
-
-    const fs::path temp = fs::temp_directory_path() / ("orrinvale-backup-" + library::NewIdentifier() + ".zip");
-    RemoveOnExit removeTemp(temp);
-    try {
-        fs::path target = *destination;
-        std::string extension = target.extension().string();
-        if (extension.empty() || extension == ".") target = fs::path(*destination + ".zip");
-        library::WriteWorldArchive(folder, temp);
-        fs::copy_file(temp, target, fs::copy_options::overwrite_existing);
-        result.Success = true;
-        result.Message = "Backup completed successfully.";
-    } catch (const std::exception& failure) {
-        log_->Error(kSource, "Failed to back up world", failure);
-        result.Success = false;
-        result.Message = "Backup failed.";
-    }
-    return result;
-}
-
-std::optional<std::string> WorldService::RefuseSourceFolder(const fs::path& source) const {
-    const std::string sourcePath = library::NormalizedPath(source);
-    const std::string libraryPath = library::NormalizedPath(LibraryFolder());
+std::optional<std::string> WorldImporter::RefuseSourceFolder(const fs::path& source) const {
+    const std::string sourcePath = NormalizedPath(source);
+    const std::string libraryPath = NormalizedPath(LibraryFolder());
     // Copying any of these would copy the library, or the user's whole home, into the library.
     if (IsSameOrInside(libraryPath, sourcePath)) return kNotInOwnFolder;
     if (const char* home = std::getenv("HOME"); home && *home) {
-        if (IsSameOrInside(library::NormalizedPath(home), sourcePath)) return kNotInOwnFolder;
+        if (IsSameOrInside(NormalizedPath(home), sourcePath)) return kNotInOwnFolder;
     }
     // A folder below the library that is not a world folder of its own (a residue or a world's sub-folder).
     if (IsSameOrInside(sourcePath, libraryPath)) return kNotInOwnFolder;
@@ -131,15 +116,15 @@ std::optional<std::string> WorldService::RefuseSourceFolder(const fs::path& sour
     return std::nullopt;
 }
 
-void WorldService::ImportFromFolder(const fs::path& source, const std::optional<std::string>& path,
-                                    std::optional<bool> choice, wire::ImportResult& result) const {
-    const std::string name = library::GetWorldNameFromFolder(source);
-    const std::string safe = library::MakeSafeFileName(name);
+void WorldImporter::ImportFromFolder(const fs::path& source, const std::optional<std::string>& path,
+                                     std::optional<bool> choice, wire::ImportResult& result) const {
+    const std::string name = GetWorldNameFromFolder(source);
+    const std::string safe = MakeSafeFileName(name);
     const fs::path libraryFolder = LibraryFolder();
     fs::path target = libraryFolder / safe;
 
-    const std::string sourcePath = library::NormalizedPath(source);
-    const std::string libraryPath = library::NormalizedPath(libraryFolder);
+    const std::string sourcePath = NormalizedPath(source);
+    const std::string libraryPath = NormalizedPath(libraryFolder);
     const std::string folderName = fs::path(sourcePath).filename().string();
     auto succeed = [&result](std::optional<wire::World> world) {
         result.Success = true;
@@ -147,13 +132,13 @@ void WorldService::ImportFromFolder(const fs::path& source, const std::optional<
         result.World = std::move(world);
     };
 
-    if (library::NormalizedPath(fs::path(sourcePath).parent_path()) == libraryPath && !folderName.starts_with('.')) {
+    if (NormalizedPath(fs::path(sourcePath).parent_path()) == libraryPath && !folderName.starts_with('.')) {
         const fs::path registered = libraryFolder / folderName;
         if (auto existing = worlds_->GetByFolderPath(registered.string())) {
             succeed(std::move(existing));
             result.AlreadyInLibrary = true;
         } else {
-            succeed(RegisterWorld(name, registered));
+            succeed(RegisterWorld(*worlds_, name, registered));
         }
         return;
     }
@@ -177,15 +162,15 @@ void WorldService::ImportFromFolder(const fs::path& source, const std::optional<
         int n = 2;
         while (Exists(libraryFolder / (safe + "_" + std::to_string(n)))) ++n;
         target = libraryFolder / (safe + "_" + std::to_string(n));
-        library::CopyDirectory(source, target);
-        succeed(RegisterWorld(name + " (" + std::to_string(n) + ")", target));
+        CopyIntoLibrary(source, libraryFolder, target);
+        succeed(RegisterWorld(*worlds_, name + " (" + std::to_string(n) + ")", target));
         return;
     }
-    library::CopyDirectory(source, target);
-    succeed(RegisterWorld(name, target));
+    CopyIntoLibrary(source, libraryFolder, target);
+    succeed(RegisterWorld(*worlds_, name, target));
 }
 
-wire::ImportResult WorldService::Import(const std::optional<std::string>& path, std::optional<bool> choice) const {
+wire::ImportResult WorldImporter::Import(const std::optional<std::string>& path, std::optional<bool> choice) const {
     wire::ImportResult result;
     result.Message = kImportFailed;
     std::error_code error;
@@ -196,10 +181,13 @@ wire::ImportResult WorldService::Import(const std::optional<std::string>& path, 
         const std::string extension = LowerExtension(*path);
         std::optional<fs::path> source;
         if (extension == ".zip") {
-            const fs::path extraction = fs::temp_directory_path() / ("Orrinvale_Import_" + library::NewIdentifier());
+            const fs::path extraction = fs::temp_directory_path() / ("Orrinvale_Import_" + NewIdentifier());
             removeExtraction.Reset(extraction);
-            // The safe extractor refuses escaping paths, links, devices and archives past its caps.
-            exporting::zip::ExtractAll(exporting::zip::ZipReader::OpenFile(*path), extraction);
+            // The safe extractor refuses escaping paths, links, devices and archives past its caps, and archives
+            // that the temporary folder, or the library that receives the copy, has no room for.
+            exporting::zip::ExtractLimits limits;
+            limits.copiesGoTo = {LibraryFolder()};
+            exporting::zip::ExtractAll(exporting::zip::ZipReader::OpenFile(*path), extraction, limits);
             source = FindWorldFolder(extraction);
         } else if (extension == ".orrinvale") {
             source = fs::absolute(*path).lexically_normal().parent_path();
@@ -214,20 +202,20 @@ wire::ImportResult WorldService::Import(const std::optional<std::string>& path, 
     return result;
 }
 
-wire::World WorldService::ReplaceWorld(const fs::path& source, const fs::path& target, const std::string& name) const {
+wire::World WorldImporter::ReplaceWorld(const fs::path& source, const fs::path& target, const std::string& name) const {
     const fs::path libraryFolder = LibraryFolder();
-    const fs::path staging = libraryFolder / (std::string(library::kImportingPrefix) + library::NewIdentifier());
-    const fs::path residue = libraryFolder / (std::string(library::kDeletedPrefix) + library::NewIdentifier());
+    const fs::path staging = libraryFolder / (std::string(kImportingPrefix) + NewIdentifier());
+    const fs::path residue = libraryFolder / (std::string(kDeletedPrefix) + NewIdentifier());
     bool movedAside = false;
     wire::World world;
     try {
-        library::CopyDirectory(source, staging);
-        CloseWorld();
+        CopyDirectory(source, staging);
+        closeWorld_();
         fs::rename(target, residue);
         movedAside = true;
         fs::rename(staging, target);
         if (auto old = worlds_->GetByFolderPath(target.string())) worlds_->Delete(old->Id);
-        world = RegisterWorld(name, target);
+        world = RegisterWorld(*worlds_, name, target);
     } catch (...) {
         std::error_code ignored;
         if (movedAside && !Exists(target)) fs::rename(residue, target, ignored);
@@ -243,4 +231,4 @@ wire::World WorldService::ReplaceWorld(const fs::path& source, const fs::path& t
     return world;
 }
 
-}  // namespace orv::app
+}  // namespace orv::app::library

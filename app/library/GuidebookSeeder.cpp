@@ -1,15 +1,18 @@
 // Places the built-in sample world in the library once, through the same safe extractor as every import.
+#include "app/library/GuidebookSeeder.h"
+
+#include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 
 #include "app/library/WorldFolders.h"
-#include "app/library/WorldService.h"
+#include "app/library/WorldRegistration.h"
 #include "export/zip/ZipExtractor.h"
 #include "export/zip/ZipReader.h"
-#include "resources/GuidebookWorld.h"
 #include "storage/repositories/AppSettingsRepository.h"
 
-namespace orv::app {
+namespace orv::app::library {
 
 namespace fs = std::filesystem;
 
@@ -29,16 +32,11 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
 
 }  // namespace
 
-void WorldService::SeedGuidebookWorld() const {
-    std::span<const std::uint8_t> archive = resources::GuidebookWorldArchive();
-    if (archive.empty()) {
-        SeedGuidebookWorld(std::nullopt);
-    } else {
-        SeedGuidebookWorld(archive);
-    }
-}
+GuidebookSeeder::GuidebookSeeder(std::shared_ptr<storage::WorldRepository> worlds, std::shared_ptr<Config> config,
+                                 std::shared_ptr<ILoggingService> log, std::shared_ptr<AppSettingsService> settings)
+    : worlds_(std::move(worlds)), config_(std::move(config)), log_(std::move(log)), settings_(std::move(settings)) {}
 
-void WorldService::SeedGuidebookWorld(std::optional<std::span<const std::uint8_t>> archive) const {
+void GuidebookSeeder::Seed(std::optional<std::span<const std::uint8_t>> archive) const {
     if (!archive) {
         log_->Write(kLogError, kSource, "Guidebook world resource not found in the assembly.");
         return;
@@ -48,8 +46,8 @@ void WorldService::SeedGuidebookWorld(std::optional<std::span<const std::uint8_t
         std::optional<std::string> name;
         for (const auto& entry : reader.Entries()) {
             if (entry.name.find('/') != std::string::npos || entry.IsFolder()) continue;
-            if (!EndsWithIgnoringCase(entry.name, library::kProjectExtension)) continue;
-            name = entry.name.substr(0, entry.name.size() - library::kProjectExtension.size());
+            if (!EndsWithIgnoringCase(entry.name, kProjectExtension)) continue;
+            name = entry.name.substr(0, entry.name.size() - kProjectExtension.size());
             break;
         }
         if (!name) {
@@ -58,16 +56,16 @@ void WorldService::SeedGuidebookWorld(std::optional<std::span<const std::uint8_t
         }
         if (storage::AppSettingsRepository(config_->SettingsDatabasePath).GetSeededGuide() == name) return;
 
-        const fs::path target = LibraryFolder() / library::MakeSafeFileName(*name);
+        const fs::path target = fs::path(config_->WorldsFolder) / MakeSafeFileName(*name);
         std::error_code error;
         if (fs::exists(fs::symlink_status(target, error))) {
             log_->Write(kLogInfo, kSource, "Skipped seeding the guidebook world; its folder already exists.");
         } else {
             const fs::path staging =
-                LibraryFolder() / (std::string(library::kImportingPrefix) + library::NewIdentifier());
+                fs::path(config_->WorldsFolder) / (std::string(kImportingPrefix) + NewIdentifier());
             exporting::zip::ExtractAll(reader, staging);
             fs::rename(staging, target);
-            RegisterWorld(*name, target);
+            RegisterWorld(*worlds_, *name, target);
         }
         settings_->SetSeededGuide(*name);
     } catch (const std::exception& failure) {
@@ -75,4 +73,4 @@ void WorldService::SeedGuidebookWorld(std::optional<std::span<const std::uint8_t
     }
 }
 
-}  // namespace orv::app
+}  // namespace orv::app::library

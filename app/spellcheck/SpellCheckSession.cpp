@@ -10,10 +10,10 @@ namespace orv::app {
 
 namespace {
 
-std::vector<std::u16string> ToUtf16(const std::vector<std::string>& words) {
+std::vector<std::u16string> AllToUtf16(const std::vector<std::string>& words) {
     std::vector<std::u16string> units;
     units.reserve(words.size());
-    for (const std::string& word : words) units.push_back(nolt::unicode::FromUtf8(word));
+    for (const std::string& word : words) units.push_back(SpellCheckText::ToUtf16(word));
     return units;
 }
 
@@ -45,14 +45,14 @@ nolt::CheckCache& SpellCheckSession::GetCache() {
 }
 
 void SpellCheckSession::SetWorldItemWords(const std::vector<std::string>& words) {
-    GetChecker().SetWords(kWorldItemsSet, ToUtf16(words), nolt::WordScope::Everywhere);
+    GetChecker().SetWords(kWorldItemsSet, AllToUtf16(words), nolt::WordScope::Everywhere);
 }
 
 void SpellCheckSession::SetDictionaryWords(const std::vector<std::string>& globalWords,
                                            const std::vector<std::string>& worldWords) {
     nolt::Checker& checker = GetChecker();
-    checker.SetWords(kGlobalDictionarySet, ToUtf16(globalWords), nolt::WordScope::Everywhere);
-    checker.SetWords(kWorldDictionarySet, ToUtf16(worldWords), nolt::WordScope::Everywhere);
+    checker.SetWords(kGlobalDictionarySet, AllToUtf16(globalWords), nolt::WordScope::Everywhere);
+    checker.SetWords(kWorldDictionarySet, AllToUtf16(worldWords), nolt::WordScope::Everywhere);
 }
 
 void SpellCheckSession::IgnoreWord(const std::string& word) {
@@ -60,7 +60,7 @@ void SpellCheckSession::IgnoreWord(const std::string& word) {
         std::lock_guard lock(ignoredLock_);
         ignoredWords_.insert(word);
     }
-    GetChecker().AddWords(kIgnoredSet, {nolt::unicode::FromUtf8(word)});
+    GetChecker().AddWords(kIgnoredSet, {SpellCheckText::ToUtf16(word)});
 }
 
 bool SpellCheckSession::StopIgnoringWord(const std::string& word) {
@@ -68,7 +68,7 @@ bool SpellCheckSession::StopIgnoringWord(const std::string& word) {
         std::lock_guard lock(ignoredLock_);
         if (ignoredWords_.erase(word) == 0) return false;
     }
-    GetChecker().RemoveWords(kIgnoredSet, {nolt::unicode::FromUtf8(word)});
+    GetChecker().RemoveWords(kIgnoredSet, {SpellCheckText::ToUtf16(word)});
     return true;
 }
 

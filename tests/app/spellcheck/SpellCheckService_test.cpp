@@ -160,12 +160,14 @@ TEST_F(SpellCheckServiceTest, TheWorldsNamesAliasesLanguagesAndDictionariesAreAc
 
     OpenWorld();
     RunInWorld(R"sql(
-        INSERT INTO world_item (id, type_id, name) VALUES (1, 1, 'Vaelmoor Dunn'), (2, 5, 'glim'), (3, 4, 'Kethra');
+        INSERT INTO world_item (id, type_id, name) VALUES (1, 1, 'Vaelmoor Dunn'), (2, 5, 'glim'), (3, 4, 'Kethra'),
+            (4, 2, CAST(X'4D6972FF6F' AS TEXT));
         INSERT INTO glossary_entry (id, language, created_on) VALUES (2, 'Tharic', '2026-01-01T00:00:00Z');
         INSERT INTO field (owner_item_id, label, type_id, position, value, well_known_key) VALUES
             (1, 'Aliases', 4, 1, '["Ardy", 7, {"x":"Kethra"}]', 'character.aliases');
     )sql");
-    // Note titles are no words of the story, and an alias list holds only its strings.
+    // Note titles are no words of the story, an alias list holds only its strings, and a name that is not valid
+    // UTF-8 (a world file written elsewhere) stops nothing.
     EXPECT_EQ(FlaggedTexts(text), "Kethra zorvik");
 
     const wire::DictionaryAddResult added = service.AddDictionaryWord(WordRequest("world", "zorvik, Kethra"));

@@ -30,7 +30,8 @@ host::BraskBuilder& AddSpellCheckCommands(host::BraskBuilder& builder) {
         // No cancellation: a check the page no longer needs runs to its end, and each check is answered on its own.
         Function("checkText",
                  [](std::optional<wire::SpellCheckRequest> request, Service service) {
-                     return CheckPool().Run([request = std::move(request), service] { return service->Check(request); });
+                     return CheckPool().Run(
+                         [request = std::move(request), service] { return service->Check(request); });
                  }),
         Action("ignoreWord", [](std::optional<std::string> word, Service service) { service->IgnoreWord(word); }),
         Function("stopIgnoringWord",

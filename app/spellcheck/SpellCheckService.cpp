@@ -119,7 +119,8 @@ wire::SpellCheckResponse SpellCheckService::Check(const std::optional<wire::Spel
 
     const wire::AppSettings settings = settings_->GetAppSettings();
     if (!settings.SpellcheckEnabled) {
-        for (std::size_t i = 0; i < paragraphs.size(); ++i) response.Paragraphs->emplace_back(wire::SpellCheckParagraph{});
+        for (std::size_t i = 0; i < paragraphs.size(); ++i)
+            response.Paragraphs->emplace_back(wire::SpellCheckParagraph{});
         return response;
     }
 
@@ -258,8 +259,7 @@ wire::DictionaryAddResult SpellCheckService::AddDictionaryWord(
     result.Words.emplace();
     result.Added.emplace();
     const storage::DictionaryRepository* dictionary = request ? FindDictionary(request->Dictionary) : nullptr;
-    const std::vector<std::string> words =
-        SpellCheckText::SplitDictionaryWords(request ? request->Word : std::nullopt);
+    const std::vector<std::string> words = SpellCheckText::SplitDictionaryWords(request ? request->Word : std::nullopt);
     if (dictionary == nullptr) {
         result.Message = "Unknown dictionary";
         return result;
@@ -335,7 +335,8 @@ const nolt::RuleInfo* SpellCheckService::FindRule(const std::optional<std::strin
     return nullptr;
 }
 
-wire::FunctionResult SpellCheckService::SetRuleEnabled(const std::optional<wire::SpellCheckRuleRequest>& request) const {
+wire::FunctionResult SpellCheckService::SetRuleEnabled(
+    const std::optional<wire::SpellCheckRuleRequest>& request) const {
     const nolt::RuleInfo* rule = request ? FindRule(request->RuleId) : nullptr;
     if (rule == nullptr || rule->Category == nolt::RuleCategory::Spelling) {
         return wire::MakeFunctionResult(false, "This rule cannot be turned off");

@@ -30,9 +30,9 @@ namespace orv::app {
 
 class SpellCheckService {
 public:
-    using Inject = host::ServiceList<SpellCheckSession, storage::SpellCheckRepository,
-                                     storage::GlobalDictionaryRepository, storage::WorldDictionaryRepository,
-                                     storage::SpellCheckRuleRepository, AppSettingsService>;
+    using Inject =
+        host::ServiceList<SpellCheckSession, storage::SpellCheckRepository, storage::GlobalDictionaryRepository,
+                          storage::WorldDictionaryRepository, storage::SpellCheckRuleRepository, AppSettingsService>;
 
     SpellCheckService(std::shared_ptr<SpellCheckSession> session, std::shared_ptr<storage::SpellCheckRepository> words,
                       std::shared_ptr<storage::GlobalDictionaryRepository> globalDictionary,

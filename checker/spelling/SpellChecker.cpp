@@ -153,7 +153,8 @@ void SpellChecker::Report(Run& run, int tokenIndex, int start, int length, std::
     }
     std::vector<SpellingSuggestion> suggestions;
     if (kind == SpellingKind::Capitalization) {
-        suggestions.push_back({start, length, Restyle(run.text, start, verdict.Correction.value_or(u""), run.curlyParagraph)});
+        suggestions.push_back(
+            {start, length, Restyle(run.text, start, verdict.Correction.value_or(u""), run.curlyParagraph)});
     } else if (run.suggestionsOn) {
         if (kind == SpellingKind::Misspelling && tokenIndex >= 0) AddJoins(run, tokenIndex, suggestions);
         const std::u16string key = CacheKey(word, run.options.Dialect, run.context.InDialogue);

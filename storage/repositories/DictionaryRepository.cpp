@@ -46,8 +46,7 @@ DictionaryAddOutcome DictionaryRepository::Add(UnitOfWork& work, const std::stri
         "INSERT INTO dictionary_word (word, created_on) VALUES (@word, @createdOn) ON CONFLICT (word) DO NOTHING;");
     insert.Bind("@word", word).Bind("@createdOn", NowTimestampText());
     outcome.IsNew = insert.ExecuteNonQuery() > 0;
-    auto select =
-        work.GetConnection().Prepare("SELECT id, word, created_on FROM dictionary_word WHERE word = @word;");
+    auto select = work.GetConnection().Prepare("SELECT id, word, created_on FROM dictionary_word WHERE word = @word;");
     select.Bind("@word", word);
     if (select.Step()) outcome.Word = MapWord(select);
     return outcome;
@@ -59,8 +58,7 @@ bool DictionaryRepository::Delete(UnitOfWork& work, std::int32_t id) {
     return remove.ExecuteNonQuery() > 0;
 }
 
-GlobalDictionaryRepository::GlobalDictionaryRepository(std::filesystem::path settingsDatabasePath,
-                                                       ConnectionPool& pool)
+GlobalDictionaryRepository::GlobalDictionaryRepository(std::filesystem::path settingsDatabasePath, ConnectionPool& pool)
     : path_(std::move(settingsDatabasePath)), pool_(pool) {}
 
 std::unique_ptr<UnitOfWork> GlobalDictionaryRepository::TryBeginWork(WorkKind kind) const {

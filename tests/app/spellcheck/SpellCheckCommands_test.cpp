@@ -14,9 +14,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace orv::testing::manuscript;
 
-constexpr auto kCommands = {"checkText",         "ignoreWord",           "stopIgnoringWord",   "ignoreIssue",
-                            "getDictionaries",   "addDictionaryWord",    "removeDictionaryWord",
-                            "moveDictionaryWord", "setRuleEnabled",      "getDisabledRules"};
+constexpr auto kCommands = {"checkText",       "ignoreWord",        "stopIgnoringWord",     "ignoreIssue",
+                            "getDictionaries", "addDictionaryWord", "removeDictionaryWord", "moveDictionaryWord",
+                            "setRuleEnabled",  "getDisabledRules"};
 
 std::string Check(Session& session, const std::string& paragraphs, bool spellingOnly = false) {
     return session.Call("checkText", "{\"request\":{\"paragraphs\":" + paragraphs +
@@ -64,16 +64,18 @@ TEST_F(SpellCheckCommandsTest, CheckingParagraphs) {
     for (const Case& c : cases) EXPECT_EQ(session.Call("checkText", c.arguments), c.expected) << c.name;
 
     const std::string misspelled = Check(session, R"(["", null, "He opened teh door."])");
-    EXPECT_TRUE(misspelled.starts_with("0\t{\"paragraphs\":[{\"issues\":[]},{\"issues\":[]},{\"issues\":[{\"start\":10,"
-                                       "\"length\":3,\"text\":\"teh\",\"kind\":\"misspelling\",\"ruleId\":"
-                                       "\"spelling.misspelling\",\"ruleName\":\"Misspelled words\""))
+    EXPECT_TRUE(
+        misspelled.starts_with("0\t{\"paragraphs\":[{\"issues\":[]},{\"issues\":[]},{\"issues\":[{\"start\":10,"
+                               "\"length\":3,\"text\":\"teh\",\"kind\":\"misspelling\",\"ruleId\":"
+                               "\"spelling.misspelling\",\"ruleName\":\"Misspelled words\""))
         << misspelled;
     EXPECT_NE(misspelled.find("\"suggestions\":[{\"start\":10,\"length\":3,\"text\":\"the\"}"), std::string::npos)
         << misspelled;
     EXPECT_NE(misspelled.find("\"canTurnOffRule\":false}]}]}"), std::string::npos) << misspelled;
 
     // Spelling only: whatever grammar rules the checker has, none of them answers.
-    const std::string spellingOnly = Check(session, R"(["She opened teh the the door.  Then  she left ,slowly."])", true);
+    const std::string spellingOnly =
+        Check(session, R"(["She opened teh the the door.  Then  she left ,slowly."])", true);
     ASSERT_TRUE(spellingOnly.starts_with("0\t{")) << spellingOnly;
     EXPECT_NE(spellingOnly.find("\"kind\":\"misspelling\""), std::string::npos) << spellingOnly;
     EXPECT_EQ(spellingOnly.find("\"kind\":\"grammar\""), std::string::npos) << spellingOnly;
@@ -98,7 +100,8 @@ TEST_F(SpellCheckCommandsTest, DictionariesAndIgnoredWords) {
                                                    "\"word\":\"zorvik\",\"createdOn\":\"[^\"]+\"\\}\\],\"added\":\\[\\{"
                                                    "\"id\":1,\"word\":\"zorvik\",\"createdOn\":\"[^\"]+\"\\}\\]\\}")))
         << added;
-    const std::string again = session.Call("addDictionaryWord", R"({"request":{"dictionary":"global","word":"zorvik"}})");
+    const std::string again =
+        session.Call("addDictionaryWord", R"({"request":{"dictionary":"global","word":"zorvik"}})");
     EXPECT_TRUE(again.starts_with("0\t{\"success\":true,\"message\":null,\"words\":[{\"id\":1,")) << again;
     EXPECT_TRUE(again.ends_with("\"added\":[]}")) << again;
 
@@ -106,7 +109,8 @@ TEST_F(SpellCheckCommandsTest, DictionariesAndIgnoredWords) {
     EXPECT_EQ(Check(session, sentence), "0\t{\"paragraphs\":[{\"issues\":[]}]}");
 
     const std::string dictionaries = session.Call("getDictionaries", "{}");
-    EXPECT_TRUE(dictionaries.starts_with("0\t{\"worldOpen\":false,\"world\":[],\"global\":[{\"id\":1,\"word\":\"zorvik\""))
+    EXPECT_TRUE(
+        dictionaries.starts_with("0\t{\"worldOpen\":false,\"world\":[],\"global\":[{\"id\":1,\"word\":\"zorvik\""))
         << dictionaries;
     EXPECT_TRUE(dictionaries.ends_with("\"ignored\":[\"Vaelmoor\"]}")) << dictionaries;
 
@@ -132,11 +136,13 @@ TEST_F(SpellCheckCommandsTest, TheWorldDictionaryOnceAWorldIsOpen) {
     const auto worldId = FirstId(session.Call("createWorld", R"({"name":"Harbour Lights"})"));
     ASSERT_TRUE(worldId);
     ASSERT_TRUE(session.Call("openWorldById", "{\"id\":" + std::to_string(*worldId) + "}").starts_with("0\t{"));
-    const std::string added = session.Call("addDictionaryWord", R"({"request":{"dictionary":"world","word":"glimmerock"}})");
+    const std::string added =
+        session.Call("addDictionaryWord", R"({"request":{"dictionary":"world","word":"glimmerock"}})");
     EXPECT_TRUE(added.starts_with("0\t{\"success\":true,")) << added;
     EXPECT_EQ(Check(session, R"(["A glimmerock shone."])"), "0\t{\"paragraphs\":[{\"issues\":[]}]}");
     const std::string moved = session.Call("moveDictionaryWord", R"({"request":{"dictionary":"world","id":1}})");
-    EXPECT_TRUE(moved.starts_with("0\t{\"success\":true,\"message\":null,\"dictionary\":\"global\",\"word\":{")) << moved;
+    EXPECT_TRUE(moved.starts_with("0\t{\"success\":true,\"message\":null,\"dictionary\":\"global\",\"word\":{"))
+        << moved;
     const std::string dictionaries = session.Call("getDictionaries", "{}");
     EXPECT_TRUE(dictionaries.starts_with("0\t{\"worldOpen\":true,\"world\":[],\"global\":[{")) << dictionaries;
     EXPECT_EQ(Check(session, R"(["A glimmerock shone."])"), "0\t{\"paragraphs\":[{\"issues\":[]}]}");
@@ -157,7 +163,8 @@ TEST_F(SpellCheckCommandsTest, RuleSwitchesAndIgnoredIssues) {
     EXPECT_EQ(session.Call("ignoreIssue", "{\"request\":{\"ruleId\":\"spelling.misspelling\",\"paragraph\":\"" +
                                               paragraph + "\",\"start\":10,\"length\":3}}"),
               "0\t");
-    EXPECT_EQ(session.Call("ignoreIssue", R"({"request":{"ruleId":"x","paragraph":"ab","start":1,"length":5}})"), "0\t");
+    EXPECT_EQ(session.Call("ignoreIssue", R"({"request":{"ruleId":"x","paragraph":"ab","start":1,"length":5}})"),
+              "0\t");
     EXPECT_EQ(session.Call("ignoreIssue", R"({"request":null})"), "0\t");
     EXPECT_NE(Check(session, "[\"" + paragraph + "\"]").find("\"text\":\"teh\""), std::string::npos);
 
@@ -191,9 +198,9 @@ TEST_F(SpellCheckCommandsTest, RuleSwitchesAndIgnoredIssues) {
                                               "\",\"start\":" + start + ",\"length\":" + length + "}}"),
               "0\t");
     const std::string silenced = Check(session, slips);
-    EXPECT_FALSE(std::regex_search(silenced, std::regex("\\{\"start\":" + start + ",\"length\":" + length +
-                                                        ",\"text\":\"[^\"]*\",\"kind\":\"grammar\",\"ruleId\":\"" +
-                                                        ruleId + "\"")))
+    EXPECT_FALSE(std::regex_search(
+        silenced, std::regex("\\{\"start\":" + start + ",\"length\":" + length +
+                             ",\"text\":\"[^\"]*\",\"kind\":\"grammar\",\"ruleId\":\"" + ruleId + "\"")))
         << silenced;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/spellcheck/SpellCheckText.h"
@@ -291,7 +292,7 @@ TEST_F(SpellCheckServiceTest, SpellingRulesAndUnknownIdsCannotBeTurnedOff) {
 }
 
 TEST_F(SpellCheckServiceTest, IgnoredIssuesSilenceGrammarFindingsNearTheSameTextOnly) {
-    static const nolt::RuleInfo spacing{"mechanics.test-spacing", "Test spacing", "", {}, {},
+    static const nolt::RuleInfo spacing{"mechanics.test-spacing",     "Test spacing", "", {}, {},
                                         nolt::RuleCategory::Mechanics};
     const std::u16string paragraph =
         u"The harbour was quiet that night. It was late.  She went home to the harbour where the lamps were lit.";
@@ -341,6 +342,21 @@ TEST_F(SpellCheckServiceTest, IgnoredIssuesSilenceGrammarFindingsNearTheSameText
     std::u16string near = paragraph;
     near[at + 2 + 20] = u'X';
     EXPECT_EQ(SpellCheckService::MapParagraph(result, near, *session_).Issues->size(), 2u);
+}
+
+TEST_F(SpellCheckServiceTest, ChecksInFlightAtOnceEachAnswerTheirOwnParagraphs) {
+    const SpellCheckService service = Service();
+    std::vector<std::string> answers(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        threads.emplace_back([&, i] {
+            const std::string word = i % 2 == 0 ? "teh" : "wrod";
+            const auto response = service.Check(Request({"A " + word + " here " + std::to_string(i) + "."}));
+            answers[i] = *(*(*response.Paragraphs)[0]->Issues)[0]->Text;
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t i = 0; i < answers.size(); ++i) EXPECT_EQ(answers[i], i % 2 == 0 ? "teh" : "wrod") << i;
 }
 
 }  // namespace

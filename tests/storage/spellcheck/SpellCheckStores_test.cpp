@@ -125,8 +125,8 @@ TEST_F(SpellCheckStoresTest, WorldWordsLeaveOutNotesEmptyAliasesAndRepeatedLangu
     ASSERT_TRUE(work);
     SpellCheckWordRows rows = SpellCheckRepository::GetWorldWords(*work);
     std::sort(rows.Names.begin(), rows.Names.end());
-    EXPECT_EQ(rows.Names, (std::vector<std::string>{"Ardent Vale", "Harrowgate", "Mira", "The Glass Order",
-                                                    "sarveth", "ulm"}));
+    EXPECT_EQ(rows.Names,
+              (std::vector<std::string>{"Ardent Vale", "Harrowgate", "Mira", "The Glass Order", "sarveth", "ulm"}));
     EXPECT_EQ(rows.Aliases, (std::vector<std::string>{R"(["Ardy","the Vale"])"}));
     EXPECT_EQ(rows.Languages, (std::vector<std::string>{"Old Tharic"}));
 }

@@ -344,6 +344,30 @@ TEST_F(SpellCheckServiceTest, IgnoredIssuesSilenceGrammarFindingsNearTheSameText
     EXPECT_EQ(SpellCheckService::MapParagraph(result, near, *session_).Issues->size(), 2u);
 }
 
+TEST_F(SpellCheckServiceTest, QuoteStyleAndDialogueSettingsDecideWhatCountsAsSpeech) {
+    struct Case {
+        const char* dialect;
+        const char* quotes;
+        const char* dialogue;
+        const char* flagged;
+    };
+    // An informal word is let pass inside speech unless strictness is strict; single quotes mark speech when
+    // chosen, or by default in the British dialects.
+    const Case cases[] = {
+        {"american", "auto", "relaxed", "coulda"}, {"american", "single", "relaxed", ""},
+        {"british", "auto", "relaxed", ""},        {"british", "double", "relaxed", "coulda"},
+        {"british", "auto", "strict", "coulda"},   {"british", "auto", "off", ""},
+        {"unknown", "auto", "relaxed", "coulda"},
+    };
+    Settings()->GetAppSettings();
+    for (const Case& c : cases) {
+        RunInSettings(std::string("UPDATE app_settings SET spellcheck_dialect = '") + c.dialect +
+                      "', spellcheck_quote_style = '" + c.quotes + "', spellcheck_dialogue = '" + c.dialogue + "';");
+        EXPECT_EQ(FlaggedTexts("'I coulda won,' he said."), c.flagged)
+            << c.dialect << " " << c.quotes << " " << c.dialogue;
+    }
+}
+
 TEST_F(SpellCheckServiceTest, ChecksInFlightAtOnceEachAnswerTheirOwnParagraphs) {
     const SpellCheckService service = Service();
     std::vector<std::string> answers(8);

@@ -54,6 +54,16 @@ WordStatePtr MakeWordState(CustomWordsPtr words, const WordState* previous) {
     return state;
 }
 
+// Words are looked up in NFC, so custom words are kept in NFC too, however they were typed.
+std::vector<std::u16string> Composed(const std::vector<std::u16string>& words) {
+    std::vector<std::u16string> composed = words;
+    for (std::u16string& word : composed) {
+        std::u16string nfc;
+        if (unicode::ToNfc(word, nfc)) word = std::move(nfc);
+    }
+    return composed;
+}
+
 bool IsQuoteOrCloser(char16_t c) {
     return c == u'"' || c == u'\'' || c == 0x2018 || c == 0x2019 || c == 0x201C || c == 0x201D || c == u')' ||
            c == u'*' || c == u']' || c == u'_';
@@ -85,15 +95,18 @@ void Checker::Update(F change) {
 }
 
 void Checker::SetWords(const std::string& setName, const std::vector<std::u16string>& words, WordScope scope) {
-    Update([&](const CustomWords& w) { return w.WithSet(setName, words, scope); });
+    const std::vector<std::u16string> composed = Composed(words);
+    Update([&](const CustomWords& w) { return w.WithSet(setName, composed, scope); });
 }
 
 void Checker::AddWords(const std::string& setName, const std::vector<std::u16string>& words) {
-    Update([&](const CustomWords& w) { return w.WithAdded(setName, words, WordScope::Everywhere); });
+    const std::vector<std::u16string> composed = Composed(words);
+    Update([&](const CustomWords& w) { return w.WithAdded(setName, composed, WordScope::Everywhere); });
 }
 
 void Checker::RemoveWords(const std::string& setName, const std::vector<std::u16string>& words) {
-    Update([&](const CustomWords& w) { return w.WithRemoved(setName, words); });
+    const std::vector<std::u16string> composed = Composed(words);
+    Update([&](const CustomWords& w) { return w.WithRemoved(setName, composed); });
 }
 
 Checker::Live Checker::LiveStates() const {

@@ -1,5 +1,8 @@
-// Text forms of the shared checker values.
+// Text forms of the shared checker values, and the span index that answers position questions in log time.
 #include "checker/Types.h"
+
+#include <algorithm>
+#include <limits>
 
 #include "checker/Unicode.h"
 
@@ -88,6 +91,24 @@ bool TextSpan::AnyContains(const std::vector<TextSpan>* spans, int32_t position)
         if (s.Start <= position && position < s.End()) return true;
     }
     return false;
+}
+
+SpanIndex::SpanIndex(const std::vector<TextSpan>& spans) : byStart_(spans) {
+    std::sort(byStart_.begin(), byStart_.end(), [](const TextSpan& a, const TextSpan& b) { return a.Start < b.Start; });
+    maxEnd_.reserve(byStart_.size());
+    int32_t greatest = std::numeric_limits<int32_t>::min();
+    for (const TextSpan& s : byStart_) {
+        greatest = std::max(greatest, s.End());
+        maxEnd_.push_back(greatest);
+    }
+}
+
+bool SpanIndex::Contains(int32_t position) const {
+    // Some span holds the position exactly when one of those starting at or before it ends after it.
+    const auto after = std::upper_bound(byStart_.begin(), byStart_.end(), position,
+                                        [](int32_t p, const TextSpan& s) { return p < s.Start; });
+    if (after == byStart_.begin()) return false;
+    return maxEnd_[static_cast<size_t>(after - byStart_.begin()) - 1] > position;
 }
 
 std::string Issue::ToString() const {

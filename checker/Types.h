@@ -45,6 +45,19 @@ struct TextSpan {
     static bool AnyContains(const std::vector<TextSpan>* spans, int32_t position);
 };
 
+// The spans of a paragraph prepared once so that each "inside some span?" question takes log time, for
+// paragraphs with thousands of quotations; answers exactly as TextSpan::AnyContains does.
+class SpanIndex {
+public:
+    explicit SpanIndex(const std::vector<TextSpan>& spans);
+    bool Contains(int32_t position) const;
+
+private:
+    std::vector<TextSpan> byStart_;
+    // The greatest end among byStart_[0..i].
+    std::vector<int32_t> maxEnd_;
+};
+
 struct Suggestion {
     std::u16string Text;
     int32_t Start = 0;

@@ -2,9 +2,11 @@
 #include "checker/Unicode.h"
 
 #include <unicode/uchar.h>
+#include <unicode/unorm2.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
 
 #include "checker/Errors.h"
@@ -103,6 +105,31 @@ std::u16string ToLower(std::u16string_view s) {
 
 std::u16string ToUpper(std::u16string_view s) {
     return MapCase(s, u_toupper, [](char16_t c) { return ToUpper(c); });
+}
+
+bool ToNfc(std::u16string_view s, std::u16string& out) {
+    // Below U+0300 every character is its own NFC form and nothing composes with it, which is most words.
+    if (std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x300; })) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+    if (U_FAILURE(status)) return false;
+    const auto* source = reinterpret_cast<const UChar*>(s.data());
+    const auto length = static_cast<int32_t>(s.size());
+    if (unorm2_isNormalized(nfc, source, length, &status) && U_SUCCESS(status)) return false;
+    status = U_ZERO_ERROR;
+    std::u16string result(s.size() + 8, u'\0');
+    int32_t written = unorm2_normalize(nfc, source, length, reinterpret_cast<UChar*>(result.data()),
+                                       static_cast<int32_t>(result.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        status = U_ZERO_ERROR;
+        result.assign(static_cast<size_t>(written), u'\0');
+        written = unorm2_normalize(nfc, source, length, reinterpret_cast<UChar*>(result.data()),
+                                   static_cast<int32_t>(result.size()), &status);
+    }
+    if (U_FAILURE(status)) return false;
+    result.resize(static_cast<size_t>(written));
+    out = std::move(result);
+    return true;
 }
 
 char32_t CodePointAt(std::u16string_view s, size_t i) {

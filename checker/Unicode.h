@@ -31,6 +31,9 @@ inline bool IsSurrogate(char16_t c) {
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
+// The NFC form of s into out, answering true; false, leaving out alone, when s is already in NFC.
+bool ToNfc(std::u16string_view s, std::u16string& out);
+
 // Code point at i: a whole surrogate pair when one starts there, else the single unit.
 char32_t CodePointAt(std::u16string_view s, size_t i);
 

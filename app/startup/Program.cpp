@@ -16,6 +16,7 @@
 #include "app/manuscript/SceneService.h"
 #include "app/services/FileLoggingService.h"
 #include "app/settings/AppSettingsService.h"
+#include "app/spellcheck/SpellCheckService.h"
 #include "app/startup/AppCallbacks.h"
 #include "app/startup/PathHelper.h"
 #include "app/startup/ServiceConstruction.h"
@@ -72,6 +73,13 @@ void Program::RegisterServices(host::BraskBuilder& builder, std::shared_ptr<Conf
     builder.AddService<SceneService>();
     builder.AddService<WorldItemService>();
     builder.AddService<WorldService>();
+    // Spell check: the session with the one checker lives as long as the host.
+    builder.AddSingleton<SpellCheckSession>();
+    builder.AddService<storage::GlobalDictionaryRepository>();
+    builder.AddService<storage::SpellCheckRepository>();
+    builder.AddService<storage::SpellCheckRuleRepository>();
+    builder.AddService<storage::WorldDictionaryRepository>();
+    builder.AddService<SpellCheckService>();
 }
 
 void Program::Configure(host::BraskBuilder& builder, std::shared_ptr<Config> config) {

@@ -8,6 +8,8 @@
 #include "app/startup/Config.h"
 #include "host/ServiceProvider.h"
 #include "storage/repositories/AppSettingsRepository.h"
+#include "storage/repositories/DictionaryRepository.h"
+#include "storage/repositories/SpellCheckRuleRepository.h"
 
 namespace orv::host {
 
@@ -20,6 +22,21 @@ template <>
 inline std::shared_ptr<storage::AppSettingsRepository> ConstructService<storage::AppSettingsRepository>(
     ServiceProvider& provider) {
     return std::make_shared<storage::AppSettingsRepository>(
+        provider.GetRequiredService<app::Config>()->SettingsDatabasePath);
+}
+
+// The spell-check stores of the application database.
+template <>
+inline std::shared_ptr<storage::GlobalDictionaryRepository> ConstructService<storage::GlobalDictionaryRepository>(
+    ServiceProvider& provider) {
+    return std::make_shared<storage::GlobalDictionaryRepository>(
+        provider.GetRequiredService<app::Config>()->SettingsDatabasePath);
+}
+
+template <>
+inline std::shared_ptr<storage::SpellCheckRuleRepository> ConstructService<storage::SpellCheckRuleRepository>(
+    ServiceProvider& provider) {
+    return std::make_shared<storage::SpellCheckRuleRepository>(
         provider.GetRequiredService<app::Config>()->SettingsDatabasePath);
 }
 

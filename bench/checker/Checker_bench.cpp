@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checker/CheckCache.h"
@@ -97,8 +98,30 @@ void HunspellList(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * text.words));
 }
 
+// Half of the words misspelled, as a manuscript pasted without line breaks: words per paragraph is the argument.
+std::vector<std::u16string> HalfMisspelled(size_t totalWords, size_t wordsPerParagraph) {
+    std::vector<std::u16string> paragraphs;
+    std::u16string current;
+    for (size_t i = 0; i < totalWords; ++i) {
+        if (!current.empty()) current += u' ';
+        current += i % 2 == 0 ? u"teh" : u"word";
+        if ((i + 1) % wordsPerParagraph == 0) paragraphs.push_back(std::exchange(current, {}));
+    }
+    if (!current.empty()) paragraphs.push_back(std::move(current));
+    return paragraphs;
+}
+
+// One 400k-word paragraph beside the same words in 1k-word paragraphs: a long paragraph must cost no more per word.
+void LongParagraph(benchmark::State& state) {
+    const std::vector<std::u16string> paragraphs = HalfMisspelled(400000, static_cast<size_t>(state.range(0)));
+    const nolt::Checker checker(nolt::Lexicon::LoadEmbedded(), nolt::BuiltInLists::LoadEmbedded());
+    for (auto _ : state) benchmark::DoNotOptimize(checker.CheckDocument(paragraphs));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 400000));
+}
+
 }  // namespace
 
+BENCHMARK(LongParagraph)->Arg(400000)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(FirstCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RecheckAfterOneEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HunspellList)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -73,6 +73,8 @@ struct SpellChecker::Run {
     const SpellingState& state;
     ClassifierContext context;
     bool suggestionsOn;
+    // Whether the paragraph as a whole writes apostrophes curly; found once, since every suggestion asks.
+    bool curlyParagraph;
     std::vector<SpellingIssue> issues;
 
     bool IsSentenceStart(int index) const {
@@ -98,12 +100,15 @@ SpellChecker::SpellChecker(LexiconPtr lexicon, BuiltInListsPtr lists)
       suggester_(lexicon, lists),
       defaultState_(CustomWords::Empty()) {}
 
-std::u16string SpellChecker::Restyle(std::u16string_view text, int start, const std::u16string& suggestion) {
+bool SpellChecker::IsCurlyParagraph(std::u16string_view text) {
+    return text.find(char16_t(0x2019)) != std::u16string_view::npos && text.find(u'\'') == std::u16string_view::npos;
+}
+
+std::u16string SpellChecker::Restyle(std::u16string_view text, int start, const std::u16string& suggestion,
+                                     bool curlyParagraph) {
     if (suggestion.find(u'\'') == std::u16string::npos) return suggestion;
     const std::u16string_view local = text.substr(start, std::min<size_t>(kMaxWord, text.size() - start));
-    const bool curly =
-        local.find(char16_t(0x2019)) != std::u16string_view::npos ||
-        (text.find(char16_t(0x2019)) != std::u16string_view::npos && text.find(u'\'') == std::u16string_view::npos);
+    const bool curly = local.find(char16_t(0x2019)) != std::u16string_view::npos || curlyParagraph;
     if (!curly) return suggestion;
     std::u16string out = suggestion;
     std::replace(out.begin(), out.end(), u'\'', char16_t(0x2019));
@@ -131,13 +136,13 @@ void SpellChecker::AddJoins(Run& run, int i, std::vector<SpellingSuggestion>& ou
     tryJoin(i - 1, i);
 }
 
-void SpellChecker::Report(Run& run, int tokenIndex, int start, std::u16string_view word,
+void SpellChecker::Report(Run& run, int tokenIndex, int start, int length, std::u16string_view word,
                           const WordVerdict& verdict) const {
     if (verdict.Status == WordStatus::Known) return;
     SpellingKind kind = verdict.Status == WordStatus::OtherDialect     ? SpellingKind::OtherDialect
                         : verdict.Status == WordStatus::Capitalization ? SpellingKind::Capitalization
                                                                        : SpellingKind::Misspelling;
-    const std::u16string_view written = run.text.substr(start, word.size());
+    const std::u16string_view written = run.text.substr(start, length);
     if (kind == SpellingKind::Misspelling && tokenIndex >= 0 && IsCapitalized(written)) {
         const bool sentenceStart = run.IsSentenceStart(tokenIndex);
         const std::u16string key = CacheKey(word, run.options.Dialect, run.context.InDialogue, sentenceStart);
@@ -147,9 +152,9 @@ void SpellChecker::Report(Run& run, int tokenIndex, int start, std::u16string_vi
         if (!slip) kind = SpellingKind::UnknownName;
     }
     std::vector<SpellingSuggestion> suggestions;
-    const int length = static_cast<int>(word.size());
     if (kind == SpellingKind::Capitalization) {
-        suggestions.push_back({start, length, Restyle(run.text, start, verdict.Correction.value_or(u""))});
+        suggestions.push_back(
+            {start, length, Restyle(run.text, start, verdict.Correction.value_or(u""), run.curlyParagraph)});
     } else if (run.suggestionsOn) {
         if (kind == SpellingKind::Misspelling && tokenIndex >= 0) AddJoins(run, tokenIndex, suggestions);
         const std::u16string key = CacheKey(word, run.options.Dialect, run.context.InDialogue);
@@ -158,7 +163,7 @@ void SpellChecker::Report(Run& run, int tokenIndex, int start, std::u16string_vi
                        [&] { return suggester_.Suggest(word, run.context, std::max(5, run.options.MaxSuggestions)); });
         for (const std::u16string& s : list) {
             if (static_cast<int>(suggestions.size()) >= run.options.MaxSuggestions) break;
-            suggestions.push_back({start, length, Restyle(run.text, start, s)});
+            suggestions.push_back({start, length, Restyle(run.text, start, s, run.curlyParagraph)});
         }
     }
     run.issues.push_back({start, length, kind, std::u16string(written), std::move(suggestions)});
@@ -183,7 +188,8 @@ SpellingResult SpellChecker::CheckParagraph(std::u16string_view text, const Spel
         tokens = &tokenized;
     }
     if (state == nullptr) state = &defaultState_;
-    Run run{text, options, *tokens, *state, {}, options.MaxSuggestions > 0, {}};
+    Run run{text, options, *tokens, *state, {}, options.MaxSuggestions > 0, IsCurlyParagraph(text), {}};
+    const SpanIndex dialogueSpans(dialogue->Spans);
     char16_t buffer[kMaxWord];
     for (int index = 0; index < static_cast<int>(tokens->size()); ++index) {
         const Token& token = (*tokens)[index];
@@ -191,7 +197,7 @@ SpellingResult SpellChecker::CheckParagraph(std::u16string_view text, const Spel
             token.Length > static_cast<int>(kMaxWord)) {
             continue;
         }
-        const bool inDialogue = TextSpan::AnyContains(&dialogue->Spans, token.Start);
+        const bool inDialogue = dialogueSpans.Contains(token.Start);
         if (inDialogue && options.Dialogue == DialogueStrictness::Off) continue;
         run.context = {state->Words().get(), options.Dialect, inDialogue,
                        options.Dialogue == DialogueStrictness::Lenient, options.FlagOtherDialects};
@@ -199,18 +205,25 @@ SpellingResult SpellChecker::CheckParagraph(std::u16string_view text, const Spel
             const char16_t c = text[token.Start + k];
             buffer[k] = CharClass::IsApostropheVariant(c) ? u'\'' : CharClass::IsHyphen(c) ? u'-' : c;
         }
+        // Offsets and lengths stay those of the text as written; only the lookups see the composed form.
         const std::u16string_view word(buffer, token.Length);
+        std::u16string composed;
+        const auto lookup = [&composed](std::u16string_view written) {
+            return unicode::ToNfc(written, composed) ? std::u16string_view(composed) : written;
+        };
         if (!HasFlag(token.Flags, TokenFlags::Hyphenated)) {
-            Report(run, index, token.Start, word, classifier_.Classify(word, token.Flags, run.context));
+            const std::u16string_view form = lookup(word);
+            Report(run, index, token.Start, token.Length, form, classifier_.Classify(form, token.Flags, run.context));
             continue;
         }
-        if (classifier_.ClassifyForms(word, run.context).Status == WordStatus::Known) continue;
+        if (classifier_.ClassifyForms(lookup(word), run.context).Status == WordStatus::Known) continue;
         size_t lastStart = 0;
         if (WordClassifier::IsStutter(word, lastStart)) {
             const std::u16string_view last = word.substr(lastStart);
             const TokenFlags flags = token.Flags & TokenFlags::TrailingApostrophe;
-            Report(run, index, token.Start + static_cast<int>(lastStart), last,
-                   classifier_.Classify(last, flags, run.context));
+            const std::u16string_view form = lookup(last);
+            Report(run, index, token.Start + static_cast<int>(lastStart), static_cast<int>(last.size()), form,
+                   classifier_.Classify(form, flags, run.context));
             continue;
         }
         size_t partStart = 0;
@@ -222,8 +235,9 @@ SpellingResult SpellChecker::CheckParagraph(std::u16string_view text, const Spel
                 TokenFlags flags = TokenFlags::None;
                 if (partStart == 0) flags = flags | (token.Flags & TokenFlags::LeadingApostrophe);
                 if (dash == word.size()) flags = flags | (token.Flags & TokenFlags::TrailingApostrophe);
-                Report(run, -1, token.Start + static_cast<int>(partStart), part,
-                       classifier_.ClassifyHyphenPart(part, flags, run.context, partStart == 0));
+                const std::u16string_view form = lookup(part);
+                Report(run, -1, token.Start + static_cast<int>(partStart), static_cast<int>(part.size()), form,
+                       classifier_.ClassifyHyphenPart(form, flags, run.context, partStart == 0));
             }
             partStart = dash + 1;
         }

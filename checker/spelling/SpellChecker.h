@@ -98,9 +98,13 @@ public:
 
 private:
     struct Run;
-    void Report(Run& run, int tokenIndex, int start, std::u16string_view word, const WordVerdict& verdict) const;
+    // The span [start, start + length) is the text as written; word is the form that was looked up.
+    void Report(Run& run, int tokenIndex, int start, int length, std::u16string_view word,
+                const WordVerdict& verdict) const;
     void AddJoins(Run& run, int tokenIndex, std::vector<SpellingSuggestion>& out) const;
-    static std::u16string Restyle(std::u16string_view text, int start, const std::u16string& suggestion);
+    static bool IsCurlyParagraph(std::u16string_view text);
+    static std::u16string Restyle(std::u16string_view text, int start, const std::u16string& suggestion,
+                                  bool curlyParagraph);
 
     LexiconPtr lexicon_;
     BuiltInListsPtr lists_;

@@ -265,5 +265,15 @@ TEST(Checker, RuleListStartsWithTheSpellingRulesAndDefaultFingerprint) {
     EXPECT_EQ(checker->Resolve(CheckerOptions::Create(negative))->Spelling.MaxSuggestions, 0);
 }
 
+TEST(Checker, CustomWordsMatchWhicheverWayTheirAccentsWereTyped) {
+    const auto checker = MakeChecker();
+    checker->SetWords("names", {u"Zoe\u0308", u"Ma\u00EFra"}, WordScope::Everywhere);
+    const auto results =
+        checker->CheckDocument({u"Zo\u00EB sang.", u"Zoe\u0308 sang.", u"Ma\u00EFra left.", u"Mai\u0308ra left."});
+    for (const auto& result : results) EXPECT_TRUE(result->Issues.empty()) << S(result->Issues[0].Text);
+    checker->RemoveWords("names", {u"Zo\u00EB"});
+    EXPECT_FALSE(checker->CheckDocument({u"Zoe\u0308 sang."})[0]->Issues.empty());
+}
+
 }  // namespace
 }  // namespace nolt

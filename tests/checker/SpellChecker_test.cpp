@@ -158,5 +158,60 @@ TEST(SpellChecker, CustomWordsAreKnownAndSuggested) {
     EXPECT_NE(flagged.find(" Grak:"), std::string::npos) << flagged;
 }
 
+TEST(SpellChecker, DecomposedAccentsAreLookedUpComposedButReportedAsWritten) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::u16string flagged;  // empty: nothing flagged
+        int start;
+        int length;
+    };
+    const Case cases[] = {
+        {"precomposed", u"They met at the caf\u00E9 again.", u"", 0, 0},
+        {"e and a combining acute", u"They met at the cafe\u0301 again.", u"", 0, 0},
+        {"part of a hyphenated word", u"The cafe\u0301-bar shut.", u"", 0, 0},
+        // The finding spans the six units as typed, not the five of the composed form.
+        {"a misspelling with a combining mark", u"A cafe\u0301q sign and teh end.", u"cafe\u0301q", 2, 6},
+    };
+    for (const Case& c : cases) {
+        const SpellingResult r = Speller().CheckParagraph(c.text, {});
+        std::vector<const SpellingIssue*> accented;
+        for (const SpellingIssue& i : r.Issues) {
+            if (i.Word != u"teh") accented.push_back(&i);
+        }
+        if (c.flagged.empty()) {
+            EXPECT_TRUE(accented.empty()) << c.name << ": " << S(accented.empty() ? u"" : accented[0]->Word);
+            continue;
+        }
+        ASSERT_EQ(accented.size(), 1u) << c.name;
+        EXPECT_EQ(accented[0]->Word, c.flagged) << c.name;
+        EXPECT_EQ(accented[0]->Start, c.start) << c.name;
+        EXPECT_EQ(accented[0]->Length, c.length) << c.name;
+        for (const auto& suggestion : accented[0]->Suggestions) {
+            EXPECT_EQ(suggestion.Start, c.start) << c.name;
+            EXPECT_EQ(suggestion.Length, c.length) << c.name;
+        }
+        // Whatever comes after keeps its offsets in the text as written.
+        ASSERT_EQ(r.Issues.back().Word, u"teh") << c.name;
+        EXPECT_EQ(r.Issues.back().Start, static_cast<int>(c.text.find(u"teh"))) << c.name;
+    }
+}
+
+TEST(SpanIndex, AnswersAsAnyContainsForAnySpanList) {
+    const std::vector<std::vector<TextSpan>> lists = {
+        {},
+        {{5, 3}},
+        {{0, 4}, {10, 2}, {20, 0}},
+        {{30, 5}, {2, 40}, {8, 1}},  // unsorted and nested
+        {{3, 4}, {3, 0}, {5, 10}, {6, 1}},
+    };
+    for (const auto& spans : lists) {
+        const SpanIndex index(spans);
+        for (int32_t position = -2; position < 50; ++position) {
+            EXPECT_EQ(index.Contains(position), TextSpan::AnyContains(&spans, position)) << position;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace nolt

@@ -8,6 +8,7 @@
 #include "app/startup/Config.h"
 #include "host/ServiceProvider.h"
 #include "storage/repositories/AppSettingsRepository.h"
+#include "storage/repositories/TemplateRepository.h"
 
 namespace orv::host {
 
@@ -20,6 +21,14 @@ template <>
 inline std::shared_ptr<storage::AppSettingsRepository> ConstructService<storage::AppSettingsRepository>(
     ServiceProvider& provider) {
     return std::make_shared<storage::AppSettingsRepository>(
+        provider.GetRequiredService<app::Config>()->SettingsDatabasePath);
+}
+
+// The field templates live in the application database, shared by every world.
+template <>
+inline std::shared_ptr<storage::TemplateRepository> ConstructService<storage::TemplateRepository>(
+    ServiceProvider& provider) {
+    return std::make_shared<storage::TemplateRepository>(
         provider.GetRequiredService<app::Config>()->SettingsDatabasePath);
 }
 

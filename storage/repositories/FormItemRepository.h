@@ -53,6 +53,7 @@ concept TreeItemKind = requires { Kind::Parent; };
 template <class Kind>
 class FormItemRepository {
 public:
+    using ItemKind = Kind;
     using Record = typename Kind::Record;
 
     // Flat kinds: every item by name, each with its form; timestamps are not read.

@@ -113,6 +113,13 @@ TEST_F(WorldItemCommandsTest, TreesOfEveryKindRefuseAMoveIntoTheirOwnSubtree) {
                   std::string("0\t{\"success\":false,\"message\":\"") + tree.NotFound + "\"}");
         EXPECT_EQ(Call(tree.Create, R"({"request":{"name":"  "}})"), "0\t");
     }
+    const std::string note = std::to_string(Created("createNote", R"({"request":{"name":"Tides"}})"));
+    EXPECT_EQ(Call("updateNoteContent", "{\"id\":" + note + ",\"content\":\"{}\",\"cursorPosition\":4}"), kOk);
+    EXPECT_NE(Call("getNote", "{\"id\":" + note + "}").find("\"lastCursorPosition\":4"), std::string::npos);
+    EXPECT_EQ(Call("updateNoteContent", "{\"id\":" + note + ",\"content\":null,\"cursorPosition\":0}"), kOk);
+    EXPECT_NE(Call("getNote", "{\"id\":" + note + "}").find("\"content\":null"), std::string::npos);
+    EXPECT_EQ(Call("getNoteSummaries", "{}").find("Root"), std::string::npos);
+
     const std::string system = std::to_string(Created("createMagicSystem", R"({"name":"Tidecraft"})"));
     EXPECT_EQ(Call("updateMagicSystemName", "{\"id\":" + system + ",\"name\":\"Tidework\"}"), kOk);
     EXPECT_NE(Call("getMagicSystemSummaries", "{}").find("\"name\":\"Tidework\""), std::string::npos);

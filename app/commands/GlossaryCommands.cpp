@@ -16,12 +16,13 @@ host::BraskBuilder& AddGlossaryCommands(host::BraskBuilder& builder) {
         builder,
         Function("getGlossaryEntrySummaries", [](Service glossary) { return glossary->GetGlossaryEntrySummaries(); }),
         Function("getGlossaryEntry", [](std::int32_t id, Service glossary) { return glossary->GetGlossaryEntry(id); }),
-        Function("createGlossaryEntry", [](Text word, Service glossary) { return glossary->CreateGlossaryEntry(word); }),
+        Function("createGlossaryEntry",
+                 [](Text word, Service glossary) { return glossary->CreateGlossaryEntry(word); }),
         Function("updateGlossaryEntry", [](std::optional<wire::GlossaryEntry> entry,
                                            Service glossary) { return glossary->UpdateGlossaryEntry(entry); }),
-        Function("updateGlossaryEntryWord", [](std::int32_t id, Text word, Service glossary) {
-            return glossary->UpdateGlossaryEntryWord(id, word);
-        }),
+        Function(
+            "updateGlossaryEntryWord",
+            [](std::int32_t id, Text word, Service glossary) { return glossary->UpdateGlossaryEntryWord(id, word); }),
         Function("deleteGlossaryEntry",
                  [](std::int32_t id, Service glossary) { return glossary->DeleteGlossaryEntry(id); }));
 }

@@ -19,12 +19,12 @@ host::BraskBuilder& AddLocationCommands(host::BraskBuilder& builder) {
     return RegisterCommands(
         builder, Function("getLocations", [](Service locations) { return locations->GetList(); }),
         Function("getLocation", [](std::int32_t id, Service locations) { return locations->Get(id); }),
-        Function("createLocation",
-                 [](std::optional<wire::CreateLocationRequest> request,
-                    Service locations) -> std::optional<wire::Location> {
-                     if (!request) return std::nullopt;
-                     return locations->Create(request->Name, request->ParentLocationId);
-                 }),
+        Function(
+            "createLocation",
+            [](std::optional<wire::CreateLocationRequest> request, Service locations) -> std::optional<wire::Location> {
+                if (!request) return std::nullopt;
+                return locations->Create(request->Name, request->ParentLocationId);
+            }),
         Function("updateLocation", [](std::optional<wire::Location> location,
                                       Service locations) { return locations->Update(std::move(location)); }),
         Function("updateLocationName",

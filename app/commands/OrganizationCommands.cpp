@@ -29,8 +29,8 @@ host::BraskBuilder& AddOrganizationCommands(host::BraskBuilder& builder) {
                  [](std::optional<wire::Organization> organization, Service organizations) {
                      return organizations->Update(std::move(organization));
                  }),
-        Function("updateOrganizationName", [](std::int32_t id, Text name,
-                                              Service organizations) { return organizations->UpdateName(id, name); }),
+        Function("updateOrganizationName",
+                 [](std::int32_t id, Text name, Service organizations) { return organizations->UpdateName(id, name); }),
         Function("moveOrganization",
                  [](std::optional<wire::MoveOrganizationRequest> request, Service organizations) {
                      if (!request) throw std::invalid_argument("The move request is missing");

@@ -14,9 +14,8 @@ host::BraskBuilder& AddTemplateCommands(host::BraskBuilder& builder) {
     using Service = std::shared_ptr<TemplateService>;
     return RegisterCommands(
         builder,
-        Function("getTemplate", [](std::int32_t templateId, Service templates) {
-            return templates->GetTemplate(templateId);
-        }),
+        Function("getTemplate",
+                 [](std::int32_t templateId, Service templates) { return templates->GetTemplate(templateId); }),
         Function("saveTemplate", [](std::optional<wire::TemplateContent> request, Service templates) {
             if (!request) throw std::invalid_argument("The template request is missing");
             return templates->SaveTemplate(request->Type, request->Content);

@@ -75,8 +75,8 @@ std::optional<typename FormItemService<Items>::Record> FormItemService<Items>::U
     if (record->Fields) {
         const auto folder = ItemImageFolder::For(ProjectFolder(), Items::ImageFolder, record->Id);
         const auto stored = Items::Repository::GetById(work, record->Id);
-        files.emplace(ImageFieldProcessor::Process(record->Fields, stored ? stored->Fields : wire::List<wire::FormField>{},
-                                                   folder));
+        files.emplace(ImageFieldProcessor::Process(record->Fields,
+                                                   stored ? stored->Fields : wire::List<wire::FormField>{}, folder));
     }
     // A missing item, like a failed save, leaves the files just written to be removed with `files`.
     if (!Items::Repository::Update(work, *record)) return std::nullopt;
@@ -96,9 +96,7 @@ wire::FunctionResult FormItemService<Items>::UpdateName(std::int32_t id, const s
 
 template <class Items>
 wire::MoveResult FormItemService<Items>::Move(std::int32_t id, std::optional<std::int32_t> newParentId,
-                                              double newPosition) const
-    requires storage::TreeItemKind<Kind>
-{
+                                              double newPosition) const requires storage::TreeItemKind<Kind> {
     auto work = worlds_->BeginWork(storage::WorkKind::Write);
     auto result = Items::Repository::Move(work, id, newParentId, newPosition);
     work.Commit();

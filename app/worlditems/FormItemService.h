@@ -71,8 +71,8 @@ public:
     // Null for a blank name or a missing item; otherwise the record as saved, image fields holding their paths.
     std::optional<Record> Update(std::optional<Record> record) const;
     wire::FunctionResult UpdateName(std::int32_t id, const std::optional<std::string>& name) const;
-    wire::MoveResult Move(std::int32_t id, std::optional<std::int32_t> newParentId, double newPosition) const
-        requires storage::TreeItemKind<Kind>;
+    wire::MoveResult Move(std::int32_t id, std::optional<std::int32_t> newParentId,
+                          double newPosition) const requires storage::TreeItemKind<Kind>;
     // The item's image folder stays in the project folder.
     wire::FunctionResult Delete(std::int32_t id) const;
 

@@ -56,8 +56,7 @@ void RemoveQuietly(const fs::path& path) {
 
 }  // namespace
 
-ItemImageFolder ItemImageFolder::For(const fs::path& projectFolder, std::string_view kindFolder,
-                                     std::int32_t itemId) {
+ItemImageFolder ItemImageFolder::For(const fs::path& projectFolder, std::string_view kindFolder, std::int32_t itemId) {
     ItemImageFolder folder;
     folder.ProjectFolder = projectFolder;
     folder.Folder = projectFolder / "Images" / kindFolder / std::to_string(itemId);

@@ -95,4 +95,3 @@ void PlainSelectOfTheSameRows(benchmark::State& state) {
 BENCHMARK(PlainSelectOfTheSameRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

@@ -16,7 +16,9 @@ namespace {
 using wire::FormField;
 
 // Starts the label a renamed field holds for the moment of a save; a control character, so no typed label clashes.
-constexpr std::string_view kParkedLabelMark = "\x1f" "renaming ";
+constexpr std::string_view kParkedLabelMark =
+    "\x1f"
+    "renaming ";
 
 constexpr const char* kFieldColumns =
     "f.id, f.label, f.type_id, f.choices, f.value, f.well_known_key, f.inverse_label, f.target_type_id";

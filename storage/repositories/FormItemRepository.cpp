@@ -30,8 +30,8 @@ const std::string& RequireName(const std::optional<std::string>& name) {
 
 template <class Kind>
 void StampUpdated(Connection& connection, std::int32_t id) {
-    auto stamp = connection.Prepare(std::string("UPDATE ") + Kind::Table +
-                                    " SET updated_on = @updatedOn WHERE id = @id;");
+    auto stamp =
+        connection.Prepare(std::string("UPDATE ") + Kind::Table + " SET updated_on = @updatedOn WHERE id = @id;");
     stamp.Bind("@updatedOn", NowTimestampText()).Bind("@id", id);
     stamp.ExecuteNonQuery();
 }
@@ -88,14 +88,12 @@ void AttachOwnForms(Connection& connection, std::vector<Record>& records) {
 }  // namespace
 
 template <class Kind>
-std::vector<typename Kind::Record> FormItemRepository<Kind>::GetSummaries(UnitOfWork& work)
-    requires(!TreeItemKind<Kind>)
-{
+std::vector<typename Kind::Record> FormItemRepository<Kind>::GetSummaries(UnitOfWork& work) requires(
+    !TreeItemKind<Kind>) {
     Connection& connection = work.GetConnection();
     std::vector<Record> records;
     {
-        auto select =
-            connection.Prepare("SELECT id, name FROM world_item WHERE type_id = @typeId ORDER BY name ASC;");
+        auto select = connection.Prepare("SELECT id, name FROM world_item WHERE type_id = @typeId ORDER BY name ASC;");
         select.Bind("@typeId", TypeId<Kind>());
         while (select.Step()) records.push_back(ReadRecord<Kind>(select, false, false));
     }
@@ -104,9 +102,7 @@ std::vector<typename Kind::Record> FormItemRepository<Kind>::GetSummaries(UnitOf
 }
 
 template <class Kind>
-std::vector<typename Kind::Record> FormItemRepository<Kind>::GetAll(UnitOfWork& work)
-    requires TreeItemKind<Kind>
-{
+std::vector<typename Kind::Record> FormItemRepository<Kind>::GetAll(UnitOfWork& work) requires TreeItemKind<Kind> {
     Connection& connection = work.GetConnection();
     std::vector<Record> records;
     {
@@ -133,9 +129,8 @@ std::optional<typename Kind::Record> FormItemRepository<Kind>::GetById(UnitOfWor
 }
 
 template <class Kind>
-double FormItemRepository<Kind>::GetMaxPosition(UnitOfWork& work, std::optional<std::int32_t> parentId)
-    requires TreeItemKind<Kind>
-{
+double FormItemRepository<Kind>::GetMaxPosition(UnitOfWork& work,
+                                                std::optional<std::int32_t> parentId) requires TreeItemKind<Kind> {
     return WorldItemTree::GetMaxPosition(work.GetConnection(), Tree<Kind>(), parentId);
 }
 
@@ -185,9 +180,8 @@ bool FormItemRepository<Kind>::UpdateName(UnitOfWork& work, std::int32_t id, con
 
 template <class Kind>
 wire::MoveResult FormItemRepository<Kind>::Move(UnitOfWork& work, std::int32_t id,
-                                                std::optional<std::int32_t> newParentId, double newPosition)
-    requires TreeItemKind<Kind>
-{
+                                                std::optional<std::int32_t> newParentId,
+                                                double newPosition) requires TreeItemKind<Kind> {
     return WorldItemTree::Move(work, Tree<Kind>(), id, newParentId, newPosition);
 }
 

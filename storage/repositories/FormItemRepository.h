@@ -46,7 +46,9 @@ struct OrganizationKind {
 
 // Kinds whose items nest under a parent of the same kind and carry a position among their siblings.
 template <class Kind>
-concept TreeItemKind = requires { Kind::Parent; };
+concept TreeItemKind = requires {
+    Kind::Parent;
+};
 
 // Every operation runs in the caller's unit of work. "Matched" answers say whether the item of this kind exists;
 // a missing item is never an error here. Lists read every form in a fixed number of queries, never one per item.
@@ -57,14 +59,11 @@ public:
     using Record = typename Kind::Record;
 
     // Flat kinds: every item by name, each with its form; timestamps are not read.
-    static std::vector<Record> GetSummaries(UnitOfWork& work)
-        requires(!TreeItemKind<Kind>);
+    static std::vector<Record> GetSummaries(UnitOfWork& work) requires(!TreeItemKind<Kind>);
     // Tree kinds: every item of every level by position only, each with its form and timestamps.
-    static std::vector<Record> GetAll(UnitOfWork& work)
-        requires TreeItemKind<Kind>;
+    static std::vector<Record> GetAll(UnitOfWork& work) requires TreeItemKind<Kind>;
     static std::optional<Record> GetById(UnitOfWork& work, std::int32_t id);
-    static double GetMaxPosition(UnitOfWork& work, std::optional<std::int32_t> parentId)
-        requires TreeItemKind<Kind>;
+    static double GetMaxPosition(UnitOfWork& work, std::optional<std::int32_t> parentId) requires TreeItemKind<Kind>;
     // The submitted form is saved at positions 1..n; inserted fields get their ids.
     static Record Insert(UnitOfWork& work, Record record);
     // Name, updated_on and, when the record carries one, the form (an absent form keeps the stored one; an empty
@@ -72,8 +71,7 @@ public:
     static bool Update(UnitOfWork& work, Record& record);
     static bool UpdateName(UnitOfWork& work, std::int32_t id, const std::string& name);
     static wire::MoveResult Move(UnitOfWork& work, std::int32_t id, std::optional<std::int32_t> newParentId,
-                                 double newPosition)
-        requires TreeItemKind<Kind>;
+                                 double newPosition) requires TreeItemKind<Kind>;
     // Subtree, form, references to the item and, for locations, maps and markers go by the schema's cascades.
     static bool Delete(UnitOfWork& work, std::int32_t id);
     // The items whose name contains the term (LIKE: "%" and "_" in the term act as wildcards), by name.

@@ -91,8 +91,8 @@ std::vector<wire::GlossaryEntry> GlossaryRepository::SearchByWords(UnitOfWork& w
 
 wire::GlossaryEntry GlossaryRepository::Insert(UnitOfWork& work, wire::GlossaryEntry entry) {
     Connection& connection = work.GetConnection();
-    const std::int32_t id = WorldItemStore::Insert(connection, work.GetTransaction(), wire::WorldItemType::GlossaryEntry,
-                                                   RequireWord(entry.Word), std::nullopt);
+    const std::int32_t id = WorldItemStore::Insert(
+        connection, work.GetTransaction(), wire::WorldItemType::GlossaryEntry, RequireWord(entry.Word), std::nullopt);
     auto insert = connection.Prepare(
         "INSERT INTO glossary_entry (id, definition, language, part_of_speech, pronunciation, etymology, "
         "usage_example, created_on) VALUES (@id, @definition, @language, @partOfSpeech, @pronunciation, "

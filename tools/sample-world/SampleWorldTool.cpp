@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "app/library/WorldArchive.h"
+#include "app/library/WorldFolders.h"
 #include "imaging/Bitmap.h"
 #include "imaging/ImageCodec.h"
 #include "json/Codec.h"
-#include "app/library/WorldFolders.h"
 #include "json/DateTime.h"
 #include "storage/ConnectionPool.h"
 #include "storage/WorldConnectionManager.h"
@@ -27,12 +27,12 @@
 #include "storage/repositories/BookRepository.h"
 #include "storage/repositories/ChapterRepository.h"
 #include "storage/repositories/DraftRepository.h"
-#include "storage/repositories/SceneRepository.h"
-#include "storage/repositories/SharedBackMatterSectionRepository.h"
-#include "storage/repositories/TitlePageRepository.h"
 #include "storage/repositories/FormItemRepository.h"
 #include "storage/repositories/GlossaryRepository.h"
 #include "storage/repositories/NoteRepository.h"
+#include "storage/repositories/SceneRepository.h"
+#include "storage/repositories/SharedBackMatterSectionRepository.h"
+#include "storage/repositories/TitlePageRepository.h"
 #include "storage/schema/TemplateSeeds.h"
 #include "wire/contracts/FieldTemplateText.h"
 
@@ -240,7 +240,8 @@ std::vector<std::uint8_t> PortraitPng(const std::string& rgb) {
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const double head = (x - 48.0) * (x - 48.0) + (y - 38.0) * (y - 38.0);
-            const double shoulders = (x - 48.0) * (x - 48.0) / (38.0 * 38.0) + (y - 100.0) * (y - 100.0) / (34.0 * 34.0);
+            const double shoulders =
+                (x - 48.0) * (x - 48.0) / (38.0 * 38.0) + (y - 100.0) * (y - 100.0) / (34.0 * 34.0);
             if (head < 18.0 * 18.0 || shoulders < 1.0) bitmap.Row(y)[x] = figure;
         }
     }

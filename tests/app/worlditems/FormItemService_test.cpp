@@ -9,11 +9,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "WorldItemsTestWorld.h"
 #include "app/images/Base64.h"
 #include "app/worlditems/ImageFieldProcessor.h"
 #include "imaging/Bitmap.h"
 #include "imaging/ImageCodec.h"
-#include "WorldItemsTestWorld.h"
 
 namespace orv::app {
 namespace {
@@ -204,8 +204,9 @@ TEST_F(CharacterServiceTest, AnUpdateWithoutAFormKeepsFormAndFiles) {
 
 TEST(ImageFieldProcessor, ExtensionsFollowTheMimeTypeExactly) {
     const std::pair<const char*, const char*> cases[] = {
-        {"image/jpeg", ".jpg"}, {"image/jpg", ".jpg"}, {"image/webp", ".webp"}, {"image/bmp", ".bmp"},
-        {"image/gif", ".png"},  {"IMAGE/JPEG", ".png"}, {"", ".png"},
+        {"image/jpeg", ".jpg"}, {"image/jpg", ".jpg"}, {"image/webp", ".webp"},
+        {"image/bmp", ".bmp"},  {"image/gif", ".png"}, {"IMAGE/JPEG", ".png"},
+        {"", ".png"},
     };
     for (const auto& [mime, extension] : cases) EXPECT_EQ(ImageFieldProcessor::ExtensionForMimeType(mime), extension);
     const auto guid = ImageFieldProcessor::NewGuid();

@@ -47,9 +47,9 @@ protected:
     }
     void SetUp() override {
         fs::create_directories(home_);
-        if (auto missing = MissingCommand(home_, {"createWorld", "openWorldById", "createCharacter",
-                                                  "updateCharacter", "createNote", "moveLocation", "saveTemplate",
-                                                  "createGlossaryEntry", "moveOrganization"})) {
+        if (auto missing = MissingCommand(
+                home_, {"createWorld", "openWorldById", "createCharacter", "updateCharacter", "createNote",
+                        "moveLocation", "saveTemplate", "createGlossaryEntry", "moveOrganization"})) {
             GTEST_SKIP() << "\"" << *missing << "\" is not registered yet";
         }
         session_.emplace(home_);
@@ -57,9 +57,7 @@ protected:
         ASSERT_TRUE(world);
         ASSERT_TRUE(session_->Call("openWorldById", "{\"id\":" + std::to_string(*world) + "}").starts_with("0\t{"));
     }
-    std::string Call(const std::string& name, const std::string& arguments) {
-        return session_->Call(name, arguments);
-    }
+    std::string Call(const std::string& name, const std::string& arguments) { return session_->Call(name, arguments); }
     int Created(const std::string& name, const std::string& arguments) {
         const std::string reply = Call(name, arguments);
         const auto id = FirstId(reply);
@@ -92,18 +90,17 @@ TEST_F(WorldItemCommandsTest, TreesOfEveryKindRefuseAMoveIntoTheirOwnSubtree) {
         {"createNote", "parentNoteId", "moveNote", "getNote", "updateNoteName", "deleteNote", "Note not found"},
         {"createLocation", "parentLocationId", "moveLocation", "getLocation", "updateLocationName", "deleteLocation",
          "Location not found"},
-        {"createOrganization", "parentOrganizationId", "moveOrganization", "getOrganization",
-         "updateOrganizationName", "deleteOrganization", "Organization not found"},
+        {"createOrganization", "parentOrganizationId", "moveOrganization", "getOrganization", "updateOrganizationName",
+         "deleteOrganization", "Organization not found"},
     };
     for (const auto& tree : trees) {
         SCOPED_TRACE(tree.Create);
         const std::string root = std::to_string(Created(tree.Create, R"({"request":{"name":"Root"}})"));
-        const std::string child = std::to_string(
-            Created(tree.Create, std::string("{\"request\":{\"name\":\"Child\",\"") + tree.ParentMember + "\":" + root +
-                                     "}}"));
-        EXPECT_EQ(Call(tree.Move, "{\"request\":{\"id\":" + root + ",\"newParentId\":" + child +
-                                      ",\"newPosition\":1}}"),
-                  "0\t{\"success\":false,\"renormalizedPositions\":[]}");
+        const std::string child = std::to_string(Created(
+            tree.Create, std::string("{\"request\":{\"name\":\"Child\",\"") + tree.ParentMember + "\":" + root + "}}"));
+        EXPECT_EQ(
+            Call(tree.Move, "{\"request\":{\"id\":" + root + ",\"newParentId\":" + child + ",\"newPosition\":1}}"),
+            "0\t{\"success\":false,\"renormalizedPositions\":[]}");
         EXPECT_EQ(Call(tree.Move, "{\"request\":{\"id\":" + child + ",\"newPosition\":5}}"),
                   "0\t{\"success\":true,\"renormalizedPositions\":[]}");
         EXPECT_EQ(Call(tree.Rename, "{\"id\":" + child + ",\"name\":\"Moved\"}"), kOk);
@@ -135,12 +132,13 @@ TEST_F(WorldItemCommandsTest, ACharactersFormAndPortraitRoundTrip) {
     // Reversing the form reverses the positions and changes nothing else.
     std::reverse(mara.Fields->begin(), mara.Fields->end());
     const auto update = [&](const orv::wire::Character& character) {
-        return Call("updateCharacter", "{\"character\":" + orv::json::Serialize(character, orv::json::HostOptions()) + "}");
+        return Call("updateCharacter",
+                    "{\"character\":" + orv::json::Serialize(character, orv::json::HostOptions()) + "}");
     };
     const std::string reordered = update(mara);
     ASSERT_TRUE(reordered.starts_with("0\t{")) << reordered;
     auto read = orv::json::Deserialize<orv::wire::Character>(Body(Call("getCharacter", "{\"id\":" + id + "}")),
-                                                                orv::json::HostOptions());
+                                                             orv::json::HostOptions());
     EXPECT_EQ(orv::json::Serialize(read.Fields, orv::json::HostOptions()),
               orv::json::Serialize(mara.Fields, orv::json::HostOptions()));
 
@@ -159,10 +157,9 @@ TEST_F(WorldItemCommandsTest, ACharactersFormAndPortraitRoundTrip) {
     EXPECT_EQ(orv::imaging::DecodeImageFile(files[0]).Width(), 4);
 
     const std::string reread = Call("getCharacter", "{\"id\":" + id + "}");
-    EXPECT_EQ(orv::json::Deserialize<orv::wire::Character>(Body(reread), orv::json::HostOptions())
-                  .Fields->back()
-                  ->Value,
-              uri);
+    EXPECT_EQ(
+        orv::json::Deserialize<orv::wire::Character>(Body(reread), orv::json::HostOptions()).Fields->back()->Value,
+        uri);
     EXPECT_NE(Call("getCharacterSummaries", "{}").find(stored), std::string::npos);
     ASSERT_TRUE(Call("updateCharacter", "{\"character\":" + Body(reread) + "}").starts_with("0\t{"));
     EXPECT_EQ(FilesUnder(characters), files);
@@ -192,7 +189,8 @@ TEST_F(WorldItemCommandsTest, GlossaryAndTemplates) {
     EXPECT_LT(summaries.find("brume"), summaries.find("Zephyr"));
     EXPECT_TRUE(Call("createGlossaryEntry", R"({"word":"AETHER"})").starts_with("1\t")) << "duplicate words fail";
     EXPECT_EQ(Call("createGlossaryEntry", R"({"word":"  "})"), "0\t");
-    EXPECT_EQ(Call("updateGlossaryEntry", "{\"entry\":{\"id\":" + brume + ",\"word\":\"brume\",\"definition\":\"sea mist\"}}"),
+    EXPECT_EQ(Call("updateGlossaryEntry",
+                   "{\"entry\":{\"id\":" + brume + ",\"word\":\"brume\",\"definition\":\"sea mist\"}}"),
               kOk);
     EXPECT_NE(Call("getGlossaryEntry", "{\"id\":" + brume + "}").find("sea mist"), std::string::npos);
     EXPECT_EQ(Call("updateGlossaryEntryWord", "{\"id\":" + brume + ",\"word\":\"\"}"),

@@ -218,9 +218,9 @@ TEST_F(FormFieldStoreTest, SavesThatBreakTheSchemaLeaveTheFormAsItWas) {
 
 // Every valid form can be saved in one go: labels may move between fields, and a dropped label may be taken again.
 TEST_F(FormFieldStoreTest, LabelsMayChangeHandsWithinOneSave) {
-    const auto stored = world_.SaveForm(owner_, {Field("A", FieldType::TextInput, "a"),
-                                                 Field("B", FieldType::TextInput, "b"),
-                                                 Field("C", FieldType::TextInput, "c"), Field("X", FieldType::TextInput, "x")});
+    const auto stored =
+        world_.SaveForm(owner_, {Field("A", FieldType::TextInput, "a"), Field("B", FieldType::TextInput, "b"),
+                                 Field("C", FieldType::TextInput, "c"), Field("X", FieldType::TextInput, "x")});
     auto a = *(*stored)[0];
     auto b = *(*stored)[1];
     auto c = *(*stored)[2];

@@ -66,8 +66,9 @@ TEST(FormItemRepository, AnUpdateWithoutAFormKeepsTheStoredFormAndAnEmptyOneClea
 
 TEST(FormItemRepository, AFailedFormSaveLeavesNoItemBehind) {
     WorldItemTestWorld world;
-    EXPECT_THROW((Insert<MagicSystemRepository, wire::MagicSystem>(world, "Tidecraft", {Field("Rules"), Field("RULES")})),
-                 DatabaseError);
+    EXPECT_THROW(
+        (Insert<MagicSystemRepository, wire::MagicSystem>(world, "Tidecraft", {Field("Rules"), Field("RULES")})),
+        DatabaseError);
     EXPECT_EQ(world.Scalar("SELECT COUNT(*) FROM world_item"), "0");
     EXPECT_EQ(world.Scalar("SELECT COUNT(*) FROM magic_system"), "0");
 }

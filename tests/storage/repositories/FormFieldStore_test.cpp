@@ -1,4 +1,4 @@
-// Form fields on real world databases: the reconciling save (order, new ids, dropped fields last, references kept
+// Form fields on real world databases: the reconciling save (order, new ids, dropped fields first, references kept
 // in step with the field) and the reads with their targets.
 #include "storage/repositories/FormFieldStore.h"
 
@@ -63,7 +63,7 @@ TEST_F(FormFieldStoreTest, SavingInReverseOrderRenumbersAndChangesNothingElse) {
     EXPECT_EQ((*read)[1]->Type, static_cast<std::int32_t>(FieldType::RichText));
 }
 
-TEST_F(FormFieldStoreTest, NewFieldsGetTheirIdsAndDroppedFieldsGoLast) {
+TEST_F(FormFieldStoreTest, NewFieldsGetTheirIdsAndDroppedFieldsGo) {
     const auto saved = world_.SaveForm(owner_, {Field("A"), Field("B"), Field("C")});
     const auto a = *(*saved)[0];
     const auto b = *(*saved)[1];

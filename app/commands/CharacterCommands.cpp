@@ -1,11 +1,26 @@
-// The CharacterCommands group; its commands join this table with the feature that carries them out.
+// The CharacterCommands group: characters and their forms. The two exports join once the export service exists.
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "app/commands/CommandGroups.h"
 #include "app/commands/CommandRegistrar.h"
+#include "app/worlditems/FormItemService.h"
 
 namespace orv::app {
 
 host::BraskBuilder& AddCharacterCommands(host::BraskBuilder& builder) {
-    return RegisterCommands(builder);
+    using Service = std::shared_ptr<CharacterService>;
+    using Text = std::optional<std::string>;
+    return RegisterCommands(
+        builder, Function("getCharacterSummaries", [](Service characters) { return characters->GetList(); }),
+        Function("getCharacter", [](std::int32_t id, Service characters) { return characters->Get(id); }),
+        Function("createCharacter", [](Text name, Service characters) { return characters->Create(name); }),
+        Function("updateCharacterName",
+                 [](std::int32_t id, Text name, Service characters) { return characters->UpdateName(id, name); }),
+        Function("updateCharacter", [](std::optional<wire::Character> character,
+                                       Service characters) { return characters->Update(std::move(character)); }),
+        Function("deleteCharacter", [](std::int32_t id, Service characters) { return characters->Delete(id); }));
 }
 
 }  // namespace orv::app

@@ -1,11 +1,40 @@
-// The NoteCommands group; its commands join this table with the feature that carries them out.
+// The NoteCommands group: the tree of notes and their text. The two exports join once the export service exists.
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
 #include "app/commands/CommandGroups.h"
 #include "app/commands/CommandRegistrar.h"
+#include "app/worlditems/NoteService.h"
+#include "wire/contracts/CreateNoteRequest.h"
+#include "wire/contracts/MoveNoteRequest.h"
 
 namespace orv::app {
 
 host::BraskBuilder& AddNoteCommands(host::BraskBuilder& builder) {
-    return RegisterCommands(builder);
+    using Service = std::shared_ptr<NoteService>;
+    using Text = std::optional<std::string>;
+    return RegisterCommands(
+        builder, Function("getNoteSummaries", [](Service notes) { return notes->GetNoteSummaries(); }),
+        Function("getNote", [](std::int32_t id, Service notes) { return notes->GetNote(id); }),
+        Function("createNote",
+                 [](std::optional<wire::CreateNoteRequest> request, Service notes) -> std::optional<wire::Note> {
+                     if (!request) return std::nullopt;
+                     return notes->CreateNote(request->Name, request->ParentNoteId);
+                 }),
+        Function("moveNote",
+                 [](std::optional<wire::MoveNoteRequest> request, Service notes) {
+                     if (!request) throw std::invalid_argument("The move request is missing");
+                     return notes->MoveNote(request->Id, request->NewParentId, request->NewPosition);
+                 }),
+        Function("updateNoteContent",
+                 [](std::int32_t id, Text content, std::int32_t cursorPosition, Service notes) {
+                     return notes->UpdateNoteContent(id, content, cursorPosition);
+                 }),
+        Function("updateNoteName",
+                 [](std::int32_t id, Text name, Service notes) { return notes->UpdateNoteName(id, name); }),
+        Function("deleteNote", [](std::int32_t id, Service notes) { return notes->DeleteNote(id); }));
 }
 
 }  // namespace orv::app

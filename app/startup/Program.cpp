@@ -21,6 +21,10 @@
 #include "app/startup/PathHelper.h"
 #include "app/startup/ServiceConstruction.h"
 #include "app/startup/UserFolders.h"
+#include "app/worlditems/FormItemService.h"
+#include "app/worlditems/GlossaryService.h"
+#include "app/worlditems/NoteService.h"
+#include "app/worlditems/TemplateService.h"
 #include "app/worlditems/WorldItemService.h"
 #include "host/Brask.h"
 #include "host/WebviewContent.h"
@@ -72,6 +76,15 @@ void Program::RegisterServices(host::BraskBuilder& builder, std::shared_ptr<Conf
     builder.AddService<PathHelper>();
     builder.AddService<SceneService>();
     builder.AddService<WorldItemService>();
+    // World items: templates, notes, the four kinds with forms, glossary.
+    builder.AddService<storage::TemplateRepository>();
+    builder.AddService<TemplateService>();
+    builder.AddService<NoteService>();
+    builder.AddService<CharacterService>();
+    builder.AddService<MagicSystemService>();
+    builder.AddService<LocationService>();
+    builder.AddService<OrganizationService>();
+    builder.AddService<GlossaryService>();
     builder.AddService<WorldService>();
     // Spell check: the session with the one checker lives as long as the host.
     builder.AddSingleton<SpellCheckSession>();

@@ -10,6 +10,7 @@
 #include "storage/repositories/AppSettingsRepository.h"
 #include "storage/repositories/DictionaryRepository.h"
 #include "storage/repositories/SpellCheckRuleRepository.h"
+#include "storage/repositories/TemplateRepository.h"
 
 namespace orv::host {
 
@@ -37,6 +38,14 @@ template <>
 inline std::shared_ptr<storage::SpellCheckRuleRepository> ConstructService<storage::SpellCheckRuleRepository>(
     ServiceProvider& provider) {
     return std::make_shared<storage::SpellCheckRuleRepository>(
+        provider.GetRequiredService<app::Config>()->SettingsDatabasePath);
+}
+
+// The field templates live in the application database, shared by every world.
+template <>
+inline std::shared_ptr<storage::TemplateRepository> ConstructService<storage::TemplateRepository>(
+    ServiceProvider& provider) {
+    return std::make_shared<storage::TemplateRepository>(
         provider.GetRequiredService<app::Config>()->SettingsDatabasePath);
 }
 

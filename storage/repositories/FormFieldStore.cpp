@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -13,6 +14,11 @@ namespace orv::storage {
 namespace {
 
 using wire::FormField;
+
+// Starts the label a renamed field holds for the moment of a save; a control character, so no typed label clashes.
+constexpr std::string_view kParkedLabelMark =
+    "\x1f"
+    "renaming ";
 
 constexpr const char* kFieldColumns =
     "f.id, f.label, f.type_id, f.choices, f.value, f.well_known_key, f.inverse_label, f.target_type_id";
@@ -136,74 +142,92 @@ void FieldStore::Reconcile(Connection& connection, const Transaction& transactio
                            wire::List<FormField>& fields) {
     RequireTransaction(connection, transaction);
 
-    std::set<std::int32_t> storedIds;
+    std::map<std::int32_t, std::optional<std::string>> storedLabels;
     {
-        auto select = connection.Prepare("SELECT id FROM field WHERE owner_item_id = @ownerItemId;");
+        auto select = connection.Prepare("SELECT id, label FROM field WHERE owner_item_id = @ownerItemId;");
         select.Bind("@ownerItemId", ownerItemId);
-        while (select.Step()) storedIds.insert(select.GetInt32(0));
+        while (select.Step()) storedLabels.emplace(select.GetInt32(0), select.GetOptionalString(1));
     }
 
+    // An id of another item's field counts as none: the field becomes a new one of this item.
     std::set<std::int32_t> keptIds;
     if (fields) {
-        for (std::size_t i = 0; i < fields->size(); ++i) {
-            auto& slot = (*fields)[i];
+        for (const auto& slot : *fields) {
             if (!slot) throw std::invalid_argument("A submitted form field is missing");
-            FormField& field = *slot;
-            const double position = static_cast<double>(i + 1);
-            const auto desired = GetDesiredTargetIds(field, ownerItemId);
-
-            // An id of another item's field counts as none: the field becomes a new one of this item.
-            if (!field.Id || !storedIds.contains(*field.Id)) {
-                auto insert = connection.Prepare(
-                    "INSERT INTO field (owner_item_id, label, type_id, position, value, choices, well_known_key, "
-                    "inverse_label, target_type_id) VALUES (@ownerItemId, @label, @typeId, @position, @value, "
-                    "@choices, @wellKnownKey, @inverseLabel, @targetTypeId);");
-                insert.Bind("@ownerItemId", ownerItemId);
-                BindFieldColumns(insert, field, position);
-                insert.ExecuteNonQuery();
-                field.Id = static_cast<std::int32_t>(connection.LastInsertRowId());
-                for (const std::int32_t target : desired) {
-                    InsertReference(connection, *field.Id, target, field.TargetTypeId);
-                }
-            } else {
-                std::vector<std::int32_t> stored;
-                {
-                    auto select = connection.Prepare("SELECT target_item_id FROM reference WHERE field_id = @fieldId;");
-                    select.Bind("@fieldId", *field.Id);
-                    while (select.Step()) stored.push_back(select.GetInt32(0));
-                }
-                // Stale references go before the row changes, so a change of target kind is checked against the
-                // references that stay.
-                for (const std::int32_t target : stored) {
-                    if (std::find(desired.begin(), desired.end(), target) != desired.end()) continue;
-                    auto remove = connection.Prepare(
-                        "DELETE FROM reference WHERE field_id = @fieldId AND target_item_id = @targetItemId;");
-                    remove.Bind("@fieldId", *field.Id).Bind("@targetItemId", target);
-                    remove.ExecuteNonQuery();
-                }
-                auto update = connection.Prepare(
-                    "UPDATE field SET label = @label, type_id = @typeId, position = @position, value = @value, "
-                    "choices = @choices, well_known_key = @wellKnownKey, inverse_label = @inverseLabel, "
-                    "target_type_id = @targetTypeId WHERE id = @id;");
-                BindFieldColumns(update, field, position);
-                update.Bind("@id", *field.Id);
-                update.ExecuteNonQuery();
-                for (const std::int32_t target : desired) {
-                    if (std::find(stored.begin(), stored.end(), target) != stored.end()) continue;
-                    InsertReference(connection, *field.Id, target, field.TargetTypeId);
-                }
-            }
-            keptIds.insert(*field.Id);
+            if (slot->Id && storedLabels.contains(*slot->Id)) keptIds.insert(*slot->Id);
         }
     }
 
-    // Dropped fields go last; their references follow through the schema's cascade.
-    auto remove = connection.Prepare("DELETE FROM field WHERE id = @id;");
-    for (const std::int32_t id : storedIds) {
-        if (keptIds.contains(id)) continue;
-        remove.Bind("@id", id);
-        remove.ExecuteNonQuery();
-        remove.Reset();
+    // Labels are unique per item, so the fields that leave the form go first and the fields that change their
+    // label pass through a label no user types: a dropped "X" can then make way for a new "X", and two fields can
+    // swap or rotate their labels, all in one save.
+    {
+        auto remove = connection.Prepare("DELETE FROM field WHERE id = @id;");
+        for (const auto& [id, label] : storedLabels) {
+            if (keptIds.contains(id)) continue;
+            remove.Bind("@id", id);
+            remove.ExecuteNonQuery();
+            remove.Reset();
+        }
+    }
+    if (fields) {
+        auto park = connection.Prepare("UPDATE field SET label = @label WHERE id = @id;");
+        for (const auto& slot : *fields) {
+            if (!slot->Id || !keptIds.contains(*slot->Id)) continue;
+            if (slot->Label == storedLabels.at(*slot->Id)) continue;
+            park.Bind("@label", std::string(kParkedLabelMark) + std::to_string(*slot->Id)).Bind("@id", *slot->Id);
+            park.ExecuteNonQuery();
+            park.Reset();
+        }
+    }
+
+    if (!fields) return;
+    for (std::size_t i = 0; i < fields->size(); ++i) {
+        FormField& field = *(*fields)[i];
+        const double position = static_cast<double>(i + 1);
+        const auto desired = GetDesiredTargetIds(field, ownerItemId);
+
+        if (!field.Id || !keptIds.contains(*field.Id)) {
+            auto insert = connection.Prepare(
+                "INSERT INTO field (owner_item_id, label, type_id, position, value, choices, well_known_key, "
+                "inverse_label, target_type_id) VALUES (@ownerItemId, @label, @typeId, @position, @value, "
+                "@choices, @wellKnownKey, @inverseLabel, @targetTypeId);");
+            insert.Bind("@ownerItemId", ownerItemId);
+            BindFieldColumns(insert, field, position);
+            insert.ExecuteNonQuery();
+            field.Id = static_cast<std::int32_t>(connection.LastInsertRowId());
+            for (const std::int32_t target : desired) {
+                InsertReference(connection, *field.Id, target, field.TargetTypeId);
+            }
+            continue;
+        }
+
+        std::vector<std::int32_t> stored;
+        {
+            auto select = connection.Prepare("SELECT target_item_id FROM reference WHERE field_id = @fieldId;");
+            select.Bind("@fieldId", *field.Id);
+            while (select.Step()) stored.push_back(select.GetInt32(0));
+        }
+        // Stale references go before the row changes, so a change of target kind is checked against the
+        // references that stay.
+        for (const std::int32_t target : stored) {
+            if (std::find(desired.begin(), desired.end(), target) != desired.end()) continue;
+            auto remove = connection.Prepare(
+                "DELETE FROM reference WHERE field_id = @fieldId AND target_item_id = @targetItemId;");
+            remove.Bind("@fieldId", *field.Id).Bind("@targetItemId", target);
+            remove.ExecuteNonQuery();
+        }
+        auto update = connection.Prepare(
+            "UPDATE field SET label = @label, type_id = @typeId, position = @position, value = @value, "
+            "choices = @choices, well_known_key = @wellKnownKey, inverse_label = @inverseLabel, "
+            "target_type_id = @targetTypeId WHERE id = @id;");
+        BindFieldColumns(update, field, position);
+        update.Bind("@id", *field.Id);
+        update.ExecuteNonQuery();
+        for (const std::int32_t target : desired) {
+            if (std::find(stored.begin(), stored.end(), target) != stored.end()) continue;
+            InsertReference(connection, *field.Id, target, field.TargetTypeId);
+        }
     }
 }
 

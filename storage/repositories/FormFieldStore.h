@@ -20,8 +20,9 @@ public:
     static std::map<std::int32_t, wire::List<wire::FormField>> GetForType(Connection& connection,
                                                                           wire::WorldItemType type);
     // Saves the owner's whole form in the caller's transaction: submitted fields are inserted or updated at
-    // positions 1..n in list order, stored fields left out are deleted last. Inserted fields get their new Id
-    // written into the list. An absent list deletes every field of the owner.
+    // positions 1..n in list order, stored fields left out are deleted first (so their labels are free for the
+    // rest of the save). Inserted fields get their new Id written into the list. An absent list deletes every field
+    // of the owner; item stores that keep an absent form as it is do not call this for one.
     static void Reconcile(Connection& connection, const Transaction& transaction, std::int32_t ownerItemId,
                           wire::List<wire::FormField>& fields);
 };

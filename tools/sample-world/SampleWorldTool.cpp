@@ -17,6 +17,9 @@
 
 #include "app/library/WorldArchive.h"
 #include "app/library/WorldFolders.h"
+#include "imaging/Bitmap.h"
+#include "imaging/ImageCodec.h"
+#include "json/Codec.h"
 #include "json/DateTime.h"
 #include "storage/ConnectionPool.h"
 #include "storage/WorldConnectionManager.h"
@@ -24,9 +27,14 @@
 #include "storage/repositories/BookRepository.h"
 #include "storage/repositories/ChapterRepository.h"
 #include "storage/repositories/DraftRepository.h"
+#include "storage/repositories/FormItemRepository.h"
+#include "storage/repositories/GlossaryRepository.h"
+#include "storage/repositories/NoteRepository.h"
 #include "storage/repositories/SceneRepository.h"
 #include "storage/repositories/SharedBackMatterSectionRepository.h"
 #include "storage/repositories/TitlePageRepository.h"
+#include "storage/schema/TemplateSeeds.h"
+#include "wire/contracts/FieldTemplateText.h"
 
 namespace fs = std::filesystem;
 namespace library = orv::app::library;
@@ -204,6 +212,167 @@ void AddBook(const std::shared_ptr<orv::storage::WorldConnectionManager>& manage
     }
 }
 
+// World items: characters (with a portrait drawn here), a small tree of locations, an organization whose
+// references name them, notes and glossary entries, each given the seeded form of its kind.
+
+std::vector<std::string> SplitList(const std::string& text) {
+    std::vector<std::string> items;
+    std::istringstream parts(text);
+    for (std::string part; std::getline(parts, part, ';');) {
+        while (!part.empty() && part.front() == ' ') part.erase(0, 1);
+        part = Trimmed(part);
+        if (!part.empty()) items.push_back(part);
+    }
+    return items;
+}
+
+// A head-and-shoulders silhouette on a plain background, so the sample portrait is a real picture of ours.
+std::vector<std::uint8_t> PortraitPng(const std::string& rgb) {
+    int r = 80, g = 80, b = 80;
+    std::sscanf(rgb.c_str(), "%d,%d,%d", &r, &g, &b);
+    constexpr int size = 96;
+    orv::imaging::Bitmap bitmap(size, size);
+    bitmap.Clear({.a = 255,
+                  .r = static_cast<std::uint8_t>(r),
+                  .g = static_cast<std::uint8_t>(g),
+                  .b = static_cast<std::uint8_t>(b)});
+    const auto figure = orv::imaging::Premultiply({.a = 255, .r = 236, .g = 226, .b = 208});
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const double head = (x - 48.0) * (x - 48.0) + (y - 38.0) * (y - 38.0);
+            const double shoulders =
+                (x - 48.0) * (x - 48.0) / (38.0 * 38.0) + (y - 100.0) * (y - 100.0) / (34.0 * 34.0);
+            if (head < 18.0 * 18.0 || shoulders < 1.0) bitmap.Row(y)[x] = figure;
+        }
+    }
+    return orv::imaging::EncodePng(bitmap);
+}
+
+struct ItemNames {
+    std::map<std::string, std::int32_t> Ids;
+};
+
+// Fills the template fields whose well-known key ends in a key of the content file.
+template <class Record>
+void FillForm(Record& record, const std::map<std::string, std::string>& fields,
+              const std::map<orv::wire::WorldItemType, ItemNames>& named) {
+    for (auto& field : *record.Fields) {
+        if (!field->WellKnownKey) continue;
+        const std::string key = field->WellKnownKey->substr(field->WellKnownKey->find('.') + 1);
+        const auto value = Field(fields, key);
+        if (!value) continue;
+        switch (static_cast<orv::wire::FieldType>(field->Type)) {
+            case orv::wire::FieldType::TextList: {
+                orv::wire::List<std::string> list(std::in_place);
+                for (auto& item : SplitList(*value)) list->emplace_back(item);
+                field->Value = orv::json::Serialize(list);
+                break;
+            }
+            case orv::wire::FieldType::RichText:
+                field->Value = DeltaOfText(*value);
+                break;
+            case orv::wire::FieldType::Reference:
+            case orv::wire::FieldType::ReferenceMultiple: {
+                field->Targets.emplace();
+                const auto& ids = named.at(static_cast<orv::wire::WorldItemType>(*field->TargetTypeId)).Ids;
+                for (const auto& name : SplitList(*value)) {
+                    orv::wire::ReferenceTarget target;
+                    target.Id = ids.at(name);
+                    target.Name = name;
+                    field->Targets->emplace_back(target);
+                }
+                break;
+            }
+            case orv::wire::FieldType::Image:
+                break;
+            default:
+                field->Value = value;
+        }
+    }
+}
+
+template <class Repository>
+typename Repository::Record AddFormItem(orv::storage::UnitOfWork& work, std::string_view templateText,
+                                        const std::map<std::string, std::string>& fields,
+                                        std::map<orv::wire::WorldItemType, ItemNames>& named) {
+    typename Repository::Record record;
+    record.Name = Field(fields, "name");
+    record.Fields = orv::wire::ParseTemplateFields(templateText);
+    record.CreatedOn = orv::json::DateTime::UtcNow();
+    FillForm(record, fields, named);
+    if constexpr (orv::storage::TreeItemKind<typename Repository::ItemKind>) {
+        std::optional<std::int32_t> parent;
+        if (auto parentName = Field(fields, "parent")) parent = named[Repository::ItemKind::Type].Ids.at(*parentName);
+        record.*Repository::ItemKind::Parent = parent;
+        record.Position = Repository::GetMaxPosition(work, parent) + 1;
+    }
+    record = Repository::Insert(work, std::move(record));
+    named[Repository::ItemKind::Type].Ids[*record.Name] = record.Id;
+    return record;
+}
+
+void AddWorldItems(const std::shared_ptr<orv::storage::WorldConnectionManager>& manager, const fs::path& content,
+                   const fs::path& worldFolder) {
+    using namespace orv::storage;
+    using orv::wire::WorldItemType;
+    std::map<WorldItemType, ItemNames> named;
+    auto work = manager->BeginWork(WorkKind::Write);
+
+    for (const auto& file : OrderedFiles(content / "characters")) {
+        const auto fields = ReadFields(file);
+        auto character = AddFormItem<CharacterRepository>(work, kCharacterTemplate, fields, named);
+        const auto portrait = Field(fields, "portrait");
+        if (!portrait) continue;
+        const std::string hex = library::NewIdentifier();
+        const std::string name = hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
+                                 hex.substr(16, 4) + "-" + hex.substr(20) + ".png";
+        const std::string relative = "Images/Characters/" + std::to_string(character.Id) + "/" + name;
+        fs::create_directories((worldFolder / relative).parent_path());
+        orv::imaging::WriteFileBytes(worldFolder / relative, PortraitPng(*portrait));
+        for (auto& field : *character.Fields) {
+            if (field->WellKnownKey == "character.portrait") field->Value = relative;
+        }
+        CharacterRepository::Update(work, character);
+    }
+    for (const auto& file : OrderedFiles(content / "locations")) {
+        AddFormItem<LocationRepository>(work, kLocationTemplate, ReadFields(file), named);
+    }
+    for (const auto& file : OrderedFiles(content / "organizations")) {
+        AddFormItem<OrganizationRepository>(work, kOrganizationTemplate, ReadFields(file), named);
+    }
+    std::map<std::string, std::int32_t> notes;
+    for (const auto& file : OrderedFiles(content / "notes")) {
+        const auto fields = ReadFields(file);
+        orv::wire::Note note;
+        note.Name = Field(fields, "name");
+        if (auto parent = Field(fields, "parent")) note.ParentNoteId = notes.at(*parent);
+        note.Position = NoteRepository::GetMaxPosition(work, note.ParentNoteId) + 1;
+        if (auto text = Field(fields, "text")) note.Content = DeltaOfText(*text);
+        note.CreatedOn = orv::json::DateTime::UtcNow();
+        notes[*note.Name] = NoteRepository::Insert(work, note).Id;
+    }
+    if (fs::is_regular_file(content / "glossary.txt")) {
+        std::istringstream lines(ReadText(content / "glossary.txt"));
+        for (std::string line; std::getline(lines, line);) {
+            std::vector<std::string> parts;
+            std::istringstream cells(line);
+            for (std::string cell; std::getline(cells, cell, '|');) {
+                while (!cell.empty() && cell.front() == ' ') cell.erase(0, 1);
+                parts.push_back(Trimmed(cell));
+            }
+            if (parts.size() != 4) continue;
+            orv::wire::GlossaryEntry entry;
+            entry.Word = parts[0];
+            entry.PartOfSpeech = parts[1];
+            entry.Language = parts[2];
+            entry.Definition = parts[3];
+            entry.CreatedOn = orv::json::DateTime::UtcNow();
+            GlossaryRepository::Insert(work, entry);
+        }
+    }
+    work.Commit();
+}
+
 void WriteByteList(const fs::path& archive, const fs::path& output) {
     const std::string bytes = ReadText(archive);
     std::string text;
@@ -248,6 +417,7 @@ int main(int argc, char** argv) {
             manager->Create(folder / (safe + std::string(library::kProjectExtension)));
             AddSharedBackMatter(manager, content);
             AddBook(manager, content / "book");
+            AddWorldItems(manager, content / "world", folder);
             manager->Close();
         }
         orv::storage::ConnectionPool::Shared().ClearAll();

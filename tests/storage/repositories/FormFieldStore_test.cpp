@@ -1,4 +1,4 @@
-// Form fields on real world databases: the reconciling save (order, new ids, dropped fields last, references kept
+// Form fields on real world databases: the reconciling save (order, new ids, dropped fields first, references kept
 // in step with the field) and the reads with their targets.
 #include "storage/repositories/FormFieldStore.h"
 
@@ -63,7 +63,7 @@ TEST_F(FormFieldStoreTest, SavingInReverseOrderRenumbersAndChangesNothingElse) {
     EXPECT_EQ((*read)[1]->Type, static_cast<std::int32_t>(FieldType::RichText));
 }
 
-TEST_F(FormFieldStoreTest, NewFieldsGetTheirIdsAndDroppedFieldsGoLast) {
+TEST_F(FormFieldStoreTest, NewFieldsGetTheirIdsAndDroppedFieldsGo) {
     const auto saved = world_.SaveForm(owner_, {Field("A"), Field("B"), Field("C")});
     const auto a = *(*saved)[0];
     const auto b = *(*saved)[1];
@@ -201,7 +201,6 @@ TEST_F(FormFieldStoreTest, SavesThatBreakTheSchemaLeaveTheFormAsItWas) {
     };
     const Case cases[] = {
         {"labels differing only in case", {age, Field("AGE")}},
-        {"a new field takes the label of one dropped in the same save", {age, Field("bio")}},
         {"a target of another kind",
          {age, ReferenceField("Home", FieldType::Reference, WorldItemType::Character, {place})}},
         {"a target that does not exist",
@@ -215,6 +214,42 @@ TEST_F(FormFieldStoreTest, SavesThatBreakTheSchemaLeaveTheFormAsItWas) {
         EXPECT_EQ(Labels(Read(owner_)), (std::vector<std::string>{"Age", "Bio"}));
         EXPECT_EQ(world_.Scalar("SELECT COUNT(*) FROM reference"), "0");
     }
+}
+
+// Every valid form can be saved in one go: labels may move between fields, and a dropped label may be taken again.
+TEST_F(FormFieldStoreTest, LabelsMayChangeHandsWithinOneSave) {
+    const auto stored =
+        world_.SaveForm(owner_, {Field("A", FieldType::TextInput, "a"), Field("B", FieldType::TextInput, "b"),
+                                 Field("C", FieldType::TextInput, "c"), Field("X", FieldType::TextInput, "x")});
+    auto a = *(*stored)[0];
+    auto b = *(*stored)[1];
+    auto c = *(*stored)[2];
+
+    // Swap A and B.
+    std::swap(a.Label, b.Label);
+    world_.SaveForm(owner_, {a, b, c});
+    EXPECT_EQ(Labels(Read(owner_)), (std::vector<std::string>{"B", "A", "C"}));
+    EXPECT_EQ((*Read(owner_))[0]->Value, "a");
+
+    // Rotate the three labels.
+    a.Label = "C";
+    b.Label = "B";
+    c.Label = "A";
+    world_.SaveForm(owner_, {a, b, c});
+    EXPECT_EQ(Labels(Read(owner_)), (std::vector<std::string>{"C", "B", "A"}));
+    EXPECT_EQ((*Read(owner_))[2]->Id, c.Id);
+
+    // Drop "C" (field a) and add a new "c" in the same save.
+    const auto saved = world_.SaveForm(owner_, {b, c, Field("c", FieldType::TextArea, "new")});
+    EXPECT_EQ(Labels(Read(owner_)), (std::vector<std::string>{"B", "A", "c"}));
+    EXPECT_NE((*saved)[2]->Id, a.Id);
+    EXPECT_EQ(world_.Scalar("SELECT COUNT(*) FROM field WHERE id = " + std::to_string(*a.Id)), "0");
+    EXPECT_EQ(world_.Scalar("SELECT COUNT(*) FROM field WHERE label LIKE '%renaming%'"), "0");
+
+    // Two submitted labels equal but for case still break the form, and nothing of the save remains.
+    b.Label = "a";
+    EXPECT_THROW(world_.SaveForm(owner_, {b, c}), DatabaseError);
+    EXPECT_EQ(Labels(Read(owner_)), (std::vector<std::string>{"B", "A", "c"}));
 }
 
 TEST_F(FormFieldStoreTest, FieldsOfAKindComeGroupedByOwnerWithTheirTargets) {

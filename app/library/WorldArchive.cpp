@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/library/WorldFolders.h"
+#include "base/TempPath.h"
 #include "export/zip/ZipWriter.h"
 #include "storage/Connection.h"
 
@@ -18,24 +19,6 @@ namespace orv::app::library {
 namespace fs = std::filesystem;
 
 namespace {
-
-// A folder in the system's temporary folder that lives as long as the archive needs its files.
-class ScratchFolder {
-public:
-    ScratchFolder() : path_(fs::temp_directory_path() / ("orrinvale-snapshot-" + NewIdentifier())) {
-        fs::create_directories(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 std::vector<fs::directory_entry> SortedEntries(const fs::path& folder) {
     std::vector<fs::directory_entry> entries{fs::directory_iterator(folder), fs::directory_iterator()};
@@ -105,7 +88,8 @@ void SnapshotDatabase(const fs::path& database, const fs::path& copy) {
 }
 
 void WriteWorldArchive(const fs::path& worldFolder, const fs::path& destination) {
-    ScratchFolder scratch;
+    // The database snapshot lives in the system's temporary folder as long as the archive needs it.
+    const base::TempPath scratch("orrinvale-snapshot-");
     exporting::zip::ZipFileWriter writer(destination);
     ArchiveWalk walk{writer, {}, {}};
     if (auto database = GetDbPath(worldFolder)) {

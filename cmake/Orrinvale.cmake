@@ -2,14 +2,16 @@
 
 set(ORRINVALE_WARNINGS -Wall -Wextra -Werror -Wno-error=deprecated-declarations)
 
-# orrinvale_library(NAME SOURCES... [DEPS libs...]): one static library per subsystem.
+# orrinvale_library(NAME SOURCES... [DEPS libs...]): one static library per subsystem. The repository root is an
+# include directory of each target on its own and dependencies are PRIVATE, so nothing reaches a library's users
+# behind their back: a target names every library it uses. scripts/checks/include-direction keeps the layering.
 function(orrinvale_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${ORRINVALE_WARNINGS})
   if(ARG_DEPS)
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   endif()
 endfunction()
 
@@ -35,7 +37,7 @@ function(orrinvale_test name)
     ORRINVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ORRINVALE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     ORRINVALE_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} orv_base GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 endfunction()
 
@@ -65,27 +67,32 @@ function(orrinvale_fuzzer name)
 endfunction()
 
 # orrinvale_library_part(NAME SOURCES... [DEPS libs...]): adds a sub-folder's sources to a subsystem's library,
-# making the library on first use, so sub-folders of one subsystem join it without editing a shared file.
+# making the library on first use, so a new sub-folder joins with its own file and one add_subdirectory line.
 function(orrinvale_library_part name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT TARGET ${name})
     add_library(${name} STATIC)
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${ORRINVALE_WARNINGS})
   endif()
   target_sources(${name} PRIVATE ${ARG_SOURCES})
   if(ARG_DEPS)
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   endif()
 endfunction()
 
-# orrinvale_subfolders(): adds every direct sub-folder that has a CMakeLists.txt, in name order.
-macro(orrinvale_subfolders)
-  file(GLOB _orv_children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  list(SORT _orv_children)
-  foreach(_orv_child IN LISTS _orv_children)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_orv_child}/CMakeLists.txt)
-      add_subdirectory(${_orv_child})
-    endif()
-  endforeach()
-endmacro()
+# orrinvale_embed_text(TARGET NAMESPACE SYMBOL FILE): builds the exact bytes of FILE (a path relative to the
+# current source folder) into TARGET as `const std::string_view NAMESPACE::SYMBOL`, regenerated when the file
+# changes. Fixed texts (seeds, style sheets, XML parts) live as resource files rather than string literals.
+function(orrinvale_embed_text target namespace symbol file)
+  set(input ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/embedded/${symbol}.cpp)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output} -DNAMESPACE=${namespace} -DSYMBOL=${symbol}
+            -P ${PROJECT_SOURCE_DIR}/cmake/EmbedText.cmake
+    DEPENDS ${input} ${PROJECT_SOURCE_DIR}/cmake/EmbedText.cmake
+    COMMENT "Embedding ${file}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${output})
+endfunction()

@@ -17,12 +17,10 @@ foreach(entry IN LISTS ORRINVALE_RUNTIME_FILES)
 endforeach()
 
 # The notices file lists the packages the program really loads, so it is made from the linked executable.
-if(TARGET orrinvale)
-  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt
-    COMMAND ${PROJECT_SOURCE_DIR}/cmake/third-party-notices.sh $<TARGET_FILE:orrinvale>
-            ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt
-    DEPENDS orrinvale ${PROJECT_SOURCE_DIR}/cmake/third-party-notices.sh
-    COMMENT "Writing THIRD-PARTY-NOTICES.txt"
-    VERBATIM)
-  add_custom_target(third_party_notices ALL DEPENDS ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt)
-endif()
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt
+  COMMAND ${PROJECT_SOURCE_DIR}/cmake/third-party-notices.sh $<TARGET_FILE:orrinvale>
+          ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt
+  DEPENDS orrinvale ${PROJECT_SOURCE_DIR}/cmake/third-party-notices.sh
+  COMMENT "Writing THIRD-PARTY-NOTICES.txt"
+  VERBATIM)
+add_custom_target(third_party_notices ALL DEPENDS ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt)

@@ -9,7 +9,7 @@
 
 #include "host/HostErrors.h"
 #include "host/UnicodeSpace.h"
-#include "json/Utf8.h"
+#include "base/Utf8.h"
 
 namespace orv::host {
 
@@ -254,7 +254,7 @@ std::optional<std::string> DecodeStringArgument(std::string_view raw) {
                 } else if (code >= 0xDC00 && code <= 0xDFFF) {
                     code = 0xFFFD;  // A lone surrogate has no UTF-8 form.
                 }
-                json::utf8::Append(out, code);
+                base::utf8::Append(out, code);
                 break;
             }
             default:

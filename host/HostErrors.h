@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/Errors.h"
+
 namespace orv::host {
 
 class HostError : public std::runtime_error {
@@ -20,10 +22,8 @@ public:
     std::string ParamName;
 };
 
-class InvalidOperationError : public HostError {
-public:
-    using HostError::HostError;
-};
+// A call that is not valid in the current state: the one kind every subsystem throws.
+using InvalidOperationError = base::InvalidOperationError;
 
 // A value that the binder cannot turn into the parameter's type.
 class NotSupportedError : public HostError {

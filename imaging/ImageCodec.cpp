@@ -5,9 +5,10 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <system_error>
 
+#include "base/AtomicFile.h"
+#include "base/StdioFile.h"
 #include "imaging/Codecs.h"
 #include "imaging/ImagingError.h"
 
@@ -30,13 +31,8 @@ namespace {
 // How much of a file a header read looks at for every format but JPEG, whose size may follow long metadata.
 constexpr std::size_t kHeadBytes = 4096;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File OpenForReading(const std::filesystem::path& path) {
-    return File(std::fopen(path.c_str(), "rb"));
+base::StdioFile OpenForReading(const std::filesystem::path& path) {
+    return base::OpenStdioFile(path, "rb");
 }
 
 // Walks JPEG marker segments up to the first frame header. read(offset, count, out) fills out and answers whether
@@ -123,7 +119,7 @@ std::optional<ImageInfo> ReadImageInfo(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<ImageInfo> ReadImageInfoFromFile(const std::filesystem::path& path) {
-    const File file = OpenForReading(path);
+    const base::StdioFile file = OpenForReading(path);
     if (!file) return std::nullopt;
     std::error_code error;
     const auto total = std::filesystem::file_size(path, error);
@@ -179,7 +175,7 @@ std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality) {
 }
 
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {
-    const File file = OpenForReading(path);
+    const base::StdioFile file = OpenForReading(path);
     if (!file) throw ImageIoError("Cannot open " + path.string());
     std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[65536];
@@ -190,25 +186,10 @@ std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {
 }
 
 void WriteFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    std::random_device random;
-    auto temporary = path;
-    temporary += ".tmp" + std::to_string(random());
-    {
-        File file(std::fopen(temporary.c_str(), "wb"));
-        if (!file) throw ImageIoError("Cannot write " + path.string());
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-        if (!written || std::fflush(file.get()) != 0) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw ImageIoError("Cannot write " + path.string());
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw ImageIoError("Cannot write " + path.string() + ": " + error.message());
+    try {
+        base::WriteFileAtomically(path, bytes);
+    } catch (const std::system_error& failure) {
+        throw ImageIoError("Cannot write " + path.string() + ": " + failure.code().message());
     }
 }
 

@@ -8,7 +8,7 @@
 
 #include "json/DateTime.h"
 #include "json/JsonError.h"
-#include "json/Utf8.h"
+#include "base/Utf8.h"
 
 namespace orv::json {
 namespace {
@@ -424,9 +424,9 @@ std::string JsonReader::GetString() const {
         if (i >= s.size()) break;
         if (static_cast<unsigned char>(s[i]) >= 0x80) {
             std::size_t before = i;
-            std::uint32_t cp = utf8::DecodeOne(s, i);
-            if (cp == 0xFFFD && !(i - before == 3 && s.compare(before, 3, "\xEF\xBF\xBD") == 0)) {
-                utf8::Append(out, cp);
+            const char32_t cp = base::utf8::DecodeNext(s, i);
+            if (cp == base::utf8::Replacement && !base::utf8::IsEncodedReplacement(s, before, i)) {
+                base::utf8::Append(out, cp);
             } else {
                 out.append(s.data() + before, i - before);
             }
@@ -475,7 +475,7 @@ std::string JsonReader::GetString() const {
                 } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
                     cp = 0xFFFD;
                 }
-                utf8::Append(out, cp);
+                base::utf8::Append(out, cp);
                 break;
             }
             default:

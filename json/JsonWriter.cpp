@@ -8,7 +8,7 @@
 
 #include "json/DateTime.h"
 #include "json/JsonError.h"
-#include "json/Utf8.h"
+#include "base/Utf8.h"
 
 namespace orv::json {
 namespace {
@@ -235,7 +235,7 @@ void JsonWriter::AppendEscaped(std::string_view s) {
             }
             ++i;
         } else {
-            AppendCodePoint(out_, utf8::DecodeOne(s, i));
+            AppendCodePoint(out_, base::utf8::DecodeNext(s, i));
         }
     }
 }

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/Errors.h"
+
 namespace orv::storage {
 
 // A failure reported by SQLite (open, prepare, bind, step, constraint violations).
@@ -18,11 +20,8 @@ private:
 };
 
 // A call that is not valid in the current state (no project open, a finished transaction reused, an unknown
-// statement parameter).
-class InvalidOperationError : public std::logic_error {
-public:
-    using std::logic_error::logic_error;
-};
+// statement parameter): the one kind every subsystem throws.
+using InvalidOperationError = base::InvalidOperationError;
 
 // A database whose schema was written by a newer release; older code must not write into it.
 class SchemaTooNewError : public std::runtime_error {

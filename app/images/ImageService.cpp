@@ -16,7 +16,7 @@
 #include "imaging/ImageCodec.h"
 #include "imaging/SvgDocument.h"
 #include "app/startup/UserFolders.h"
-#include "json/Utf8.h"
+#include "base/Utf8.h"
 
 namespace orv::app {
 
@@ -166,48 +166,6 @@ void DeleteIfPresent(const std::optional<fs::path>& file) {
 
 wire::FunctionResult Failure(std::string_view message) {
     return wire::FunctionResult{false, std::string(message)};
-}
-
-// Decodes one UTF-8 sequence at i, advancing i; a broken sequence gives U+FFFD for its first byte.
-char32_t NextUtf8(std::string_view bytes, std::size_t& i) {
-    const auto b0 = static_cast<unsigned char>(bytes[i]);
-    int length = 0;
-    char32_t cp = 0;
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        length = 2;
-        cp = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3;
-        cp = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4;
-        cp = b0 & 0x07;
-    } else {
-        ++i;
-        return 0xFFFD;
-    }
-    if (i + length > bytes.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    for (int k = 1; k < length; ++k) {
-        const auto b = static_cast<unsigned char>(bytes[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMinimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return 0xFFFD;
-    }
-    i += length;
-    return cp;
 }
 
 enum class TextEncoding { Utf8, Utf16Le, Utf16Be, Utf32Le, Utf32Be };
@@ -538,7 +496,7 @@ std::string ImageService::ReadFileHead(const fs::path& path, std::size_t count) 
         char32_t cp = 0;
         switch (encoding) {
             case TextEncoding::Utf8:
-                cp = NextUtf8(bytes, i);
+                cp = base::utf8::DecodeNext(bytes, i);
                 break;
             case TextEncoding::Utf16Le:
             case TextEncoding::Utf16Be: {
@@ -573,7 +531,7 @@ std::string ImageService::ReadFileHead(const fs::path& path, std::size_t count) 
         const std::size_t width = cp >= 0x10000 ? 2 : 1;
         if (units + width > count) break;
         units += width;
-        json::utf8::Append(text, cp);
+        base::utf8::Append(text, cp);
     }
     return text;
 }

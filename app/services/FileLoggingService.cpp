@@ -12,16 +12,16 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string_view>
+#include <system_error>
 #include <typeinfo>
+
+#include "base/AtomicFile.h"
+#include "base/StdioFile.h"
 
 namespace orv::app {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string LocalTimestamp() {
     const auto now = std::chrono::system_clock::now();
@@ -146,7 +146,7 @@ void FileLoggingService::Append(const std::string& entry) noexcept {
     std::lock_guard lock(writer_);
     try {
         {
-            FileHandle file(std::fopen(path_.c_str(), "ab"));
+            base::StdioFile file = base::OpenStdioFile(path_, "ab");
             if (!file) return;
             if (std::fwrite(entry.data(), 1, entry.size(), file.get()) != entry.size()) return;
         }
@@ -187,23 +187,11 @@ void FileLoggingService::TrimFront(std::uintmax_t length) {
 
     // Written beside the log and renamed over it, so a reader never sees a half-written file and a failed write
     // leaves the old log whole.
-    auto temporary = path_;
-    temporary += ".trim-" + std::to_string(::getpid());
-    {
-        FileHandle file(std::fopen(temporary.c_str(), "wb"));
-        if (!file) return;
-        const std::size_t count = bytes.size() - start;
-        const bool written = std::fwrite(bytes.data() + start, 1, count, file.get()) == count;
-        if (std::fflush(file.get()) != 0 || !written) {
-            file.reset();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return;
-        }
+    try {
+        base::WriteFileAtomically(path_, std::string_view(bytes).substr(start));
+    } catch (const std::system_error&) {
+        // The log stays as it was; the next entry tries the trim again.
     }
-    std::error_code error;
-    std::filesystem::rename(temporary, path_, error);
-    if (error) std::filesystem::remove(temporary, error);
 }
 
 }  // namespace orv::app

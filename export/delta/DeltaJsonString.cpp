@@ -62,7 +62,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
         if (b >= 0x80) {
             std::size_t start = i;
             char32_t cp = utf8::DecodeNext(text, i);
-            bool genuine = cp != utf8::Replacement || text.substr(start, i - start) == "\xEF\xBF\xBD";
+            bool genuine = cp != utf8::Replacement || utf8::IsEncodedReplacement(text, start, i);
             if (genuine) {
                 out.append(text.data() + start, i - start);
             } else {

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "export/zip/ZipError.h"
-#include "json/Utf8.h"
+#include "base/Utf8.h"
 
 namespace orv::exporting::zip {
 
@@ -53,7 +53,10 @@ bool IsValidUtf8(std::string_view text) noexcept {
         }
         const std::size_t start = i;
         // U+FFFD also stands in for a broken sequence; only its own three bytes are the character itself.
-        if (json::utf8::DecodeOne(text, i) == 0xFFFD && text.substr(start, i - start) != "\xEF\xBF\xBD") return false;
+        if (base::utf8::DecodeNext(text, i) == base::utf8::Replacement &&
+            !base::utf8::IsEncodedReplacement(text, start, i)) {
+            return false;
+        }
     }
     return true;
 }

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/FileDescriptor.h"
 #include "export/zip/ZipEntryName.h"
 #include "export/zip/ZipError.h"
 
@@ -28,30 +29,7 @@ std::string SystemMessage(int error) {
     return std::generic_category().message(error);
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) noexcept : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-        if (this != &other) {
-            if (fd_ >= 0) ::close(fd_);
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    int Get() const noexcept { return fd_; }
-    // Closes now, so that a write error reported only at close is not lost; returns 0 or the error.
-    int Close() noexcept {
-        int result = ::close(std::exchange(fd_, -1)) == 0 ? 0 : errno;
-        return result;
-    }
-
-private:
-    int fd_;
-};
+using base::FileDescriptor;
 
 // A packed size so small against the declared one is a bomb's signature, whatever the bytes later turn out to be.
 void CheckRatio(const ZipEntry& entry, const ExtractLimits& limits) {

@@ -1,12 +1,6 @@
 // ZIP writers over libzip: entry checks, the temporary file and its rename, and reading back the memory buffer.
 #include "export/zip/ZipWriter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <random>
 #include <system_error>
 
 #include "export/zip/ZipEntryName.h"
@@ -17,59 +11,6 @@ namespace orv::exporting::zip {
 namespace {
 
 using detail::Quoted;
-
-std::string RandomHex() {
-    std::random_device device;
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (int i = 0; i < 4; ++i) {
-        std::uint32_t word = device();
-        for (int k = 0; k < 8; ++k) hex += kDigits[(word >> (k * 4)) & 0xF];
-    }
-    return hex;
-}
-
-std::string SystemMessage(int error) {
-    return std::generic_category().message(error);
-}
-
-// Writes all bytes to a new file and flushes it to disk; the file must not exist yet.
-void WriteNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) throw ZipError("Cannot create " + Quoted(path.string()) + ": " + SystemMessage(errno) + ".");
-    std::size_t done = 0;
-    int failure = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failure = errno;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (failure == 0 && ::fsync(fd) != 0) failure = errno;
-    ::close(fd);
-    if (failure != 0) throw ZipError("Cannot write " + Quoted(path.string()) + ": " + SystemMessage(failure) + ".");
-}
-
-// libzip does not flush what it writes; a backup must survive a power cut once it is reported done.
-void FlushToDisk(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw ZipError("Cannot open " + Quoted(path.string()) + ": " + SystemMessage(errno) + ".");
-    int failure = ::fsync(fd) != 0 ? errno : 0;
-    ::close(fd);
-    if (failure != 0) throw ZipError("Cannot flush " + Quoted(path.string()) + ": " + SystemMessage(failure) + ".");
-}
-
-// Makes the rename itself durable. Best effort: the new archive is already in place, and some file systems
-// cannot flush a folder at all.
-void FlushFolder(const std::filesystem::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 }  // namespace
 
@@ -204,37 +145,35 @@ ZipFileWriter::ZipFileWriter(std::filesystem::path destination) : destination_(s
     }
     if (!destination_.has_filename())
         throw ZipError("Cannot write " + Quoted(destination_.string()) + ": no file name.");
-    // A hidden name in the destination's own folder, so the final rename never crosses file systems.
-    // The stem is shortened so that a destination name near the file-name limit still leaves room for the rest.
-    std::string stem = destination_.filename().string().substr(0, 120);
-    temporary_ = folder / ("." + stem + "." + RandomHex() + ".part");
+    try {
+        file_.emplace(destination_);
+    } catch (const std::system_error& failure) {
+        throw ZipError("Cannot write " + Quoted(destination_.string()) + ": " + failure.code().message() + ".");
+    }
+    // libzip writes the temporary by its name (replacing it on close); AtomicFile then flushes and renames it.
     int code = 0;
-    archive_.reset(zip_open(temporary_.c_str(), ZIP_CREATE | ZIP_EXCL, &code));
+    archive_.reset(zip_open(file_->TemporaryPath().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));
     if (!archive_) {
-        throw ZipError("Cannot create " + Quoted(temporary_.string()) + ": " + detail::MessageOfCode(code) + ".");
+        throw ZipError("Cannot create " + Quoted(file_->TemporaryPath().string()) + ": " +
+                       detail::MessageOfCode(code) + ".");
     }
 }
 
 ZipFileWriter::~ZipFileWriter() {
-    if (!temporary_.empty()) {
-        archive_.reset();
-        std::error_code ignored;
-        std::filesystem::remove(temporary_, ignored);
-    }
+    // The archive goes first, so nothing writes the temporary after AtomicFile has removed it.
+    archive_.reset();
 }
 
 void ZipFileWriter::Commit() {
     std::string what = Quoted(destination_.string());
-    if (CloseArchive(what)) {
-        FlushToDisk(temporary_);
-    } else {
-        WriteNewFile(temporary_, EmptyArchiveBytes());
+    try {
+        // libzip does not flush what it writes; a backup must survive a power cut once it is reported done, and
+        // AtomicFile's commit sees to that.
+        if (!CloseArchive(what)) file_->Write(EmptyArchiveBytes());
+        file_->Commit();
+    } catch (const std::system_error& failure) {
+        throw ZipError("Cannot write " + what + ": " + failure.code().message() + ".");
     }
-    std::error_code error;
-    std::filesystem::rename(temporary_, destination_, error);
-    if (error) throw ZipError("Cannot write " + what + ": " + error.message() + ".");
-    temporary_.clear();
-    FlushFolder(destination_.parent_path());
 }
 
 ZipMemoryWriter::ZipMemoryWriter() {

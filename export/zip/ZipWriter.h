@@ -5,12 +5,14 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/AtomicFile.h"
 #include "export/zip/ZipHandles.h"
 
 namespace orv::exporting::zip {
@@ -78,7 +80,7 @@ public:
 
 private:
     std::filesystem::path destination_;
-    std::filesystem::path temporary_;
+    std::optional<base::AtomicFile> file_;
 };
 
 // Builds the archive in memory, for packages that are handed on as bytes (DOCX, EPUB).

@@ -36,8 +36,8 @@ int RemainingMs(Clock::time_point deadline) {
 
 }  // namespace
 
-FileDescriptor ListenLocal(const SocketAddress& address) {
-    FileDescriptor fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+base::FileDescriptor ListenLocal(const SocketAddress& address) {
+    base::FileDescriptor fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd.Valid()) throw std::system_error(errno, std::generic_category(), "socket");
     sockaddr_un native{};
     socklen_t length = FillAddress(address, native);
@@ -50,12 +50,12 @@ FileDescriptor ListenLocal(const SocketAddress& address) {
     return fd;
 }
 
-std::optional<FileDescriptor> ConnectLocal(const SocketAddress& address, std::chrono::milliseconds patience) {
+std::optional<base::FileDescriptor> ConnectLocal(const SocketAddress& address, std::chrono::milliseconds patience) {
     auto deadline = Clock::now() + patience;
     sockaddr_un native{};
     socklen_t length = FillAddress(address, native);
     while (true) {
-        FileDescriptor fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        base::FileDescriptor fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
         if (!fd.Valid()) return std::nullopt;
         if (connect(fd.Get(), reinterpret_cast<sockaddr*>(&native), length) == 0) return fd;
         if (Clock::now() >= deadline) return std::nullopt;

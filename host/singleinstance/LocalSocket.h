@@ -6,15 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "host/singleinstance/FileDescriptor.h"
+#include "base/FileDescriptor.h"
 #include "host/singleinstance/SingleInstancePaths.h"
 
 namespace orv::host {
 
 // A listening socket at the address; a stale socket file is replaced. Throws std::system_error on failure.
-FileDescriptor ListenLocal(const SocketAddress& address);
+base::FileDescriptor ListenLocal(const SocketAddress& address);
 // Connects to the address, retrying until the deadline; none when nobody listens in time.
-std::optional<FileDescriptor> ConnectLocal(const SocketAddress& address, std::chrono::milliseconds patience);
+std::optional<base::FileDescriptor> ConnectLocal(const SocketAddress& address, std::chrono::milliseconds patience);
 // Whether the process at the other end runs as the same effective user as this one.
 bool PeerIsSameUser(int fd);
 // Writes every byte before the deadline; false on failure or time-out.

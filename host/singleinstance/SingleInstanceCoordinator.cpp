@@ -56,7 +56,7 @@ void SingleInstanceCoordinator::StartListener(Dispatcher dispatch, std::function
     dispatch_ = std::move(dispatch);
     activate_ = std::move(activate);
     onSecondInstance_ = std::move(onSecondInstance);
-    cancel_ = FileDescriptor(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    cancel_ = base::FileDescriptor(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!cancel_.Valid()) throw std::system_error(errno, std::generic_category(), "eventfd");
     listener_ = std::thread([this] { RunGuarded("single-instance listener", [this] { Listen(); }); });
 }
@@ -69,7 +69,7 @@ bool SingleInstanceCoordinator::WaitCancelled(std::chrono::milliseconds delay) c
 void SingleInstanceCoordinator::Listen() {
     while (!WaitCancelled(std::chrono::milliseconds(0))) {
         try {
-            FileDescriptor server = ListenLocal(address_);
+            base::FileDescriptor server = ListenLocal(address_);
             while (true) {
                 pollfd waits[2] = {{server.Get(), POLLIN, 0}, {cancel_.Get(), POLLIN, 0}};
                 if (poll(waits, 2, -1) < 0) {
@@ -77,7 +77,7 @@ void SingleInstanceCoordinator::Listen() {
                     throw std::system_error(errno, std::generic_category(), "poll");
                 }
                 if (waits[1].revents & POLLIN) return;
-                FileDescriptor client(accept4(server.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+                base::FileDescriptor client(accept4(server.Get(), nullptr, nullptr, SOCK_CLOEXEC));
                 if (!client.Valid()) {
                     if (errno == EINTR || errno == EAGAIN || errno == ECONNABORTED) continue;
                     throw std::system_error(errno, std::generic_category(), "accept");

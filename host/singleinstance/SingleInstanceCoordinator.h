@@ -63,7 +63,7 @@ private:
     Dispatcher dispatch_;
     std::function<void()> activate_;
     SecondInstance onSecondInstance_;
-    FileDescriptor cancel_;
+    base::FileDescriptor cancel_;
     std::thread listener_;
 };
 

@@ -19,7 +19,7 @@ bool SingleInstanceLock::TryAcquire() {
         std::filesystem::create_directories(folder, error);
         if (error) return false;
     }
-    FileDescriptor fd(open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    base::FileDescriptor fd(open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     if (!fd.Valid()) return false;
     if (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
     // Any other lock failure (a file system without flock) counts as acquired: the open file is kept.

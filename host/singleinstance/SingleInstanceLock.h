@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "host/singleinstance/FileDescriptor.h"
+#include "base/FileDescriptor.h"
 
 namespace orv::host {
 
@@ -23,7 +23,7 @@ public:
 
 private:
     std::filesystem::path path_;
-    FileDescriptor fd_;
+    base::FileDescriptor fd_;
 };
 
 }  // namespace orv::host

@@ -2,13 +2,10 @@
 // Only host commands are used, so the checks hold whatever catalogue the CLI is configured with.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "support/CliProcess.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -19,23 +16,11 @@ class OrrinvaleCliTest : public testing::Test {
 protected:
     void SetUp() override { fs::create_directories(folder_ / "home"); }
 
-    struct Result {
-        int ExitCode;
-        std::string Out;
-    };
+    using Result = orv::testing::CliResult;
 
     // Runs the CLI with a private HOME and data folder, standard input from `input`.
     Result Run(const std::string& arguments, const std::string& input = "") {
-        std::ofstream(folder_ / "in.txt") << input;
-        std::string command = "cd '" + folder_.Path().string() + "' && HOME='" + (folder_ / "home").string() +
-                              "' XDG_DATA_HOME='" + (folder_ / "home/.local/share").string() + "' '" +
-                              std::string(ORRINVALE_BINARY_DIR) + "/orrinvale-cli' " + arguments +
-                              " < in.txt > out.txt 2> err.txt";
-        int status = std::system(command.c_str());
-        std::ifstream out(folder_ / "out.txt");
-        std::stringstream text;
-        text << out.rdbuf();
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+        return orv::testing::RunCli(folder_.Path(), folder_ / "home", arguments, input);
     }
 
     orv::testing::TempFolder folder_;

@@ -12,10 +12,8 @@ constexpr SubCommand kSubCommands[] = {
     {"session", RunSessionCommand,
      "read lines NAME<TAB>ARGS from standard input; print STATUS<TAB>TEXT for each (STATUS 0, 1 or -)"},
     {"invoke", RunInvokeCommand, "invoke NAME [ARGS]: one call; print its text; exit 0 for status 0, 1 for status 1"},
-#if ORRINVALE_CLI_HAS_WIRE
     {"wire", RunWireCommand,
      "wire TYPE [--in camel|snake|kebab|declared] [--ci] [--out camel|snake|kebab|declared]; wire --types"},
-#endif
 };
 
 }  // namespace

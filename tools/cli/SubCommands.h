@@ -23,7 +23,7 @@ int RunCommandsCommand(std::span<const std::string> args);
 int RunSessionCommand(std::span<const std::string> args);
 int RunInvokeCommand(std::span<const std::string> args);
 
-// WireCommand.cpp: the table lists it when that file exists (the build defines ORRINVALE_CLI_HAS_WIRE).
+// WireCommand.cpp
 int RunWireCommand(std::span<const std::string> args);
 
 }  // namespace orv::cli

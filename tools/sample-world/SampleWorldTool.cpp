@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "app/library/WorldArchive.h"
+#include "base/AtomicFile.h"
+#include "base/TempPath.h"
 #include "app/library/WorldFolders.h"
 #include "imaging/Bitmap.h"
 #include "imaging/ImageCodec.h"
@@ -382,13 +384,7 @@ void WriteByteList(const fs::path& archive, const fs::path& output) {
         text += (i % 24 == 23) ? ",\n" : ",";
     }
     text += '\n';
-    const fs::path partial = output.string() + ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out) throw std::runtime_error("cannot write " + partial.string());
-    }
-    fs::rename(partial, output);
+    orv::base::WriteFileAtomically(output, text);
 }
 
 }  // namespace
@@ -401,9 +397,9 @@ int main(int argc, char** argv) {
     const fs::path content = argv[1];
     const fs::path zip = argv[2];
     const fs::path bytes = argv[3];
-    const fs::path work = fs::temp_directory_path() / ("orrinvale-sample-world-" + library::NewIdentifier());
     int status = 0;
     try {
+        const orv::base::TempPath work("orrinvale-sample-world-");
         const std::string name = Trimmed(ReadText(content / "world-name.txt"));
         const std::string safe = library::MakeSafeFileName(name);
         if (safe.empty()) throw std::runtime_error("the sample world needs a name");
@@ -428,7 +424,5 @@ int main(int argc, char** argv) {
         std::cerr << "orrinvale-sample-world: " << error.what() << '\n';
         status = 1;
     }
-    std::error_code ignored;
-    fs::remove_all(work, ignored);
     return status;
 }

@@ -12,6 +12,7 @@
 
 #include "export/zip/ZipReader.h"
 #include "storage/Connection.h"
+#include "support/CliProcess.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -22,18 +23,12 @@ class WorldCommandsTest : public ::testing::Test {
 protected:
     // Runs one session; each request line is "name<TAB>arguments"; answers one reply line per request.
     std::vector<std::string> Session(const std::vector<std::string>& requests, const std::string& dialogs = "[]") {
-        {
-            std::ofstream in(folder / "in.txt");
-            for (const auto& request : requests) in << request << '\n';
-        }
-        std::ofstream(folder / "dialogs.json") << dialogs;
-        const std::string command = "cd '" + folder.Path().string() + "' && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME " +
-                                    "HOME='" + Home().string() + "' ORRINVALE_CLI_DIALOG=\"$(cat dialogs.json)\" '" +
-                                    std::string(ORRINVALE_BINARY_DIR) +
-                                    "/orrinvale-cli' session < in.txt > out.txt 2> err.txt";
-        const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        std::ifstream out(folder / "out.txt");
+        std::string input;
+        for (const auto& request : requests) input += request + '\n';
+        const auto result = orv::testing::RunCli(folder.Path(), Home(), "session", input,
+                                                 {"ORRINVALE_CLI_DIALOG=" + dialogs});
+        EXPECT_EQ(result.ExitCode, 0);
+        std::istringstream out(result.Out);
         std::vector<std::string> lines;
         for (std::string line; std::getline(out, line);) lines.push_back(line);
         return lines;

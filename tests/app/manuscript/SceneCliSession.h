@@ -18,29 +18,16 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/CliProcess.h"
 
 namespace orv::testing::manuscript {
 
 namespace fs = std::filesystem;
 
-inline std::string Cli() {
-    return std::string(ORRINVALE_BINARY_DIR) + "/orrinvale-cli";
-}
+using orv::testing::EnvironmentWithHome;
 
-// The environment of the parent with HOME replaced and the XDG overrides removed.
-inline std::vector<std::string> EnvironmentWithHome(const fs::path& home) {
-    std::vector<std::string> entries;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.starts_with("HOME=") || entry.starts_with("XDG_DATA_HOME=") ||
-            entry.starts_with("XDG_CONFIG_HOME=")) {
-            continue;
-        }
-        entries.push_back(entry);
-    }
-    entries.push_back("HOME=" + home.string());
-    return entries;
+inline std::string Cli() {
+    return orv::testing::CliPath();
 }
 
 // "orrinvale-cli session" as a child that the test talks to line by line, so each call can use ids that the

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/commands/CommandGroups.h"
+#include "support/CliProcess.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -19,22 +20,10 @@ namespace fs = std::filesystem;
 
 class AppCliTest : public ::testing::Test {
 protected:
-    struct Result {
-        int ExitCode;
-        std::string Out;
-    };
+    using Result = orv::testing::CliResult;
 
     Result Run(const std::string& arguments, const std::string& input = "") {
-        std::ofstream(folder / "in.txt") << input;
-        const std::string command = "cd '" + folder.Path().string() + "' && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME " +
-                                    "HOME='" + (folder / "home").string() + "' LANG=en_AU.UTF-8 '" +
-                                    std::string(ORRINVALE_BINARY_DIR) + "/orrinvale-cli' " + arguments +
-                                    " < in.txt > out.txt 2> err.txt";
-        const int status = std::system(command.c_str());
-        std::ifstream out(folder / "out.txt");
-        std::stringstream text;
-        text << out.rdbuf();
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+        return orv::testing::RunCli(folder.Path(), folder / "home", arguments, input, {"LANG=en_AU.UTF-8"});
     }
 
     orv::testing::TempFolder folder;

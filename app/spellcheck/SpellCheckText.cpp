@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "checker/Unicode.h"
-#include "json/Utf8.h"
+#include "base/Utf8.h"
 
 namespace orv::app {
 
@@ -46,7 +46,7 @@ std::u16string SpellCheckText::ToUtf16(std::string_view utf8) {
         if (byte < 0x80) {
             ++i;
         } else {
-            cp = json::utf8::DecodeOne(utf8, i);
+            cp = base::utf8::DecodeNext(utf8, i);
         }
         if (cp >= 0x10000) {
             units.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));

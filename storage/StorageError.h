@@ -17,6 +17,12 @@ private:
     int code_;
 };
 
+// A value a store refuses before writing anything (a non-finite position or coordinate).
+class ArgumentError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
 // A call that is not valid in the current state (no project open, a finished transaction reused, an unknown
 // statement parameter).
 class InvalidOperationError : public std::logic_error {

@@ -69,9 +69,11 @@ wire::MoveResult MoveToPosition(UnitOfWork& work, std::int32_t id, double positi
     const bool changed = change.ExecuteNonQuery() > 0;
     std::vector<ItemPosition> renumbered;
     if (changed) {
+        // A set that is the whole table (the shared sections) has no use for the moved row's id.
         const DbParameter moved{"@id", static_cast<std::int64_t>(id)};
+        const bool usesId = move.SiblingsSql.find("@id") != std::string_view::npos;
         renumbered = PositionNormalizer::NormalizeIfDegenerate(work, move.SiblingsSql, move.RenumberSql,
-                                                               std::span(&moved, 1));
+                                                               std::span(&moved, usesId ? 1 : 0));
     }
     return ToMoveResult(changed, renumbered);
 }

@@ -90,7 +90,9 @@ std::string WorldService::GetBackupFileName(const std::optional<std::string>& wo
 wire::BackupResult WorldService::BackupWorld(std::int32_t id, const std::optional<std::string>& destination) const {
     wire::BackupResult result;
     result.Message = "Backup failed.";
-    std::optional<wire::World> world = worlds_->GetById(id);
+    std::optional<wire::World> world =
+        storage::Complete(worlds_->BeginWork(storage::WorkKind::Read),
+                          [&](storage::UnitOfWork& work) { return worlds_->GetById(work, id); });
     if (!world || !destination || destination->empty()) return result;
     const fs::path folder = world->FolderPath.value_or(std::string());
     std::error_code error;
@@ -149,7 +151,9 @@ void WorldService::ImportFromFolder(const fs::path& source, const std::optional<
 
     if (library::NormalizedPath(fs::path(sourcePath).parent_path()) == libraryPath && !folderName.starts_with('.')) {
         const fs::path registered = libraryFolder / folderName;
-        if (auto existing = worlds_->GetByFolderPath(registered.string())) {
+        if (auto existing = storage::Complete(
+                worlds_->BeginWork(storage::WorkKind::Read),
+                [&](storage::UnitOfWork& work) { return worlds_->GetByFolderPath(work, registered.string()); })) {
             succeed(std::move(existing));
             result.AlreadyInLibrary = true;
         } else {
@@ -226,7 +230,9 @@ wire::World WorldService::ReplaceWorld(const fs::path& source, const fs::path& t
         fs::rename(target, residue);
         movedAside = true;
         fs::rename(staging, target);
-        if (auto old = worlds_->GetByFolderPath(target.string())) worlds_->Delete(old->Id);
+        storage::Complete(worlds_->BeginWork(storage::WorkKind::Write), [&](storage::UnitOfWork& work) {
+            if (auto old = worlds_->GetByFolderPath(work, target.string())) worlds_->Delete(work, old->Id);
+        });
         world = RegisterWorld(name, target);
     } catch (...) {
         std::error_code ignored;

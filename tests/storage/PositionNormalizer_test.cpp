@@ -149,7 +149,8 @@ TEST(PositionNormalizer, AMoveToANonFinitePositionWritesNothing) {
             "CREATE TABLE item (id INTEGER PRIMARY KEY, parent_id INTEGER, position REAL NOT NULL, updated_on TEXT);"
             "INSERT INTO item VALUES (1, 1, 1.0, 'then'), (2, 1, 1.0, 'then');");
     }
-    const RowMove move{"UPDATE item SET position = @position, updated_on = @updatedOn WHERE id = @id;", {},
+    const RowMove move{"UPDATE item SET position = @position, updated_on = @updatedOn WHERE id = @id;",
+                       {},
                        "SELECT id, position FROM item WHERE parent_id = (SELECT parent_id FROM item WHERE id = @id) "
                        "ORDER BY position, id;",
                        kUpdate};

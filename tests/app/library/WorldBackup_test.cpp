@@ -13,6 +13,9 @@
 #include "export/zip/ZipReader.h"
 #include "export/zip/ZipWriter.h"
 #include "storage/Connection.h"
+#include "support/CommittedWork.h"
+
+using orv::testing::Committed;
 
 namespace orv::app {
 namespace {
@@ -144,7 +147,7 @@ TEST_F(WorldBackupTest, RestoringAWorldStillInTheLibraryAsksThenKeepsBoth) {
         EXPECT_TRUE(fs::exists(folder / "Saga.orrinvale"));
         EXPECT_TRUE(fs::is_directory(folder / "Exports"));
     }
-    EXPECT_EQ(repository_->GetAll().size(), 3u);
+    EXPECT_EQ(repository_->GetAll(Committed(repository_)).size(), 3u);
     for (const auto& name : Children(Tmp())) EXPECT_FALSE(name.starts_with("Orrinvale_Import_")) << name;
 }
 
@@ -184,7 +187,7 @@ TEST_F(WorldBackupTest, ReplacingGivesANewEntryAndDropsTheOldStatistics) {
     EXPECT_EQ(Children(Library()), std::vector<std::string>{"Saga"});
     EXPECT_EQ(CountRows(Library() / "Saga" / "Saga.orrinvale", "shared_back_matter_section"), 1);
     EXPECT_EQ(CountRows(config_->SettingsDatabasePath, "writing_stats_by_day"), 0);
-    EXPECT_EQ(repository_->GetAll().size(), 1u);
+    EXPECT_EQ(repository_->GetAll(Committed(repository_)).size(), 1u);
 }
 
 TEST_F(WorldBackupTest, AReplacementThatFailsBeforeTheSwapLeavesTheOldWorld) {
@@ -193,7 +196,7 @@ TEST_F(WorldBackupTest, AReplacementThatFailsBeforeTheSwapLeavesTheOldWorld) {
     EXPECT_ANY_THROW(Service().ReplaceWorld(Tmp() / "no such folder", Library() / "Saga", "Saga"));
     EXPECT_EQ(Children(Library()), std::vector<std::string>{"Saga"});
     EXPECT_TRUE(fs::exists(Library() / "Saga" / "Saga.orrinvale"));
-    EXPECT_TRUE(repository_->GetById(world.Id));
+    EXPECT_TRUE(repository_->GetById(Committed(repository_), world.Id));
 }
 
 TEST_F(WorldBackupTest, AReplacementThatFailsAfterTheSwapKeepsTheNewFolderAndCleansUpLater) {

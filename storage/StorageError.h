@@ -19,6 +19,12 @@ private:
     int code_;
 };
 
+// A value a store refuses before writing anything (a non-finite position or coordinate).
+class ArgumentError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
 // A call that is not valid in the current state (no project open, a finished transaction reused, an unknown
 // statement parameter): the one kind every subsystem throws.
 using InvalidOperationError = base::InvalidOperationError;

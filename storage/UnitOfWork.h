@@ -10,6 +10,8 @@
 #pragma once
 
 #include <filesystem>
+#include <type_traits>
+#include <utility>
 
 #include "storage/Connection.h"
 
@@ -46,6 +48,20 @@ private:
     Transaction transaction_;
     WorkKind kind_;
 };
+
+// Runs call(work) and commits when it returns; an exception leaves the unit to roll back. For a command that is a
+// single store call:  return Complete(scenes->BeginWork(WorkKind::Read), [&](UnitOfWork& work) { return ...; });
+template <class Call>
+std::invoke_result_t<Call, UnitOfWork&> Complete(UnitOfWork work, Call&& call) {
+    if constexpr (std::is_void_v<std::invoke_result_t<Call, UnitOfWork&>>) {
+        std::forward<Call>(call)(work);
+        work.Commit();
+    } else {
+        auto result = std::forward<Call>(call)(work);
+        work.Commit();
+        return result;
+    }
+}
 
 // A unit on a database file through the shared pool (the application database, another world's file).
 UnitOfWork BeginWork(const std::filesystem::path& databasePath, WorkKind kind);

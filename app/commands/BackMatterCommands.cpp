@@ -6,7 +6,6 @@
 #include "app/commands/CommandGroups.h"
 #include "app/commands/CommandRegistrar.h"
 #include "app/manuscript/BackMatterService.h"
-#include "storage/repositories/BackMatterSectionRepository.h"
 #include "storage/repositories/SharedBackMatterSectionRepository.h"
 #include "wire/contracts/CountResult.h"
 #include "wire/contracts/HiddenBackMatterRequest.h"
@@ -25,13 +24,11 @@ wire::CountResult CountOf(int count) {
 
 host::BraskBuilder& AddBackMatterCommands(host::BraskBuilder& builder) {
     using Service = std::shared_ptr<BackMatterService>;
-    using Sections = std::shared_ptr<storage::BackMatterSectionRepository>;
-    using Shared = std::shared_ptr<storage::SharedBackMatterSectionRepository>;
     using storage::SharedSectionCount;
     return RegisterCommands(
         builder,
         Function("getBackMatterSections",
-                 [](std::int32_t draftId, Sections sections) { return sections->GetByDraftId(draftId); }),
+                 [](std::int32_t draftId, Service service) { return service->GetSections(draftId); }),
         Function("createBackMatterSection", [](std::int32_t draftId, std::string name,
                                                Service service) { return service->CreateSection(draftId, name); }),
         Function("renameBackMatterSection",
@@ -39,7 +36,7 @@ host::BraskBuilder& AddBackMatterCommands(host::BraskBuilder& builder) {
         Function("updateBackMatterSectionContent", [](std::int32_t id, std::optional<std::string> content,
                                                       Service service) { return service->UpdateContent(id, content); }),
         Function("reorderBackMatterSection", [](std::int32_t id, double position,
-                                                Sections sections) { return sections->UpdatePosition(id, position); }),
+                                                Service service) { return service->ReorderSection(id, position); }),
         Function("deleteBackMatterSection",
                  [](std::int32_t id, Service service) { return service->DeleteSection(id); }),
         Function("getBackMatterStatus",
@@ -55,7 +52,7 @@ host::BraskBuilder& AddBackMatterCommands(host::BraskBuilder& builder) {
                  [](std::int32_t id, Service service) { return service->ResetSectionToShared(id); }),
         Function("applyBackMatterSectionToShared",
                  [](std::int32_t id, Service service) { return service->ApplySectionToShared(id); }),
-        Function("getSharedBackMatterSections", [](Shared shared) { return shared->GetAll(); }),
+        Function("getSharedBackMatterSections", [](Service service) { return service->GetSharedSections(); }),
         Function("createSharedBackMatterSection",
                  [](std::string name, Service service) { return service->CreateSharedSection(name); }),
         Function(
@@ -66,12 +63,17 @@ host::BraskBuilder& AddBackMatterCommands(host::BraskBuilder& builder) {
                      return service->UpdateSharedContent(id, content);
                  }),
         Function("reorderSharedBackMatterSection",
-                 [](std::int32_t id, double position, Shared shared) { return shared->UpdatePosition(id, position); }),
+                 [](std::int32_t id, double position, Service service) {
+                     return service->ReorderSharedSection(id, position);
+                 }),
         Function("getSharedBackMatterSectionUsage",
-                 [](std::int32_t id, Shared shared) { return CountOf(shared->Count(id, SharedSectionCount::Usage)); }),
-        Function(
-            "getSharedBackMatterSectionFollowers",
-            [](std::int32_t id, Shared shared) { return CountOf(shared->Count(id, SharedSectionCount::Followers)); }),
+                 [](std::int32_t id, Service service) {
+                     return CountOf(service->CountSharedSection(id, SharedSectionCount::Usage));
+                 }),
+        Function("getSharedBackMatterSectionFollowers",
+                 [](std::int32_t id, Service service) {
+                     return CountOf(service->CountSharedSection(id, SharedSectionCount::Followers));
+                 }),
         Function("deleteSharedBackMatterSection",
                  [](std::int32_t id, Service service) { return service->DeleteSharedSection(id); }));
 }

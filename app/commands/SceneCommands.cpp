@@ -7,18 +7,16 @@
 #include "app/commands/CommandGroups.h"
 #include "app/commands/CommandRegistrar.h"
 #include "app/manuscript/SceneService.h"
-#include "storage/repositories/SceneRepository.h"
 #include "wire/contracts/SceneWordCountTargetRequest.h"
 
 namespace orv::app {
 
 host::BraskBuilder& AddSceneCommands(host::BraskBuilder& builder) {
     using Service = std::shared_ptr<SceneService>;
-    using Store = std::shared_ptr<storage::SceneRepository>;
     return RegisterCommands(
         builder,
-        Function("getScenes", [](std::int32_t chapterId, Store scenes) { return scenes->GetByChapterId(chapterId); }),
-        Function("getScene", [](std::int32_t id, Store scenes) { return scenes->GetById(id); }),
+        Function("getScenes", [](std::int32_t chapterId, Service service) { return service->GetScenes(chapterId); }),
+        Function("getScene", [](std::int32_t id, Service service) { return service->GetScene(id); }),
         Function("createScene", [](std::int32_t chapterId, std::string name,
                                    Service service) { return service->CreateScene(chapterId, name); }),
         Function("updateSceneContent",
@@ -32,13 +30,13 @@ host::BraskBuilder& AddSceneCommands(host::BraskBuilder& builder) {
                      return service->UpdateSceneWordCountTarget(request.Id, request.Target);
                  }),
         Function("reorderScene",
-                 [](std::int32_t id, double position, Store scenes) { return scenes->UpdatePosition(id, position); }),
+                 [](std::int32_t id, double position, Service service) { return service->ReorderScene(id, position); }),
         Function("moveScene", [](std::int32_t id, std::int32_t chapterId, double position,
-                                 Store scenes) { return scenes->Move(id, chapterId, position); }),
+                                 Service service) { return service->MoveScene(id, chapterId, position); }),
         Function("deleteScene", [](std::int32_t id, Service service) { return service->DeleteScene(id); }),
         Action("createSnapshot", [](std::int32_t sceneId, std::optional<std::string> content, std::int32_t keepCount,
                                     Service service) { service->CreateSnapshot(sceneId, content, keepCount); }),
-        Function("getSnapshots", [](std::int32_t sceneId, Store scenes) { return scenes->GetSnapshots(sceneId); }),
+        Function("getSnapshots", [](std::int32_t sceneId, Service service) { return service->GetSnapshots(sceneId); }),
         Function("restoreSnapshot", [](std::int32_t snapshotId, std::int32_t keepCount, Service service) {
             return service->RestoreSnapshot(snapshotId, keepCount);
         }));

@@ -42,7 +42,8 @@ host::BraskBuilder& AddWorldCommands(host::BraskBuilder& builder) {
         Function("importDiscoveredWorlds", [](Service worlds) { return worlds->ImportDiscoveredWorlds(); }),
         Function("getWorld",
                  [](std::int32_t id, std::shared_ptr<storage::WorldRepository> repository) {
-                     return repository->GetById(id);
+                     return storage::Complete(repository->BeginWork(storage::WorkKind::Read),
+                                              [&](storage::UnitOfWork& work) { return repository->GetById(work, id); });
                  }),
         Function("createWorld",
                  [](std::optional<std::string> name, Service worlds) {
@@ -71,10 +72,9 @@ host::BraskBuilder& AddWorldCommands(host::BraskBuilder& builder) {
                  }),
         Function("completeImport", [](std::optional<std::string> path, bool replace,
                                       Service worlds) { return worlds->Import(path, replace); }),
-        Function("getWorldItemsByType",
-                 [](std::int32_t type, std::shared_ptr<WorldItemService> items) {
-                     return items->GetItemsByType(type);
-                 }),
+        Function(
+            "getWorldItemsByType",
+            [](std::int32_t type, std::shared_ptr<WorldItemService> items) { return items->GetItemsByType(type); }),
         Function("getBacklinks",
                  [](std::int32_t id, std::shared_ptr<WorldItemService> items) { return items->GetBacklinks(id); }),
         Function("backupWorld", [](std::int32_t id, std::optional<std::string> name, Service worlds, Dialogs dialogs) {

@@ -54,7 +54,11 @@ void GuidebookSeeder::Seed(std::optional<std::span<const std::uint8_t>> archive)
             log_->Write(kLogError, kSource, "Guidebook world resource has no world file at its top level.");
             return;
         }
-        if (storage::AppSettingsRepository(config_->SettingsDatabasePath).GetSeededGuide() == name) return;
+        const storage::AppSettingsRepository appSettings(config_->SettingsDatabasePath);
+        const auto seeded =
+            storage::Complete(appSettings.BeginWork(storage::WorkKind::Read),
+                              [&](storage::UnitOfWork& work) { return appSettings.GetSeededGuide(work); });
+        if (seeded == name) return;
 
         const fs::path target = fs::path(config_->WorldsFolder) / MakeSafeFileName(*name);
         std::error_code error;

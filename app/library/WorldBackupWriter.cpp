@@ -45,7 +45,9 @@ wire::BackupResult WorldBackupWriter::BackupWorld(std::int32_t id,
                                                   const std::optional<std::string>& destination) const {
     wire::BackupResult result;
     result.Message = "Backup failed.";
-    std::optional<wire::World> world = worlds_->GetById(id);
+    std::optional<wire::World> world =
+        storage::Complete(worlds_->BeginWork(storage::WorkKind::Read),
+                          [&](storage::UnitOfWork& work) { return worlds_->GetById(work, id); });
     if (!world || !destination || destination->empty()) return result;
     const fs::path folder = world->FolderPath.value_or(std::string());
     std::error_code error;

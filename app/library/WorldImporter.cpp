@@ -134,7 +134,9 @@ void WorldImporter::ImportFromFolder(const fs::path& source, const std::optional
 
     if (NormalizedPath(fs::path(sourcePath).parent_path()) == libraryPath && !folderName.starts_with('.')) {
         const fs::path registered = libraryFolder / folderName;
-        if (auto existing = worlds_->GetByFolderPath(registered.string())) {
+        if (auto existing = storage::Complete(
+                worlds_->BeginWork(storage::WorkKind::Read),
+                [&](storage::UnitOfWork& work) { return worlds_->GetByFolderPath(work, registered.string()); })) {
             succeed(std::move(existing));
             result.AlreadyInLibrary = true;
         } else {
@@ -214,7 +216,9 @@ wire::World WorldImporter::ReplaceWorld(const fs::path& source, const fs::path& 
         fs::rename(target, residue);
         movedAside = true;
         fs::rename(staging, target);
-        if (auto old = worlds_->GetByFolderPath(target.string())) worlds_->Delete(old->Id);
+        storage::Complete(worlds_->BeginWork(storage::WorkKind::Write), [&](storage::UnitOfWork& work) {
+            if (auto old = worlds_->GetByFolderPath(work, target.string())) worlds_->Delete(work, old->Id);
+        });
         world = RegisterWorld(*worlds_, name, target);
     } catch (...) {
         std::error_code ignored;

@@ -12,7 +12,8 @@ wire::World RegisterWorld(storage::WorldRepository& worlds, const std::string& n
     world.FolderPath = folder.string();
     world.CreatedOn = json::DateTime::UtcNow();
     world.LastOpenedOn = world.CreatedOn;
-    return worlds.Insert(std::move(world));
+    return storage::Complete(worlds.BeginWork(storage::WorkKind::Write),
+                             [&](storage::UnitOfWork& work) { return worlds.Insert(work, std::move(world)); });
 }
 
 }  // namespace orv::app::library

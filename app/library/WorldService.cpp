@@ -55,7 +55,8 @@ fs::path WorldService::LibraryFolder() const {
 }
 
 std::vector<wire::World> WorldService::GetWorlds() const {
-    std::vector<wire::World> all = worlds_->GetAll();
+    std::vector<wire::World> all = storage::Complete(worlds_->BeginWork(storage::WorkKind::Read),
+                                                     [&](storage::UnitOfWork& work) { return worlds_->GetAll(work); });
     for (auto& world : all) world.IsMissing = !GetDbPath(world.FolderPath.value_or(std::string()));
     return all;
 }
@@ -67,7 +68,8 @@ std::vector<wire::World> WorldService::ImportDiscoveredWorlds() const {
     if (!fs::is_directory(libraryFolder, missing)) return added;
     try {
         std::set<std::string> known;
-        for (const auto& world : worlds_->GetAll()) {
+        for (const auto& world : storage::Complete(worlds_->BeginWork(storage::WorkKind::Read),
+                                                   [&](storage::UnitOfWork& work) { return worlds_->GetAll(work); })) {
             known.insert(library::NormalizedPath(world.FolderPath.value_or(std::string())));
         }
         std::vector<fs::path> folders;
@@ -104,18 +106,23 @@ std::optional<wire::World> WorldService::CreateWorld(const std::optional<std::st
     // replaced.
     CloseWorld();
     manager_->Create(folder / (safe + std::string(library::kProjectExtension)));
-    storage::SharedBackMatterSectionRepository(manager_).Insert(
-        storage::SharedBackMatterSectionRepository::CreateDefault());
+    storage::Complete(manager_->BeginWork(storage::WorkKind::Write), [](storage::UnitOfWork& work) {
+        storage::SharedBackMatterSectionRepository::Insert(work,
+                                                           storage::SharedBackMatterSectionRepository::CreateDefault());
+    });
 
     wire::World world;
     world.Name = *name;
     world.FolderPath = folder.string();
     world.CreatedOn = json::DateTime::UtcNow();
-    return worlds_->Insert(std::move(world));
+    return storage::Complete(worlds_->BeginWork(storage::WorkKind::Write),
+                             [&](storage::UnitOfWork& work) { return worlds_->Insert(work, std::move(world)); });
 }
 
 std::optional<wire::World> WorldService::OpenWorld(std::int32_t id) const {
-    std::optional<wire::World> world = worlds_->GetById(id);
+    std::optional<wire::World> world =
+        storage::Complete(worlds_->BeginWork(storage::WorkKind::Read),
+                          [&](storage::UnitOfWork& work) { return worlds_->GetById(work, id); });
     if (!world) return std::nullopt;
     std::optional<fs::path> database = GetDbPath(world->FolderPath.value_or(std::string()));
     if (!database) return std::nullopt;
@@ -123,7 +130,9 @@ std::optional<wire::World> WorldService::OpenWorld(std::int32_t id) const {
     manager_->Open(*database);
     sweeper_->SweepInBackground();
     world->LastOpenedOn = json::DateTime::UtcNow();
-    worlds_->UpdateLastOpenedOn(world->Id, *world->LastOpenedOn);
+    storage::Complete(worlds_->BeginWork(storage::WorkKind::Write), [&](storage::UnitOfWork& work) {
+        return worlds_->UpdateLastOpenedOn(work, world->Id, *world->LastOpenedOn);
+    });
     world->IsMissing = false;
     return world;
 }
@@ -136,7 +145,9 @@ void WorldService::CloseWorld() const {
 
 wire::FunctionResult WorldService::DeleteWorld(std::int32_t id) const {
     wire::FunctionResult result;
-    std::optional<wire::World> world = worlds_->GetById(id);
+    std::optional<wire::World> world =
+        storage::Complete(worlds_->BeginWork(storage::WorkKind::Read),
+                          [&](storage::UnitOfWork& work) { return worlds_->GetById(work, id); });
     if (!world) {
         result.Message = "World not found";
         return result;
@@ -160,7 +171,8 @@ wire::FunctionResult WorldService::DeleteWorld(std::int32_t id) const {
             result.Message = "Unable to delete world \u2014 a file may be in use.";
             return result;
         }
-        result.Success = worlds_->Delete(id);
+        result.Success = storage::Complete(worlds_->BeginWork(storage::WorkKind::Write),
+                                           [&](storage::UnitOfWork& work) { return worlds_->Delete(work, id); });
         std::error_code removeError;
         fs::remove_all(residue, removeError);
         if (removeError) {
@@ -168,7 +180,8 @@ wire::FunctionResult WorldService::DeleteWorld(std::int32_t id) const {
                                     residue.string() + "' (" + removeError.message() + ")");
         }
     } else {
-        result.Success = worlds_->Delete(id);
+        result.Success = storage::Complete(worlds_->BeginWork(storage::WorkKind::Write),
+                                           [&](storage::UnitOfWork& work) { return worlds_->Delete(work, id); });
     }
     return result;
 }
@@ -179,7 +192,8 @@ wire::FunctionResult WorldService::UpdateWorldName(std::int32_t id, const std::o
         result.Message = "Name cannot be null or empty";
         return result;
     }
-    result.Success = worlds_->UpdateName(id, *name);
+    result.Success = storage::Complete(worlds_->BeginWork(storage::WorkKind::Write),
+                                       [&](storage::UnitOfWork& work) { return worlds_->UpdateName(work, id, *name); });
     return result;
 }
 

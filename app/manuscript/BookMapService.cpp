@@ -4,19 +4,25 @@
 #include <algorithm>
 
 #include "json/DateTime.h"
+#include "storage/PositionNormalizer.h"
 #include "wire/contracts/LocationMapEnums.h"
 
 namespace orv::app {
+
+using storage::UnitOfWork;
+using storage::WorkKind;
 
 MapService::MapService(std::shared_ptr<storage::MapRepository> maps, std::shared_ptr<ImageService> images)
     : maps_(std::move(maps)), images_(std::move(images)) {}
 
 std::vector<wire::Map> MapService::GetMaps(std::int32_t draftId) const {
-    return maps_->GetByDraftId(draftId);
+    return storage::Complete(maps_->BeginWork(WorkKind::Read),
+                             [&](UnitOfWork& work) { return maps_->GetByDraftId(work, draftId); });
 }
 
 wire::Map MapService::CreateMap(std::int32_t draftId) const {
-    const std::vector<wire::Map> existing = maps_->GetByDraftId(draftId);
+    auto work = maps_->BeginWork(WorkKind::Write);
+    const std::vector<wire::Map> existing = maps_->GetByDraftId(work, draftId);
     double position = 1;
     if (!existing.empty()) {
         double largest = 0;
@@ -28,17 +34,24 @@ wire::Map MapService::CreateMap(std::int32_t draftId) const {
     map.PageSpan = 0;
     map.Position = position;
     map.CreatedOn = json::DateTime::UtcNow();
-    return maps_->Insert(std::move(map));
+    map = maps_->Insert(work, std::move(map));
+    work.Commit();
+    return map;
 }
 
 wire::FunctionResult MapService::UpdateMap(const std::optional<wire::Map>& map) const {
-    if (!map) return wire::MakeFunctionResult(false);
-    return wire::MakeFunctionResult(maps_->Update(ApplyLimits(*map)));
+    // A non-finite position would be stored and then break every listing of the draft's maps.
+    if (!map || !storage::IsFinitePosition(map->Position)) return wire::MakeFunctionResult(false);
+    return wire::MakeFunctionResult(storage::Complete(
+        maps_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) { return maps_->Update(work, ApplyLimits(*map)); }));
 }
 
 wire::FunctionResult MapService::DeleteMap(std::int32_t mapId) const {
+    const bool deleted = storage::Complete(maps_->BeginWork(WorkKind::Write),
+                                           [&](UnitOfWork& work) { return maps_->Delete(work, mapId); });
+    // The picture goes only once the row's delete has committed (or found no row): a failed delete keeps both.
     images_->RemoveMapImage(mapId);
-    if (!maps_->Delete(mapId)) return wire::MakeFunctionResult(false, kMapNotFound);
+    if (!deleted) return wire::MakeFunctionResult(false, kMapNotFound);
     return wire::MakeFunctionResult(true);
 }
 

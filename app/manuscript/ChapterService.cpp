@@ -8,12 +8,16 @@
 
 namespace orv::app {
 
+using storage::UnitOfWork;
+using storage::WorkKind;
+
 ChapterService::ChapterService(std::shared_ptr<storage::ChapterRepository> chapters,
                                std::shared_ptr<storage::SceneRepository> scenes)
     : chapters_(std::move(chapters)), scenes_(std::move(scenes)) {}
 
 std::vector<wire::Chapter> ChapterService::GetChapters(std::int32_t draftId) const {
-    return chapters_->GetByDraftId(draftId);
+    return storage::Complete(chapters_->BeginWork(WorkKind::Read),
+                             [&](UnitOfWork& work) { return chapters_->GetByDraftId(work, draftId); });
 }
 
 wire::CreateChapterResult ChapterService::CreateChapter(std::int32_t draftId, const std::optional<std::string>& title,
@@ -21,40 +25,48 @@ wire::CreateChapterResult ChapterService::CreateChapter(std::int32_t draftId, co
     wire::CreateChapterResult result;
     if (IsBlank(title)) return result;
 
+    auto work = chapters_->BeginWork(WorkKind::Write);
     wire::Chapter chapter;
     chapter.Title = title;
     chapter.DraftId = draftId;
-    chapter.Position = chapters_->GetMaxPosition(draftId) + 1;
+    chapter.Position = chapters_->GetMaxPosition(work, draftId) + 1;
     chapter.Type = type;
     chapter.CreatedOn = json::DateTime::UtcNow();
     if (type == static_cast<std::int32_t>(storage::ChapterType::PartPage)) {
         chapter.Content = exporting::delta::EmptyDeltaJson;
     }
-    result.Chapter = chapters_->Insert(std::move(chapter));
+    result.Chapter = chapters_->Insert(work, std::move(chapter));
 
     if (type == static_cast<std::int32_t>(storage::ChapterType::Chapter)) {
-        result.Scene = scenes_->Insert(SceneService::NewScene(result.Chapter->Id, "Scene 1", 1));
+        result.Scene = scenes_->Insert(work, SceneService::NewScene(result.Chapter->Id, "Scene 1", 1));
     }
+    work.Commit();
     return result;
 }
 
 wire::FunctionResult ChapterService::UpdateChapterTitle(std::int32_t chapterId,
                                                         const std::optional<std::string>& title) const {
     if (IsBlank(title)) return wire::MakeFunctionResult(false, kTitleCannotBeEmpty);
-    return wire::MakeFunctionResult(chapters_->UpdateTitle(chapterId, *title));
+    return wire::MakeFunctionResult(storage::Complete(chapters_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
+        return chapters_->UpdateTitle(work, chapterId, *title);
+    }));
 }
 
 wire::FunctionResult ChapterService::UpdateChapter(const std::optional<wire::Chapter>& chapter) const {
     if (!chapter || IsBlank(chapter->Title)) return wire::MakeFunctionResult(false);
-    return wire::MakeFunctionResult(chapters_->Update(*chapter));
+    return wire::MakeFunctionResult(storage::Complete(
+        chapters_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) { return chapters_->Update(work, *chapter); }));
 }
 
 wire::MoveResult ChapterService::ReorderChapter(std::int32_t chapterId, double position) const {
-    return chapters_->UpdatePosition(chapterId, position);
+    return storage::Complete(chapters_->BeginWork(WorkKind::Write),
+                             [&](UnitOfWork& work) { return chapters_->UpdatePosition(work, chapterId, position); });
 }
 
 wire::FunctionResult ChapterService::DeleteChapter(std::int32_t chapterId) const {
-    if (chapters_->Delete(chapterId)) return wire::MakeFunctionResult(true);
+    const bool deleted = storage::Complete(chapters_->BeginWork(WorkKind::Write),
+                                           [&](UnitOfWork& work) { return chapters_->Delete(work, chapterId); });
+    if (deleted) return wire::MakeFunctionResult(true);
     return wire::MakeFunctionResult(false, kChapterNotFound);
 }
 

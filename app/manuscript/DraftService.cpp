@@ -14,7 +14,39 @@ namespace orv::app {
 namespace {
 
 using storage::DraftColumn;
+using storage::UnitOfWork;
+using storage::WorkKind;
 using wire::FrontMatterType;
+
+// Image files copied for rows of an uncommitted unit: removed again unless kept once the unit has committed.
+class CopiedImages {
+public:
+    explicit CopiedImages(const ImageService& images) : images_(images) {}
+    CopiedImages(const CopiedImages&) = delete;
+    CopiedImages& operator=(const CopiedImages&) = delete;
+    ~CopiedImages() {
+        if (kept_) return;
+        for (const auto& [slot, id] : made_) {
+            try {
+                images_.RemoveImage(slot, id);
+            } catch (...) {
+                // The command's own failure is the one to report; a file left behind is only residue.
+            }
+        }
+    }
+
+    std::optional<std::string> Copy(ImageSlot slot, std::int64_t sourceId, std::int64_t targetId) {
+        auto name = images_.CopyImage(slot, sourceId, targetId);
+        if (name && sourceId != targetId) made_.emplace_back(slot, targetId);
+        return name;
+    }
+    void Keep() noexcept { kept_ = true; }
+
+private:
+    const ImageService& images_;
+    std::vector<std::pair<ImageSlot, std::int64_t>> made_;
+    bool kept_ = false;
+};
 
 bool HasText(const std::optional<std::string>& text) {
     return !IsBlank(text);
@@ -93,18 +125,28 @@ DraftService::DraftService(std::shared_ptr<storage::DraftRepository> drafts,
       images_(std::move(images)) {}
 
 std::vector<wire::Draft> DraftService::GetDrafts(std::int32_t bookId) const {
-    return drafts_->GetByBookId(bookId);
+    return storage::Complete(drafts_->BeginWork(WorkKind::Read),
+                             [&](UnitOfWork& work) { return drafts_->GetByBookId(work, bookId); });
 }
 
 std::optional<wire::TitlePage> DraftService::GetTitlePage(std::int32_t draftId) const {
-    return titlePages_->GetByDraftId(draftId);
+    return storage::Complete(drafts_->BeginWork(WorkKind::Read),
+                             [&](UnitOfWork& work) { return titlePages_->GetByDraftId(work, draftId); });
 }
 
 bool DraftService::DraftExists(std::int32_t draftId) const {
-    return drafts_->GetById(draftId).has_value();
+    return storage::Complete(drafts_->BeginWork(WorkKind::Read),
+                             [&](UnitOfWork& work) { return drafts_->GetById(work, draftId).has_value(); });
 }
 
 std::optional<wire::Draft> DraftService::CreateDraft(std::int32_t bookId,
+                                                     const std::optional<std::string>& name) const {
+    if (IsBlank(name)) return std::nullopt;
+    return storage::Complete(drafts_->BeginWork(WorkKind::Write),
+                             [&](UnitOfWork& work) { return CreateDraft(work, bookId, name); });
+}
+
+std::optional<wire::Draft> DraftService::CreateDraft(UnitOfWork& work, std::int32_t bookId,
                                                      const std::optional<std::string>& name) const {
     if (IsBlank(name)) return std::nullopt;
 
@@ -113,10 +155,10 @@ std::optional<wire::Draft> DraftService::CreateDraft(std::int32_t bookId,
     draft.BookId = bookId;
     draft.HiddenFrontMatter.emplace();
     draft.CreatedOn = json::DateTime::UtcNow();
-    draft = drafts_->Insert(std::move(draft));
+    draft = drafts_->Insert(work, std::move(draft));
 
-    titlePages_->Insert(CreateDefaultTitlePage(draft));
-    backMatter_->SeedNewDraft(draft.Id);
+    titlePages_->Insert(work, CreateDefaultTitlePage(work, draft));
+    backMatter_->SeedNewDraft(work, draft.Id);
 
     wire::Chapter chapter;
     chapter.Title = "Chapter 1";
@@ -124,9 +166,9 @@ std::optional<wire::Draft> DraftService::CreateDraft(std::int32_t bookId,
     chapter.Position = 1;
     chapter.Type = static_cast<std::int32_t>(storage::ChapterType::Chapter);
     chapter.CreatedOn = json::DateTime::UtcNow();
-    chapter = chapters_->Insert(std::move(chapter));
+    chapter = chapters_->Insert(work, std::move(chapter));
 
-    scenes_->Insert(SceneService::NewScene(chapter.Id, "Scene 1", 1));
+    scenes_->Insert(work, SceneService::NewScene(chapter.Id, "Scene 1", 1));
 
     return draft;
 }
@@ -135,82 +177,105 @@ std::optional<wire::Draft> DraftService::CreateDraftFromExisting(std::int32_t so
                                                                  const std::optional<std::string>& name) const {
     if (IsBlank(name)) return std::nullopt;
 
-    const std::vector<wire::Chapter> sourceChapters = chapters_->GetByDraftId(sourceDraftId);
-    storage::DraftCopyResult copy = drafts_->CopyDraft(sourceDraftId, *name);
+    auto work = drafts_->BeginWork(WorkKind::Write);
+    // Files copied for rows of this unit carry the rows' new ids; ids that a rollback frees are handed out again, so
+    // the files must go with the rows they were made for.
+    CopiedImages copied(*images_);
+
+    const std::vector<wire::Chapter> sourceChapters = chapters_->GetByDraftId(work, sourceDraftId);
+    storage::DraftCopyResult copy = drafts_->CopyDraft(work, sourceDraftId, *name);
     wire::Draft& draft = copy.Draft;
 
-    if (const auto sourcePage = titlePages_->GetByDraftId(sourceDraftId)) {
+    if (const auto sourcePage = titlePages_->GetByDraftId(work, sourceDraftId)) {
         wire::TitlePage page = *sourcePage;
         page.Id = 0;
         page.DraftId = draft.Id;
         page.CreatedOn = json::DateTime::UtcNow();
         page.UpdatedOn = std::nullopt;
-        titlePages_->Insert(std::move(page));
+        titlePages_->Insert(work, std::move(page));
     }
 
     for (const wire::Chapter& chapter : sourceChapters) {
         if (!chapter.HeaderImagePath || chapter.HeaderImagePath->empty()) continue;
         const auto target = copy.ChapterIdMap.find(chapter.Id);
         if (target == copy.ChapterIdMap.end()) continue;
-        chapters_->UpdateHeaderImagePath(target->second, images_->CopyChapterImage(chapter.Id, target->second));
+        chapters_->UpdateHeaderImagePath(work, target->second,
+                                         copied.Copy(ImageSlot::ChapterImage, chapter.Id, target->second));
     }
 
     if (draft.DefaultChapterImagePath && !draft.DefaultChapterImagePath->empty()) {
-        draft.DefaultChapterImagePath = images_->CopyDraftDefaultChapterImage(sourceDraftId, draft.Id);
-        drafts_->UpdateColumn(draft.Id, DraftColumn::DefaultChapterImagePath, draft.DefaultChapterImagePath);
+        draft.DefaultChapterImagePath = copied.Copy(ImageSlot::DraftDefaultChapterImage, sourceDraftId, draft.Id);
+        drafts_->UpdateColumn(work, draft.Id, DraftColumn::DefaultChapterImagePath, draft.DefaultChapterImagePath);
     }
 
-    if (auto page = titlePages_->GetByDraftId(draft.Id); page && page->ImagePath && !page->ImagePath->empty()) {
-        page->ImagePath = images_->CopyTitlePageImage(sourceDraftId, draft.Id);
-        titlePages_->Update(*page);
+    if (auto page = titlePages_->GetByDraftId(work, draft.Id); page && page->ImagePath && !page->ImagePath->empty()) {
+        page->ImagePath = copied.Copy(ImageSlot::TitlePageImage, sourceDraftId, draft.Id);
+        titlePages_->Update(work, *page);
     }
 
-    for (const wire::Map& sourceMap : maps_->GetByDraftId(sourceDraftId)) {
+    for (const wire::Map& sourceMap : maps_->GetByDraftId(work, sourceDraftId)) {
         wire::Map map = sourceMap;
         map.Id = 0;
         map.DraftId = draft.Id;
         map.CreatedOn = json::DateTime::UtcNow();
         map.UpdatedOn = std::nullopt;
-        map = maps_->Insert(std::move(map));
+        map = maps_->Insert(work, std::move(map));
         if (sourceMap.ImagePath && !sourceMap.ImagePath->empty()) {
-            maps_->UpdateImagePath(map.Id, images_->CopyMapImage(sourceMap.Id, map.Id));
+            maps_->UpdateImagePath(work, map.Id, copied.Copy(ImageSlot::MapImage, sourceMap.Id, map.Id));
         }
     }
 
+    work.Commit();
+    copied.Keep();
     return draft;
 }
 
 wire::FunctionResult DraftService::RenameDraft(std::int32_t draftId, const std::optional<std::string>& name) const {
     if (IsBlank(name)) return wire::MakeFunctionResult(false, kNameCannotBeEmpty);
-    return wire::MakeFunctionResult(drafts_->UpdateName(draftId, *name));
+    return wire::MakeFunctionResult(storage::Complete(drafts_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
+        return drafts_->UpdateName(work, draftId, *name);
+    }));
 }
 
 wire::FunctionResult DraftService::DeleteDraft(std::int32_t draftId) const {
-    if (drafts_->Delete(draftId)) return wire::MakeFunctionResult(true);
+    const bool deleted = storage::Complete(drafts_->BeginWork(WorkKind::Write),
+                                           [&](UnitOfWork& work) { return drafts_->Delete(work, draftId); });
+    if (deleted) return wire::MakeFunctionResult(true);
     return wire::MakeFunctionResult(false, kDraftNotFound);
 }
 
 wire::FunctionResult DraftService::UpdateDefaultChapterImagePath(std::int32_t draftId,
                                                                  const std::optional<std::string>& fileName) const {
-    return wire::MakeFunctionResult(drafts_->UpdateColumn(draftId, DraftColumn::DefaultChapterImagePath, fileName));
+    return UpdateColumn(draftId, DraftColumn::DefaultChapterImagePath, fileName);
 }
 
 wire::FunctionResult DraftService::UpdateDefaultChapterImagePlacement(std::int32_t draftId,
                                                                       std::int32_t placement) const {
-    return wire::MakeFunctionResult(drafts_->UpdateDefaultChapterImagePlacement(draftId, placement));
+    return wire::MakeFunctionResult(storage::Complete(drafts_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
+        return drafts_->UpdateDefaultChapterImagePlacement(work, draftId, placement);
+    }));
 }
 
 wire::FunctionResult DraftService::UpdateFrontMatter(std::int32_t draftId, std::int32_t type,
                                                      const std::optional<std::string>& content) const {
     const auto column = TextColumnOf(type);
     if (!column) return wire::MakeFunctionResult(false);
-    return wire::MakeFunctionResult(drafts_->UpdateColumn(draftId, *column, content));
+    return UpdateColumn(draftId, *column, content);
+}
+
+wire::FunctionResult DraftService::UpdateColumn(std::int32_t draftId, DraftColumn column,
+                                                const std::optional<std::string>& value) const {
+    return wire::MakeFunctionResult(storage::Complete(drafts_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
+        return drafts_->UpdateColumn(work, draftId, column, value);
+    }));
 }
 
 wire::FrontMatterStatusResult DraftService::GetFrontMatterStatus(std::int32_t draftId) const {
-    const auto draft = drafts_->GetById(draftId);
-    const auto page = titlePages_->GetByDraftId(draftId);
-    const auto maps = maps_->GetByDraftId(draftId);
+    auto work = drafts_->BeginWork(WorkKind::Read);
+    const auto draft = drafts_->GetById(work, draftId);
+    const auto page = titlePages_->GetByDraftId(work, draftId);
+    const auto maps = maps_->GetByDraftId(work, draftId);
+    work.Commit();
 
     const bool titlePageHasContent =
         page && (HasText(page->Title) || HasText(page->Subtitle) || HasText(page->Series) || HasText(page->Author) ||
@@ -241,18 +306,20 @@ wire::FunctionResult DraftService::UpdateHiddenFrontMatter(
             if (known && std::find(kept.begin(), kept.end(), value) == kept.end()) kept.push_back(value);
         }
     }
-    return wire::MakeFunctionResult(drafts_->UpdateColumn(draftId, DraftColumn::HiddenFrontMatter,
-                                                          storage::DraftRepository::SerializeHiddenFrontMatter(kept)));
+    return UpdateColumn(draftId, DraftColumn::HiddenFrontMatter,
+                        storage::DraftRepository::SerializeHiddenFrontMatter(kept));
 }
 
 wire::FunctionResult DraftService::UpdateTitlePage(const std::optional<wire::TitlePage>& titlePage) const {
     if (!titlePage) return wire::MakeFunctionResult(false);
-    return wire::MakeFunctionResult(titlePages_->Update(*titlePage));
+    return wire::MakeFunctionResult(storage::Complete(
+        drafts_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) { return titlePages_->Update(work, *titlePage); }));
 }
 
-wire::TitlePage DraftService::CreateDefaultTitlePage(const wire::Draft& draft) const {
-    const std::optional<wire::Book> book = books_->GetById(draft.BookId);
-    const std::optional<wire::AppSettings> settings = settings_->Get();
+wire::TitlePage DraftService::CreateDefaultTitlePage(UnitOfWork& work, const wire::Draft& draft) const {
+    const std::optional<wire::Book> book = books_->GetById(work, draft.BookId);
+    const std::optional<wire::AppSettings> settings = storage::Complete(
+        settings_->BeginWork(WorkKind::Read), [&](UnitOfWork& settingsWork) { return settings_->Get(settingsWork); });
 
     wire::TitlePage page;
     page.DraftId = draft.Id;

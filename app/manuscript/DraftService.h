@@ -50,10 +50,14 @@ public:
     std::optional<wire::TitlePage> GetTitlePage(std::int32_t draftId) const;
     bool DraftExists(std::int32_t draftId) const;
 
-    // The draft, its title page, back matter, "Chapter 1" and "Scene 1", each stored by its own call. Null for a
+    // The draft, its title page, back matter, "Chapter 1" and "Scene 1", stored together or not at all. Null for a
     // blank name.
     std::optional<wire::Draft> CreateDraft(std::int32_t bookId, const std::optional<std::string>& name) const;
-    // The copy's rows in one transaction, then its title page, images and book maps. Null for a blank name.
+    // The same inside the caller's unit, for a book created with its first draft.
+    std::optional<wire::Draft> CreateDraft(storage::UnitOfWork& work, std::int32_t bookId,
+                                           const std::optional<std::string>& name) const;
+    // The copy's rows, title page, book maps and image paths in one unit; the image files copied for it are removed
+    // again when the unit fails. Null for a blank name.
     std::optional<wire::Draft> CreateDraftFromExisting(std::int32_t sourceDraftId,
                                                        const std::optional<std::string>& name) const;
     wire::FunctionResult RenameDraft(std::int32_t draftId, const std::optional<std::string>& name) const;
@@ -73,13 +77,16 @@ public:
     wire::FunctionResult UpdateTitlePage(const std::optional<wire::TitlePage>& titlePage) const;
 
     // The title page a new draft starts with, not yet stored.
-    wire::TitlePage CreateDefaultTitlePage(const wire::Draft& draft) const;
+    wire::TitlePage CreateDefaultTitlePage(storage::UnitOfWork& work, const wire::Draft& draft) const;
     // The pen name when it is not blank, else the author's name, else none.
     static std::optional<std::string> GetDefaultAuthor(const std::optional<wire::AppSettings>& settings);
     // "Series, Book 2" style; none without a series.
     static std::optional<std::string> BuildSeriesText(const std::optional<wire::Book>& book);
 
 private:
+    wire::FunctionResult UpdateColumn(std::int32_t draftId, storage::DraftColumn column,
+                                      const std::optional<std::string>& value) const;
+
     std::shared_ptr<storage::DraftRepository> drafts_;
     std::shared_ptr<storage::TitlePageRepository> titlePages_;
     std::shared_ptr<storage::MapRepository> maps_;

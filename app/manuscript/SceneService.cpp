@@ -11,6 +11,9 @@ namespace orv::app {
 
 namespace {
 
+using storage::UnitOfWork;
+using storage::WorkKind;
+
 double MinutesBetween(const json::DateTime& earlier, const json::DateTime& later) {
     constexpr double kTicksPerMinute = 60.0 * json::DateTime::TicksPerSecond;
     return static_cast<double>(later.ToUniversalTime().TicksValue() - earlier.ToUniversalTime().TicksValue()) /
@@ -39,65 +42,111 @@ wire::Scene SceneService::NewScene(std::int32_t chapterId, std::optional<std::st
 std::optional<wire::Scene> SceneService::CreateScene(std::int32_t chapterId,
                                                      const std::optional<std::string>& name) const {
     if (IsBlank(name)) return std::nullopt;
-    return scenes_->Insert(NewScene(chapterId, name, scenes_->GetMaxPosition(chapterId) + 1));
+    return storage::Complete(scenes_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
+        return scenes_->Insert(work, NewScene(chapterId, name, scenes_->GetMaxPosition(work, chapterId) + 1));
+    });
 }
 
 wire::UpdateSceneContentResult SceneService::UpdateSceneContent(std::int32_t sceneId,
                                                                 const std::optional<std::string>& content,
                                                                 std::int32_t cursorPosition) const {
     wire::UpdateSceneContentResult result;
-    result.Success = scenes_->UpdateContent(sceneId, content, cursorPosition);
-    // The saved text stays saved even when the snapshot step below fails; that error still reaches the page.
-    // A row that took the update holds text: the store refuses absent content.
+    result.Success = storage::Complete(scenes_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
+        return scenes_->UpdateContent(work, sceneId, content, cursorPosition);
+    });
+    // The saved text stays saved even when the snapshot step below fails, so the snapshot is a unit of its own; that
+    // error still reaches the page. A row that took the update holds text: the store refuses absent content.
     result.SnapshotCreated = result.Success && content && AutoSnapshot(sceneId, *content);
     return result;
 }
 
 bool SceneService::AutoSnapshot(std::int32_t sceneId, const std::string& content) const {
     const wire::AppSettings settings = settings_->GetAppSettings();
+    auto work = scenes_->BeginWork(WorkKind::Write);
     bool take = false;
-    if (const auto latest = scenes_->GetLatestSnapshot(sceneId)) {
+    if (const auto latest = scenes_->GetLatestSnapshot(work, sceneId)) {
         const double ageMinutes = MinutesBetween(latest->CreatedOn, utcNow_());
         take = ageMinutes >= settings.SnapshotTimeoutMinutes && latest->Content != content;
     } else {
         take = exporting::delta::QuillDeltaText::HasContent(content);
     }
     if (!take) return false;
-    const auto taken = scenes_->InsertSnapshot(sceneId, content);
-    scenes_->PruneSnapshots(sceneId, settings.SnapshotCount);
+    const auto taken = scenes_->InsertSnapshot(work, sceneId, content);
+    scenes_->PruneSnapshots(work, sceneId, settings.SnapshotCount);
     // A count that leaves no room for the new snapshot prunes it at once; the page must not be told it exists.
-    return scenes_->GetSnapshotById(taken.Id).has_value();
+    const bool kept = scenes_->GetSnapshotById(work, taken.Id).has_value();
+    work.Commit();
+    return kept;
 }
 
 void SceneService::CreateSnapshot(std::int32_t sceneId, const std::optional<std::string>& content,
                                   std::int32_t keepCount) const {
-    scenes_->InsertSnapshot(sceneId, content);
-    scenes_->PruneSnapshots(sceneId, keepCount);
+    storage::Complete(scenes_->BeginWork(WorkKind::Write),
+                      [&](UnitOfWork& work) { TakeSnapshot(work, sceneId, content, keepCount); });
+}
+
+void SceneService::TakeSnapshot(UnitOfWork& work, std::int32_t sceneId, const std::optional<std::string>& content,
+                                std::int32_t keepCount) const {
+    scenes_->InsertSnapshot(work, sceneId, content);
+    scenes_->PruneSnapshots(work, sceneId, keepCount);
+}
+
+std::vector<wire::Scene> SceneService::GetScenes(std::int32_t chapterId) const {
+    return storage::Complete(scenes_->BeginWork(WorkKind::Read),
+                             [&](UnitOfWork& work) { return scenes_->GetByChapterId(work, chapterId); });
+}
+
+std::optional<wire::Scene> SceneService::GetScene(std::int32_t sceneId) const {
+    return storage::Complete(scenes_->BeginWork(WorkKind::Read),
+                             [&](UnitOfWork& work) { return scenes_->GetById(work, sceneId); });
+}
+
+std::vector<wire::SceneSnapshot> SceneService::GetSnapshots(std::int32_t sceneId) const {
+    return storage::Complete(scenes_->BeginWork(WorkKind::Read),
+                             [&](UnitOfWork& work) { return scenes_->GetSnapshots(work, sceneId); });
+}
+
+wire::MoveResult SceneService::ReorderScene(std::int32_t sceneId, double position) const {
+    return storage::Complete(scenes_->BeginWork(WorkKind::Write),
+                             [&](UnitOfWork& work) { return scenes_->UpdatePosition(work, sceneId, position); });
+}
+
+wire::MoveResult SceneService::MoveScene(std::int32_t sceneId, std::int32_t chapterId, double position) const {
+    return storage::Complete(scenes_->BeginWork(WorkKind::Write),
+                             [&](UnitOfWork& work) { return scenes_->Move(work, sceneId, chapterId, position); });
 }
 
 wire::FunctionResult SceneService::UpdateSceneName(std::int32_t sceneId, const std::optional<std::string>& name) const {
     if (IsBlank(name)) return wire::MakeFunctionResult(false, kNameCannotBeEmpty);
-    return wire::MakeFunctionResult(scenes_->UpdateName(sceneId, *name));
+    return wire::MakeFunctionResult(storage::Complete(scenes_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
+        return scenes_->UpdateName(work, sceneId, *name);
+    }));
 }
 
 wire::FunctionResult SceneService::UpdateSceneWordCountTarget(std::int32_t sceneId,
                                                               std::optional<std::int32_t> target) const {
-    return wire::MakeFunctionResult(scenes_->UpdateWordCountTarget(sceneId, target));
+    return wire::MakeFunctionResult(storage::Complete(scenes_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
+        return scenes_->UpdateWordCountTarget(work, sceneId, target);
+    }));
 }
 
 wire::FunctionResult SceneService::DeleteScene(std::int32_t sceneId) const {
-    if (!scenes_->Delete(sceneId)) return wire::MakeFunctionResult(false, "Scene not found");
+    const bool deleted = storage::Complete(scenes_->BeginWork(WorkKind::Write),
+                                           [&](UnitOfWork& work) { return scenes_->Delete(work, sceneId); });
+    if (!deleted) return wire::MakeFunctionResult(false, "Scene not found");
     return wire::MakeFunctionResult(true);
 }
 
 wire::FunctionResult SceneService::RestoreSnapshot(std::int32_t snapshotId, std::int32_t keepCount) const {
-    const auto snapshot = scenes_->GetSnapshotById(snapshotId);
+    auto work = scenes_->BeginWork(WorkKind::Write);
+    const auto snapshot = scenes_->GetSnapshotById(work, snapshotId);
     if (!snapshot) return wire::MakeFunctionResult(false, "Snapshot not found");
-    if (const auto scene = scenes_->GetById(snapshot->SceneId)) {
+    if (const auto scene = scenes_->GetById(work, snapshot->SceneId)) {
         // The replaced text becomes the newest snapshot, so a restore can itself be undone.
-        CreateSnapshot(scene->Id, scene->Content.value_or(std::string()), keepCount);
+        TakeSnapshot(work, scene->Id, scene->Content.value_or(std::string()), keepCount);
     }
-    scenes_->UpdateContent(snapshot->SceneId, snapshot->Content.value_or(std::string()), 0);
+    scenes_->UpdateContent(work, snapshot->SceneId, snapshot->Content.value_or(std::string()), 0);
+    work.Commit();
     return wire::MakeFunctionResult(true);
 }
 

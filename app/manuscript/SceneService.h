@@ -7,14 +7,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/settings/AppSettingsService.h"
 #include "host/ServiceProvider.h"
 #include "json/DateTime.h"
 #include "storage/repositories/SceneRepository.h"
 #include "wire/contracts/FunctionResult.h"
+#include "wire/contracts/MoveResult.h"
 #include "wire/contracts/UpdateSceneContentResult.h"
 #include "wire/records/Scene.h"
+#include "wire/records/SceneSnapshot.h"
 
 namespace orv::app {
 
@@ -30,6 +33,13 @@ public:
     // A scene holding the empty document with the cursor at its start, not yet stored.
     static wire::Scene NewScene(std::int32_t chapterId, std::optional<std::string> name, double position);
 
+    std::vector<wire::Scene> GetScenes(std::int32_t chapterId) const;
+    // With the scene's snapshots, newest first.
+    std::optional<wire::Scene> GetScene(std::int32_t sceneId) const;
+    std::vector<wire::SceneSnapshot> GetSnapshots(std::int32_t sceneId) const;
+    // A non-finite position is refused as a failed move, before anything is written.
+    wire::MoveResult ReorderScene(std::int32_t sceneId, double position) const;
+    wire::MoveResult MoveScene(std::int32_t sceneId, std::int32_t chapterId, double position) const;
     // Null for a blank name; the name is stored as given.
     std::optional<wire::Scene> CreateScene(std::int32_t chapterId, const std::optional<std::string>& name) const;
     // Absent content is an error from the store, never a save of empty text.
@@ -47,6 +57,9 @@ public:
     void CreateSnapshot(std::int32_t sceneId, const std::optional<std::string>& content, std::int32_t keepCount) const;
 
 private:
+    void TakeSnapshot(storage::UnitOfWork& work, std::int32_t sceneId, const std::optional<std::string>& content,
+                      std::int32_t keepCount) const;
+
     std::shared_ptr<storage::SceneRepository> scenes_;
     std::shared_ptr<AppSettingsService> settings_;
     UtcClock utcNow_;

@@ -66,39 +66,53 @@ wire::AppSettings AppSettingsService::MakeDefaults() {
 }
 
 wire::AppSettings AppSettingsService::GetAppSettings() const {
-    std::optional<wire::AppSettings> existing = repository_->Get();
+    // The common case only reads; a row that needs its installation id or dialect filled in is read again and
+    // completed in one write unit.
+    {
+        auto work = repository_->BeginWork(storage::WorkKind::Read);
+        std::optional<wire::AppSettings> existing = repository_->Get(work);
+        work.Commit();
+        if (existing && !IsEmpty(existing->InstallationId) && !IsEmpty(existing->SpellcheckDialect)) return *existing;
+    }
+    auto work = repository_->BeginWork(storage::WorkKind::Write);
+    std::optional<wire::AppSettings> existing = repository_->Get(work);
     wire::AppSettings settings;
     if (existing) {
         settings = std::move(*existing);
         if (IsEmpty(settings.InstallationId)) {
             settings.InstallationId = NewInstallationId();
-            repository_->UpdateInstallationId(settings.Id, *settings.InstallationId);
+            repository_->UpdateInstallationId(work, settings.Id, *settings.InstallationId);
         }
     } else {
-        // Reads again inside the insert's write transaction: a reader that lost the race gets the winner's row.
-        settings = repository_->GetOrInsert(MakeDefaults());
+        settings = repository_->GetOrInsert(work, MakeDefaults());
     }
     if (IsEmpty(settings.SpellcheckDialect)) {
         settings.SpellcheckDialect = SpellCheckDialects::ForCulture(SpellCheckDialects::CurrentCultureName());
-        repository_->UpdateSpellcheckDialect(settings.Id, *settings.SpellcheckDialect);
+        repository_->UpdateSpellcheckDialect(work, settings.Id, *settings.SpellcheckDialect);
     }
+    work.Commit();
     return settings;
 }
 
 wire::FunctionResult AppSettingsService::SaveAppSettings(wire::AppSettings settings) const {
     settings.UpdatedOn = json::DateTime::UtcNow();
     wire::FunctionResult result;
-    result.Success = repository_->Save(settings);
+    result.Success = storage::Complete(repository_->BeginWork(storage::WorkKind::Write),
+                                       [&](storage::UnitOfWork& work) { return repository_->Save(work, settings); });
     return result;
 }
 
 storage::WindowData AppSettingsService::GetWindowData() const {
     GetAppSettings();
-    return repository_->GetWindowData().value_or(storage::WindowData{});
+    return storage::Complete(repository_->BeginWork(storage::WorkKind::Read),
+                             [&](storage::UnitOfWork& work) { return repository_->GetWindowData(work); })
+        .value_or(storage::WindowData{});
 }
 
 void AppSettingsService::SetSeededGuide(const std::optional<std::string>& name) const {
-    repository_->UpdateSeededGuide(GetAppSettings().Id, name);
+    const std::int32_t id = GetAppSettings().Id;
+    storage::Complete(repository_->BeginWork(storage::WorkKind::Write),
+                      [&](storage::UnitOfWork& work) { repository_->UpdateSeededGuide(work, id, name); });
 }
 
 }  // namespace orv::app

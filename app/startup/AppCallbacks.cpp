@@ -63,11 +63,13 @@ void OnAppWindowChanged(host::Brask&, const host::WindowChangedContext& change,
     if (change.State == host::WindowState::Minimized) return;
     auto repository = services->GetRequiredService<storage::AppSettingsRepository>();
     const auto state = static_cast<std::int32_t>(change.State);
-    if (change.State == host::WindowState::Normal) {
-        repository->SaveWindowData(change.Width, change.Height, state);
-    } else {
-        repository->SaveWindowState(state);
-    }
+    storage::Complete(repository->BeginWork(storage::WorkKind::Write), [&](storage::UnitOfWork& work) {
+        if (change.State == host::WindowState::Normal) {
+            repository->SaveWindowData(work, change.Width, change.Height, state);
+        } else {
+            repository->SaveWindowState(work, state);
+        }
+    });
 }
 
 void OnAppCommandError(const host::CommandErrorContext& context, const host::ServiceProviderPtr& services) {

@@ -146,35 +146,33 @@ std::int32_t InsertRow(Connection& connection, const AppSettings& settings) {
 AppSettingsRepository::AppSettingsRepository(std::filesystem::path settingsDatabasePath, ConnectionPool& pool)
     : path_(std::move(settingsDatabasePath)), pool_(pool) {}
 
-Connection AppSettingsRepository::Open() const {
-    return pool_.Open(path_);
+UnitOfWork AppSettingsRepository::BeginWork(WorkKind kind) const {
+    return UnitOfWork(pool_.Open(path_), kind);
 }
 
-std::optional<AppSettings> AppSettingsRepository::Get() const {
-    auto connection = Open();
+std::optional<AppSettings> AppSettingsRepository::Get(UnitOfWork& work) const {
+    Connection& connection = work.GetConnection();
     return ReadFirst(connection);
 }
 
-AppSettings AppSettingsRepository::Insert(AppSettings settings) const {
-    auto connection = Open();
+AppSettings AppSettingsRepository::Insert(UnitOfWork& work, AppSettings settings) const {
+    Connection& connection = work.GetConnection();
     settings.Id = InsertRow(connection, settings);
     return settings;
 }
 
-AppSettings AppSettingsRepository::GetOrInsert(const AppSettings& defaults) const {
-    auto connection = Open();
-    Transaction transaction(connection);
+AppSettings AppSettingsRepository::GetOrInsert(UnitOfWork& work, const AppSettings& defaults) const {
+    Connection& connection = work.GetConnection();
     std::optional<AppSettings> existing = ReadFirst(connection);
     if (!existing) {
         existing = defaults;
         existing->Id = InsertRow(connection, defaults);
     }
-    transaction.Commit();
     return *existing;
 }
 
-bool AppSettingsRepository::Save(const AppSettings& settings) const {
-    auto connection = Open();
+bool AppSettingsRepository::Save(UnitOfWork& work, const AppSettings& settings) const {
+    Connection& connection = work.GetConnection();
     auto update = connection.Prepare(UpdateSql());
     BindAll(update, settings);
     update.Bind("@id", settings.Id);
@@ -190,16 +188,17 @@ std::int32_t AppSettingsRepository::MapWindowState(std::int64_t stored) {
     return stored >= 0 && stored <= 3 ? static_cast<std::int32_t>(stored) : 0;
 }
 
-std::optional<WindowData> AppSettingsRepository::GetWindowData() const {
-    auto connection = Open();
+std::optional<WindowData> AppSettingsRepository::GetWindowData(UnitOfWork& work) const {
+    Connection& connection = work.GetConnection();
     auto select =
         connection.Prepare("SELECT window_width, window_height, window_state FROM app_settings ORDER BY id LIMIT 1;");
     if (!select.Step()) return std::nullopt;
     return WindowData{select.GetOptionalInt32(0), select.GetOptionalInt32(1), MapWindowState(select.GetInt64(2))};
 }
 
-bool AppSettingsRepository::SaveWindowData(std::int32_t width, std::int32_t height, std::int32_t state) const {
-    auto connection = Open();
+bool AppSettingsRepository::SaveWindowData(UnitOfWork& work, std::int32_t width, std::int32_t height,
+                                           std::int32_t state) const {
+    Connection& connection = work.GetConnection();
     auto update = connection.Prepare(std::string("UPDATE app_settings SET window_width = @width, window_height = "
                                                  "@height, window_state = @state WHERE id = ") +
                                      kFirstRow + ";");
@@ -207,37 +206,40 @@ bool AppSettingsRepository::SaveWindowData(std::int32_t width, std::int32_t heig
     return update.ExecuteNonQuery() > 0;
 }
 
-bool AppSettingsRepository::SaveWindowState(std::int32_t state) const {
-    auto connection = Open();
+bool AppSettingsRepository::SaveWindowState(UnitOfWork& work, std::int32_t state) const {
+    Connection& connection = work.GetConnection();
     auto update =
         connection.Prepare(std::string("UPDATE app_settings SET window_state = @state WHERE id = ") + kFirstRow + ";");
     update.Bind("@state", state);
     return update.ExecuteNonQuery() > 0;
 }
 
-bool AppSettingsRepository::UpdateInstallationId(std::int32_t id, const std::string& installationId) const {
-    auto connection = Open();
+bool AppSettingsRepository::UpdateInstallationId(UnitOfWork& work, std::int32_t id,
+                                                 const std::string& installationId) const {
+    Connection& connection = work.GetConnection();
     auto update = connection.Prepare("UPDATE app_settings SET installation_id = @installationId WHERE id = @id;");
     update.Bind("@installationId", installationId).Bind("@id", id);
     return update.ExecuteNonQuery() > 0;
 }
 
-bool AppSettingsRepository::UpdateSpellcheckDialect(std::int32_t id, const std::string& dialect) const {
-    auto connection = Open();
+bool AppSettingsRepository::UpdateSpellcheckDialect(UnitOfWork& work, std::int32_t id,
+                                                    const std::string& dialect) const {
+    Connection& connection = work.GetConnection();
     auto update = connection.Prepare("UPDATE app_settings SET spellcheck_dialect = @dialect WHERE id = @id;");
     update.Bind("@dialect", dialect).Bind("@id", id);
     return update.ExecuteNonQuery() > 0;
 }
 
-std::optional<std::string> AppSettingsRepository::GetSeededGuide() const {
-    auto connection = Open();
+std::optional<std::string> AppSettingsRepository::GetSeededGuide(UnitOfWork& work) const {
+    Connection& connection = work.GetConnection();
     auto select = connection.Prepare("SELECT seeded_guide FROM app_settings ORDER BY id LIMIT 1;");
     if (!select.Step()) return std::nullopt;
     return select.GetOptionalString(0);
 }
 
-bool AppSettingsRepository::UpdateSeededGuide(std::int32_t id, const std::optional<std::string>& name) const {
-    auto connection = Open();
+bool AppSettingsRepository::UpdateSeededGuide(UnitOfWork& work, std::int32_t id,
+                                              const std::optional<std::string>& name) const {
+    Connection& connection = work.GetConnection();
     auto update = connection.Prepare("UPDATE app_settings SET seeded_guide = @name WHERE id = @id;");
     update.Bind("@name", name).Bind("@id", id);
     return update.ExecuteNonQuery() > 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "storage/ConnectionPool.h"
+#include "storage/UnitOfWork.h"
 #include "wire/records/AppSettings.h"
 
 namespace orv::storage {
@@ -25,29 +26,30 @@ public:
     explicit AppSettingsRepository(std::filesystem::path settingsDatabasePath,
                                    ConnectionPool& pool = ConnectionPool::Shared());
 
-    std::optional<wire::AppSettings> Get() const;
-    // Inserts every member except the id and updated_on; answers the record with its new id.
-    wire::AppSettings Insert(wire::AppSettings settings) const;
-    // Reads the row, inserting the given defaults first when the table is empty, in one write transaction, so
-    // two first readers at once create one row, not two.
-    wire::AppSettings GetOrInsert(const wire::AppSettings& defaults) const;
-    // Updates the row of settings.Id: every member except the id and the installation id. False when no row changed.
-    bool Save(const wire::AppSettings& settings) const;
+    // A unit on the application database, for this store's calls of one command.
+    UnitOfWork BeginWork(WorkKind kind) const;
 
-    std::optional<WindowData> GetWindowData() const;
-    bool SaveWindowData(std::int32_t width, std::int32_t height, std::int32_t state) const;
-    bool SaveWindowState(std::int32_t state) const;
-    bool UpdateInstallationId(std::int32_t id, const std::string& installationId) const;
-    bool UpdateSpellcheckDialect(std::int32_t id, const std::string& dialect) const;
-    std::optional<std::string> GetSeededGuide() const;
-    bool UpdateSeededGuide(std::int32_t id, const std::optional<std::string>& name) const;
+    std::optional<wire::AppSettings> Get(UnitOfWork& work) const;
+    // Inserts every member except the id and updated_on; answers the record with its new id.
+    wire::AppSettings Insert(UnitOfWork& work, wire::AppSettings settings) const;
+    // Reads the row, inserting the given defaults first when the table is empty; in a write unit two first readers
+    // at once create one row, not two.
+    wire::AppSettings GetOrInsert(UnitOfWork& work, const wire::AppSettings& defaults) const;
+    // Updates the row of settings.Id: every member except the id and the installation id. False when no row changed.
+    bool Save(UnitOfWork& work, const wire::AppSettings& settings) const;
+
+    std::optional<WindowData> GetWindowData(UnitOfWork& work) const;
+    bool SaveWindowData(UnitOfWork& work, std::int32_t width, std::int32_t height, std::int32_t state) const;
+    bool SaveWindowState(UnitOfWork& work, std::int32_t state) const;
+    bool UpdateInstallationId(UnitOfWork& work, std::int32_t id, const std::string& installationId) const;
+    bool UpdateSpellcheckDialect(UnitOfWork& work, std::int32_t id, const std::string& dialect) const;
+    std::optional<std::string> GetSeededGuide(UnitOfWork& work) const;
+    bool UpdateSeededGuide(UnitOfWork& work, std::int32_t id, const std::optional<std::string>& name) const;
 
     // A stored state outside 0..3 reads as normal.
     static std::int32_t MapWindowState(std::int64_t stored);
 
 private:
-    Connection Open() const;
-
     std::filesystem::path path_;
     ConnectionPool& pool_;
 };

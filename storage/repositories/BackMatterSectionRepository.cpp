@@ -1,7 +1,8 @@
 // The back matter sections of drafts: resolved reads through the shared section, and the state changes between
-// owned, following and customized.
+// owned, following and customized, each operation in the caller's unit of work.
 #include "storage/repositories/BackMatterSectionRepository.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "storage/PositionNormalizer.h"
@@ -25,6 +26,8 @@ constexpr const char* kSelectResolved =
     "CASE WHEN s.shared_section_id IS NOT NULL AND s.content IS NOT NULL THEN 1 ELSE 0 END "
     "FROM back_matter_section s "
     "LEFT JOIN shared_back_matter_section sh ON sh.id = s.shared_section_id ";
+
+constexpr const char* kRenumberSql = "UPDATE back_matter_section SET position = @position WHERE id = @id;";
 
 BackMatterSection ReadResolved(const Statement& row) {
     BackMatterSection section;
@@ -57,10 +60,6 @@ BackMatterSectionRepository::BackMatterSectionRepository(std::shared_ptr<WorldCo
     if (!manager_) throw InvalidOperationError("The back matter store needs the project connection manager");
 }
 
-Connection BackMatterSectionRepository::Open() const {
-    return manager_->OpenConnection();
-}
-
 BackMatterSection BackMatterSectionRepository::CreateReference(std::int32_t draftId, std::int32_t sharedSectionId,
                                                                double position) {
     BackMatterSection section;
@@ -82,56 +81,43 @@ BackMatterSection BackMatterSectionRepository::CreateDefault(std::int32_t draftI
     return section;
 }
 
-std::vector<BackMatterSection> BackMatterSectionRepository::GetByDraftId(std::int32_t draftId) const {
-    auto connection = Open();
-    return ReadByDraft(connection, draftId);
+std::vector<BackMatterSection> BackMatterSectionRepository::GetByDraftId(UnitOfWork& work, std::int32_t draftId) {
+    std::vector<BackMatterSection> sections = ReadByDraft(work.GetConnection(), draftId);
+    // A non-finite position stored before such values were refused cannot be sent to the page: renumber first.
+    if (std::ranges::any_of(sections,
+                            [](const BackMatterSection& section) { return !IsFinitePosition(section.Position); })) {
+        const DbParameter draft{"@draftId", static_cast<std::int64_t>(draftId)};
+        PositionNormalizer::NormalizeIfDegenerate(
+            work, "SELECT id, position FROM back_matter_section WHERE draft_id = @draftId ORDER BY position, id;",
+            kRenumberSql, std::span(&draft, 1));
+        sections = ReadByDraft(work.GetConnection(), draftId);
+    }
+    return sections;
 }
 
-std::vector<BackMatterSection> BackMatterSectionRepository::GetByDraftId(Connection& connection,
-                                                                         const Transaction& transaction,
-                                                                         std::int32_t draftId) {
-    RequireTransaction(connection, transaction);
-    return ReadByDraft(connection, draftId);
-}
-
-std::optional<BackMatterSection> BackMatterSectionRepository::GetById(std::int32_t id) const {
-    auto connection = Open();
+std::optional<BackMatterSection> BackMatterSectionRepository::GetById(UnitOfWork& work, std::int32_t id) const {
+    Connection& connection = work.GetConnection();
     auto select = connection.Prepare(std::string(kSelectResolved) + "WHERE s.id = @id;");
     select.Bind("@id", id);
     if (!select.Step()) return std::nullopt;
     return ReadResolved(select);
 }
 
-double BackMatterSectionRepository::GetMaxPosition(std::int32_t draftId) const {
-    auto connection = Open();
+double BackMatterSectionRepository::GetMaxPosition(UnitOfWork& work, std::int32_t draftId) const {
+    Connection& connection = work.GetConnection();
     auto select =
         connection.Prepare("SELECT COALESCE(MAX(position), 0) FROM back_matter_section WHERE draft_id = @draftId;");
     select.Bind("@draftId", draftId);
     return select.Step() ? select.GetDouble(0) : 0.0;
 }
 
-BackMatterSection BackMatterSectionRepository::Insert(BackMatterSection section) const {
-    auto connection = Open();
-    return backmatter::InsertSection(connection, std::move(section));
+BackMatterSection BackMatterSectionRepository::Insert(UnitOfWork& work, BackMatterSection section) {
+    return backmatter::InsertSection(work.GetConnection(), std::move(section));
 }
 
-BackMatterSection BackMatterSectionRepository::Insert(Connection& connection, const Transaction& transaction,
-                                                      BackMatterSection section) {
-    RequireTransaction(connection, transaction);
-    return backmatter::InsertSection(connection, std::move(section));
-}
-
-void BackMatterSectionRepository::SeedNewDraft(std::int32_t draftId) const {
-    auto connection = Open();
-    Transaction transaction(connection);
-    SeedNewDraft(connection, transaction, draftId);
-    transaction.Commit();
-}
-
-void BackMatterSectionRepository::SeedNewDraft(Connection& connection, const Transaction& transaction,
-                                               std::int32_t draftId) {
-    RequireTransaction(connection, transaction);
-    const auto shared = SharedBackMatterSectionRepository::GetAll(connection, transaction);
+void BackMatterSectionRepository::SeedNewDraft(UnitOfWork& work, std::int32_t draftId) {
+    Connection& connection = work.GetConnection();
+    const auto shared = SharedBackMatterSectionRepository::GetAll(work);
     if (shared.empty()) {
         backmatter::InsertSection(connection, CreateDefault(draftId));
         return;
@@ -143,20 +129,13 @@ void BackMatterSectionRepository::SeedNewDraft(Connection& connection, const Tra
     }
 }
 
-int BackMatterSectionRepository::AddReferencesToAllDrafts(std::int32_t sharedSectionId) const {
-    auto connection = Open();
-    return backmatter::AddReferencesToAllDrafts(connection, sharedSectionId);
+int BackMatterSectionRepository::AddReferencesToAllDrafts(UnitOfWork& work, std::int32_t sharedSectionId) {
+    return backmatter::AddReferencesToAllDrafts(work.GetConnection(), sharedSectionId);
 }
 
-int BackMatterSectionRepository::AddReferencesToAllDrafts(Connection& connection, const Transaction& transaction,
-                                                          std::int32_t sharedSectionId) {
-    RequireTransaction(connection, transaction);
-    return backmatter::AddReferencesToAllDrafts(connection, sharedSectionId);
-}
-
-std::optional<wire::SharedBackMatterSection> BackMatterSectionRepository::Share(std::int32_t id) const {
-    auto connection = Open();
-    Transaction transaction(connection);
+std::optional<wire::SharedBackMatterSection> BackMatterSectionRepository::Share(UnitOfWork& work,
+                                                                                std::int32_t id) const {
+    Connection& connection = work.GetConnection();
 
     wire::SharedBackMatterSection shared;
     {
@@ -167,9 +146,9 @@ std::optional<wire::SharedBackMatterSection> BackMatterSectionRepository::Share(
         shared.Name = select.GetString(0);
         shared.Content = select.GetOptionalString(1).value_or(kEmptyBackMatterDocument);
     }
-    shared.Position = SharedBackMatterSectionRepository::GetMaxPosition(connection, transaction) + 1;
+    shared.Position = SharedBackMatterSectionRepository::GetMaxPosition(work) + 1;
     shared.CreatedOn = ReadTimestamp(NowTimestampText());
-    shared = SharedBackMatterSectionRepository::Insert(connection, transaction, std::move(shared));
+    shared = SharedBackMatterSectionRepository::Insert(work, std::move(shared));
 
     auto follow = connection.Prepare(
         "UPDATE back_matter_section SET shared_section_id = @sharedSectionId, name = '', content = NULL, "
@@ -178,12 +157,11 @@ std::optional<wire::SharedBackMatterSection> BackMatterSectionRepository::Share(
     follow.ExecuteNonQuery();
 
     backmatter::AddReferencesToAllDrafts(connection, shared.Id);
-    transaction.Commit();
     return shared;
 }
 
-bool BackMatterSectionRepository::Customize(std::int32_t id) const {
-    auto connection = Open();
+bool BackMatterSectionRepository::Customize(UnitOfWork& work, std::int32_t id) const {
+    Connection& connection = work.GetConnection();
     auto update = connection.Prepare(
         "UPDATE back_matter_section SET "
         "name = (SELECT sh.name FROM shared_back_matter_section sh "
@@ -196,8 +174,8 @@ bool BackMatterSectionRepository::Customize(std::int32_t id) const {
     return update.ExecuteNonQuery() > 0;
 }
 
-bool BackMatterSectionRepository::ResetToShared(std::int32_t id) const {
-    auto connection = Open();
+bool BackMatterSectionRepository::ResetToShared(UnitOfWork& work, std::int32_t id) const {
+    Connection& connection = work.GetConnection();
     auto update = connection.Prepare(
         "UPDATE back_matter_section SET name = '', content = NULL, updated_on = @updatedOn "
         "WHERE id = @id AND shared_section_id IS NOT NULL AND content IS NOT NULL;");
@@ -205,9 +183,8 @@ bool BackMatterSectionRepository::ResetToShared(std::int32_t id) const {
     return update.ExecuteNonQuery() > 0;
 }
 
-bool BackMatterSectionRepository::ApplyToShared(std::int32_t id) const {
-    auto connection = Open();
-    Transaction transaction(connection);
+bool BackMatterSectionRepository::ApplyToShared(UnitOfWork& work, std::int32_t id) const {
+    Connection& connection = work.GetConnection();
     const std::string now = NowTimestampText();
 
     auto apply = connection.Prepare(
@@ -225,13 +202,12 @@ bool BackMatterSectionRepository::ApplyToShared(std::int32_t id) const {
         follow.Bind("@updatedOn", now).Bind("@id", id);
         follow.ExecuteNonQuery();
     }
-    transaction.Commit();
     return applied;
 }
 
-bool BackMatterSectionRepository::UpdateHidden(std::int32_t draftId, const std::vector<std::int32_t>& hiddenIds) const {
-    auto connection = Open();
-    Transaction transaction(connection);
+bool BackMatterSectionRepository::UpdateHidden(UnitOfWork& work, std::int32_t draftId,
+                                               const std::vector<std::int32_t>& hiddenIds) const {
+    Connection& connection = work.GetConnection();
     auto showAll = connection.Prepare("UPDATE back_matter_section SET hidden = 0 WHERE draft_id = @draftId;");
     showAll.Bind("@draftId", draftId);
     showAll.ExecuteNonQuery();
@@ -243,42 +219,29 @@ bool BackMatterSectionRepository::UpdateHidden(std::int32_t draftId, const std::
         hide.ExecuteNonQuery();
         hide.Reset();
     }
-    transaction.Commit();
     return true;
 }
 
-wire::MoveResult BackMatterSectionRepository::UpdatePosition(std::int32_t id, double position) const {
-    auto connection = Open();
-    Transaction transaction(connection);
-    auto move = connection.Prepare(
-        "UPDATE back_matter_section SET position = @position, updated_on = @updatedOn WHERE id = @id;");
-    move.Bind("@position", position).Bind("@updatedOn", NowTimestampText()).Bind("@id", id);
-
-    const bool moved = move.ExecuteNonQuery() > 0;
-    std::vector<ItemPosition> renumbered;
-    if (moved) {
-        const DbParameter sectionId{"@sectionId", DbValue{std::int64_t{id}}};
-        renumbered = PositionNormalizer::NormalizeIfDegenerate(
-            connection, transaction,
-            "SELECT id, position FROM back_matter_section "
-            "WHERE draft_id = (SELECT draft_id FROM back_matter_section WHERE id = @sectionId) "
-            "ORDER BY position ASC, id ASC;",
-            "UPDATE back_matter_section SET position = @position WHERE id = @id;", {&sectionId, 1});
-    }
-    transaction.Commit();
-    return ToMoveResult(moved, renumbered);
+wire::MoveResult BackMatterSectionRepository::UpdatePosition(UnitOfWork& work, std::int32_t id, double position) const {
+    return MoveToPosition(
+        work, id, position,
+        {"UPDATE back_matter_section SET position = @position, updated_on = @updatedOn WHERE id = @id;",
+         {},
+         "SELECT id, position FROM back_matter_section "
+         "WHERE draft_id = (SELECT draft_id FROM back_matter_section WHERE id = @id) ORDER BY position ASC, id ASC;",
+         kRenumberSql});
 }
 
-bool BackMatterSectionRepository::Delete(std::int32_t id) const {
-    auto connection = Open();
+bool BackMatterSectionRepository::Delete(UnitOfWork& work, std::int32_t id) const {
+    Connection& connection = work.GetConnection();
     auto remove = connection.Prepare("DELETE FROM back_matter_section WHERE id = @id;");
     remove.Bind("@id", id);
     return remove.ExecuteNonQuery() > 0;
 }
 
-bool BackMatterSectionRepository::UpdateColumn(std::int32_t id, BackMatterColumn column,
+bool BackMatterSectionRepository::UpdateColumn(UnitOfWork& work, std::int32_t id, BackMatterColumn column,
                                                const std::optional<std::string>& value) const {
-    auto connection = Open();
+    Connection& connection = work.GetConnection();
     auto update = connection.Prepare(std::string("UPDATE back_matter_section SET ") + backmatter::ColumnName(column) +
                                      " = @value, updated_on = @updatedOn WHERE id = @id;");
     update.Bind("@value", value).Bind("@updatedOn", NowTimestampText()).Bind("@id", id);

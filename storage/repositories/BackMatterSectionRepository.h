@@ -27,11 +27,16 @@ inline constexpr const char* kDefaultBackMatterName = "About the Author";
 // The two columns of a section that the writer edits directly. A fixed choice, never a column name from outside.
 enum class BackMatterColumn { Name, Content };
 
+// Holds no connection: every operation runs in the caller's unit of work on the open project; the operations that
+// other stores' writes join are static.
 class BackMatterSectionRepository {
 public:
     using Inject = host::ServiceList<WorldConnectionManager>;
 
     explicit BackMatterSectionRepository(std::shared_ptr<WorldConnectionManager> manager);
+
+    // A unit on the open project, for this store and every other project store the command reaches.
+    UnitOfWork BeginWork(WorkKind kind) const { return manager_->BeginWork(kind); }
 
     // A section following the given shared section: no name or content of its own, not hidden, created now.
     static wire::BackMatterSection CreateReference(std::int32_t draftId, std::int32_t sharedSectionId, double position);
@@ -39,47 +44,39 @@ public:
     static wire::BackMatterSection CreateDefault(std::int32_t draftId);
 
     // The draft's sections with name and content resolved, ordered by position, then id.
-    std::vector<wire::BackMatterSection> GetByDraftId(std::int32_t draftId) const;
-    static std::vector<wire::BackMatterSection> GetByDraftId(Connection& connection, const Transaction& transaction,
-                                                             std::int32_t draftId);
-    std::optional<wire::BackMatterSection> GetById(std::int32_t id) const;
+    static std::vector<wire::BackMatterSection> GetByDraftId(UnitOfWork& work, std::int32_t draftId);
+    std::optional<wire::BackMatterSection> GetById(UnitOfWork& work, std::int32_t id) const;
     // 0 when the draft has no sections.
-    double GetMaxPosition(std::int32_t draftId) const;
+    double GetMaxPosition(UnitOfWork& work, std::int32_t draftId) const;
 
     // Answers the record with its new Id. A null name is stored as empty text.
-    wire::BackMatterSection Insert(wire::BackMatterSection section) const;
-    static wire::BackMatterSection Insert(Connection& connection, const Transaction& transaction,
-                                          wire::BackMatterSection section);
+    static wire::BackMatterSection Insert(UnitOfWork& work, wire::BackMatterSection section);
 
     // A new draft follows every shared section in order, or, when there is none, gets one owned default section.
-    void SeedNewDraft(std::int32_t draftId) const;
-    static void SeedNewDraft(Connection& connection, const Transaction& transaction, std::int32_t draftId);
+    static void SeedNewDraft(UnitOfWork& work, std::int32_t draftId);
 
     // Appends a follower of the shared section to every draft that has none yet; answers the rows added.
-    int AddReferencesToAllDrafts(std::int32_t sharedSectionId) const;
-    static int AddReferencesToAllDrafts(Connection& connection, const Transaction& transaction,
-                                        std::int32_t sharedSectionId);
+    static int AddReferencesToAllDrafts(UnitOfWork& work, std::int32_t sharedSectionId);
 
     // Owned -> following a new shared section that every other draft follows too. Null when the section is
     // missing or already linked.
-    std::optional<wire::SharedBackMatterSection> Share(std::int32_t id) const;
+    std::optional<wire::SharedBackMatterSection> Share(UnitOfWork& work, std::int32_t id) const;
     // Following -> customized (own copy of the shared name and content). False when not following.
-    bool Customize(std::int32_t id) const;
+    bool Customize(UnitOfWork& work, std::int32_t id) const;
     // Customized -> following. False when not customized.
-    bool ResetToShared(std::int32_t id) const;
+    bool ResetToShared(UnitOfWork& work, std::int32_t id) const;
     // Customized text becomes the shared section's, and the section follows again. False when not customized.
-    bool ApplyToShared(std::int32_t id) const;
+    bool ApplyToShared(UnitOfWork& work, std::int32_t id) const;
 
     // Shows every section of the draft, then hides the listed ones that belong to it. Always true.
-    bool UpdateHidden(std::int32_t draftId, const std::vector<std::int32_t>& hiddenIds) const;
-    wire::MoveResult UpdatePosition(std::int32_t id, double position) const;
-    bool Delete(std::int32_t id) const;
+    bool UpdateHidden(UnitOfWork& work, std::int32_t draftId, const std::vector<std::int32_t>& hiddenIds) const;
+    wire::MoveResult UpdatePosition(UnitOfWork& work, std::int32_t id, double position) const;
+    bool Delete(UnitOfWork& work, std::int32_t id) const;
     // Sets the column (a null value as NULL) and updated_on.
-    bool UpdateColumn(std::int32_t id, BackMatterColumn column, const std::optional<std::string>& value) const;
+    bool UpdateColumn(UnitOfWork& work, std::int32_t id, BackMatterColumn column,
+                      const std::optional<std::string>& value) const;
 
 private:
-    Connection Open() const;
-
     std::shared_ptr<WorldConnectionManager> manager_;
 };
 

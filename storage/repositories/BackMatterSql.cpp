@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "storage/PositionNormalizer.h"
 #include "storage/StorageError.h"
 #include "storage/Timestamps.h"
 
@@ -15,7 +16,7 @@ wire::BackMatterSection InsertSection(Connection& connection, wire::BackMatterSe
     insert.Bind("@draftId", section.DraftId)
         .Bind("@name", section.Name.value_or(std::string()))
         .Bind("@content", section.Content)
-        .Bind("@position", section.Position)
+        .Bind("@position", RequireFinite(section.Position))
         .Bind("@hidden", section.Hidden)
         .Bind("@createdOn", ToTimestampText(section.CreatedOn))
         .Bind("@sharedSectionId", section.SharedSectionId);

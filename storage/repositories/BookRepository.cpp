@@ -1,7 +1,8 @@
-// The book rows, their last-written summary and the manuscript import transaction.
+// The book rows, their last-written summary and the manuscript import, each operation in the caller's unit of work.
 #include "storage/repositories/BookRepository.h"
 
 #include "storage/Connection.h"
+#include "storage/PositionNormalizer.h"
 #include "storage/Timestamps.h"
 #include "storage/repositories/BackMatterSectionRepository.h"
 #include "storage/repositories/TitlePageRepository.h"
@@ -59,8 +60,8 @@ std::int32_t InsertBookRow(Connection& connection, const wire::Book& book) {
 
 BookRepository::BookRepository(std::shared_ptr<WorldConnectionManager> worlds) : worlds_(std::move(worlds)) {}
 
-std::vector<wire::Book> BookRepository::GetSummaries() const {
-    auto connection = worlds_->OpenConnection();
+std::vector<wire::Book> BookRepository::GetSummaries(UnitOfWork& work) const {
+    Connection& connection = work.GetConnection();
     auto select = connection.Prepare(kSummariesSql);
     std::vector<wire::Book> books;
     while (select.Step()) {
@@ -71,25 +72,25 @@ std::vector<wire::Book> BookRepository::GetSummaries() const {
     return books;
 }
 
-std::optional<wire::Book> BookRepository::GetById(std::int32_t id) const {
-    auto connection = worlds_->OpenConnection();
+std::optional<wire::Book> BookRepository::GetById(UnitOfWork& work, std::int32_t id) const {
+    Connection& connection = work.GetConnection();
     auto select = connection.Prepare(std::string("SELECT ") + kBookColumns + " FROM book b WHERE b.id = @id;");
     select.Bind("@id", id);
     if (!select.Step()) return std::nullopt;
     return ReadBook(select);
 }
 
-wire::Book BookRepository::Insert(wire::Book book) const {
-    auto connection = worlds_->OpenConnection();
+wire::Book BookRepository::Insert(UnitOfWork& work, wire::Book book) const {
+    Connection& connection = work.GetConnection();
     book.Id = InsertBookRow(connection, book);
     return book;
 }
 
-bool BookRepository::Update(std::int32_t id, const std::optional<std::string>& title,
+bool BookRepository::Update(UnitOfWork& work, std::int32_t id, const std::optional<std::string>& title,
                             const std::optional<std::string>& subtitle, const std::optional<std::string>& summary,
                             const std::optional<std::string>& genre, const std::optional<std::string>& series,
                             std::optional<double> volumeNumber) const {
-    auto connection = worlds_->OpenConnection();
+    Connection& connection = work.GetConnection();
     auto update = connection.Prepare(
         "UPDATE book SET title = @title, subtitle = @subtitle, summary = @summary, genre = @genre, "
         "series = @series, volume_number = @volumeNumber, updated_on = @updatedOn WHERE id = @id;");
@@ -104,31 +105,31 @@ bool BookRepository::Update(std::int32_t id, const std::optional<std::string>& t
     return update.ExecuteNonQuery() > 0;
 }
 
-bool BookRepository::UpdateTitle(std::int32_t id, const std::string& title) const {
-    auto connection = worlds_->OpenConnection();
+bool BookRepository::UpdateTitle(UnitOfWork& work, std::int32_t id, const std::string& title) const {
+    Connection& connection = work.GetConnection();
     auto update = connection.Prepare("UPDATE book SET title = @title, updated_on = @updatedOn WHERE id = @id;");
     update.Bind("@title", title).Bind("@updatedOn", NowTimestampText()).Bind("@id", id);
     return update.ExecuteNonQuery() > 0;
 }
 
-bool BookRepository::UpdateCurrentDraftId(std::int32_t id, std::optional<std::int32_t> draftId) const {
-    auto connection = worlds_->OpenConnection();
+bool BookRepository::UpdateCurrentDraftId(UnitOfWork& work, std::int32_t id,
+                                          std::optional<std::int32_t> draftId) const {
+    Connection& connection = work.GetConnection();
     auto update = connection.Prepare("UPDATE book SET current_draft_id = @draftId WHERE id = @id;");
     update.Bind("@draftId", draftId).Bind("@id", id);
     return update.ExecuteNonQuery() > 0;
 }
 
-bool BookRepository::Delete(std::int32_t id) const {
-    auto connection = worlds_->OpenConnection();
+bool BookRepository::Delete(UnitOfWork& work, std::int32_t id) const {
+    Connection& connection = work.GetConnection();
     auto remove = connection.Prepare("DELETE FROM book WHERE id = @id;");
     remove.Bind("@id", id);
     return remove.ExecuteNonQuery() > 0;
 }
 
-wire::Book BookRepository::ImportBook(wire::Book book, wire::Draft draft, wire::TitlePage titlePage,
+wire::Book BookRepository::ImportBook(UnitOfWork& work, wire::Book book, wire::Draft draft, wire::TitlePage titlePage,
                                       std::vector<ImportChapter> chapters) const {
-    auto connection = worlds_->OpenConnection();
-    Transaction transaction(connection);
+    Connection& connection = work.GetConnection();
 
     book.Id = InsertBookRow(connection, book);
 
@@ -151,9 +152,9 @@ wire::Book BookRepository::ImportBook(wire::Book book, wire::Draft draft, wire::
     }
 
     titlePage.DraftId = draft.Id;
-    TitlePageRepository::Insert(connection, transaction, std::move(titlePage));
+    TitlePageRepository::Insert(work, std::move(titlePage));
 
-    BackMatterSectionRepository::SeedNewDraft(connection, transaction, draft.Id);
+    BackMatterSectionRepository::SeedNewDraft(work, draft.Id);
 
     auto insertChapter = connection.Prepare(
         "INSERT INTO chapter (title, subtitle, draft_id, position, type, content, created_on) "
@@ -167,7 +168,7 @@ wire::Book BookRepository::ImportBook(wire::Book book, wire::Draft draft, wire::
         insertChapter.Bind("@title", chapter.Title)
             .Bind("@subtitle", chapter.Subtitle)
             .Bind("@draftId", chapter.DraftId)
-            .Bind("@position", chapter.Position)
+            .Bind("@position", RequireFinite(chapter.Position))
             .Bind("@type", chapter.Type)
             .Bind("@content", chapter.Content)
             .Bind("@createdOn", ToTimestampText(chapter.CreatedOn));
@@ -179,7 +180,7 @@ wire::Book BookRepository::ImportBook(wire::Book book, wire::Draft draft, wire::
             // The column is NOT NULL with an empty-text default; an absent text is stored as that default.
             insertScene.Bind("@name", scene.Name)
                 .Bind("@chapterId", scene.ChapterId)
-                .Bind("@position", scene.Position)
+                .Bind("@position", RequireFinite(scene.Position))
                 .Bind("@content", scene.Content.value_or(std::string()))
                 .Bind("@lastCursorPosition", scene.LastCursorPosition)
                 .Bind("@createdOn", ToTimestampText(scene.CreatedOn));
@@ -189,7 +190,6 @@ wire::Book BookRepository::ImportBook(wire::Book book, wire::Draft draft, wire::
         }
     }
 
-    transaction.Commit();
     return book;
 }
 

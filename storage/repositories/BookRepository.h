@@ -27,30 +27,34 @@ struct ImportChapter {
     std::vector<wire::Scene> Scenes;
 };
 
-// Holds no connection: every operation opens its own on the open project. A missing row is never an error here:
-// reads answer nothing, updates and deletes false.
+// Holds no connection: every operation runs in the caller's unit of work on the open project. A missing row is never an
+// error here: reads answer nothing, updates and deletes false.
 class BookRepository {
 public:
     using Inject = host::ServiceList<WorldConnectionManager>;
 
     explicit BookRepository(std::shared_ptr<WorldConnectionManager> worlds);
 
+    // A unit on the open project, for this store and every other project store the command reaches.
+    UnitOfWork BeginWork(WorkKind kind) const { return worlds_->BeginWork(kind); }
+
     // Every book by id, each with the time of the latest writing in its current draft.
-    std::vector<wire::Book> GetSummaries() const;
-    std::optional<wire::Book> GetById(std::int32_t id) const;
+    std::vector<wire::Book> GetSummaries(UnitOfWork& work) const;
+    std::optional<wire::Book> GetById(UnitOfWork& work, std::int32_t id) const;
     // Stores the descriptive fields and CreatedOn; the current draft and UpdatedOn stay empty.
-    wire::Book Insert(wire::Book book) const;
-    bool Update(std::int32_t id, const std::optional<std::string>& title, const std::optional<std::string>& subtitle,
-                const std::optional<std::string>& summary, const std::optional<std::string>& genre,
-                const std::optional<std::string>& series, std::optional<double> volumeNumber) const;
-    bool UpdateTitle(std::int32_t id, const std::string& title) const;
+    wire::Book Insert(UnitOfWork& work, wire::Book book) const;
+    bool Update(UnitOfWork& work, std::int32_t id, const std::optional<std::string>& title,
+                const std::optional<std::string>& subtitle, const std::optional<std::string>& summary,
+                const std::optional<std::string>& genre, const std::optional<std::string>& series,
+                std::optional<double> volumeNumber) const;
+    bool UpdateTitle(UnitOfWork& work, std::int32_t id, const std::string& title) const;
     // Does not stamp UpdatedOn: choosing a draft is not an edit of the book.
-    bool UpdateCurrentDraftId(std::int32_t id, std::optional<std::int32_t> draftId) const;
+    bool UpdateCurrentDraftId(UnitOfWork& work, std::int32_t id, std::optional<std::int32_t> draftId) const;
     // Drafts and everything below them go through the schema's cascades.
-    bool Delete(std::int32_t id) const;
+    bool Delete(UnitOfWork& work, std::int32_t id) const;
     // Stores the book, its first draft, the draft's title page and back matter, its chapters and their scenes in
-    // one transaction; answers the book with its id and current draft set. Nothing is stored when any step fails.
-    wire::Book ImportBook(wire::Book book, wire::Draft draft, wire::TitlePage titlePage,
+    // the unit; answers the book with its id and current draft set. Nothing is stored when any step fails.
+    wire::Book ImportBook(UnitOfWork& work, wire::Book book, wire::Draft draft, wire::TitlePage titlePage,
                           std::vector<ImportChapter> chapters) const;
 
 private:

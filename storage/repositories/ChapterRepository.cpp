@@ -1,5 +1,7 @@
-// The chapter rows and their reorder with renumbering.
+// The chapter rows and their reorder with renumbering, each operation in the caller's unit of work.
 #include "storage/repositories/ChapterRepository.h"
+
+#include <algorithm>
 
 #include "storage/Connection.h"
 #include "storage/PositionNormalizer.h"
@@ -25,13 +27,10 @@ wire::Chapter ReadChapter(const Statement& row) {
     return chapter;
 }
 
-}  // namespace
+constexpr const char* kRenumberSql = "UPDATE chapter SET position = @position WHERE id = @id;";
 
-ChapterRepository::ChapterRepository(std::shared_ptr<WorldConnectionManager> worlds) : worlds_(std::move(worlds)) {}
-
-std::vector<wire::Chapter> ChapterRepository::GetByDraftId(std::int32_t draftId) const {
-    auto connection = worlds_->OpenConnection();
-    auto select = connection.Prepare(
+std::vector<wire::Chapter> ReadDraft(UnitOfWork& work, std::int32_t draftId) {
+    auto select = work.GetConnection().Prepare(
         "SELECT id, title, subtitle, header_image_path, header_image_placement, draft_id, position, type, content, "
         "created_on, updated_on FROM chapter WHERE draft_id = @draftId ORDER BY position;");
     select.Bind("@draftId", draftId);
@@ -40,22 +39,49 @@ std::vector<wire::Chapter> ChapterRepository::GetByDraftId(std::int32_t draftId)
     return chapters;
 }
 
-double ChapterRepository::GetMaxPosition(std::int32_t draftId) const {
-    auto connection = worlds_->OpenConnection();
-    auto select = connection.Prepare("SELECT COALESCE(MAX(position), 0) FROM chapter WHERE draft_id = @draftId;");
+// A draft that holds a non-finite position (stored before such values were refused) cannot be sent to the page, so
+// reading it renumbers it first.
+void RepairDraft(UnitOfWork& work, std::int32_t draftId) {
+    const DbParameter draft{"@draftId", static_cast<std::int64_t>(draftId)};
+    PositionNormalizer::NormalizeIfDegenerate(
+        work, "SELECT id, position FROM chapter WHERE draft_id = @draftId ORDER BY position, id;", kRenumberSql,
+        std::span(&draft, 1));
+}
+
+}  // namespace
+
+ChapterRepository::ChapterRepository(std::shared_ptr<WorldConnectionManager> worlds) : worlds_(std::move(worlds)) {}
+
+std::vector<wire::Chapter> ChapterRepository::GetByDraftId(UnitOfWork& work, std::int32_t draftId) const {
+    std::vector<wire::Chapter> chapters = ReadDraft(work, draftId);
+    if (std::ranges::any_of(chapters,
+                            [](const wire::Chapter& chapter) { return !IsFinitePosition(chapter.Position); })) {
+        RepairDraft(work, draftId);
+        chapters = ReadDraft(work, draftId);
+    }
+    return chapters;
+}
+
+double ChapterRepository::GetMaxPosition(UnitOfWork& work, std::int32_t draftId) const {
+    auto select =
+        work.GetConnection().Prepare("SELECT COALESCE(MAX(position), 0) FROM chapter WHERE draft_id = @draftId;");
     select.Bind("@draftId", draftId);
+    select.Step();
+    if (IsFinitePosition(select.GetDouble(0))) return select.GetDouble(0);
+    select.Reset();
+    RepairDraft(work, draftId);
     select.Step();
     return select.GetDouble(0);
 }
 
-wire::Chapter ChapterRepository::Insert(wire::Chapter chapter) const {
-    auto connection = worlds_->OpenConnection();
+wire::Chapter ChapterRepository::Insert(UnitOfWork& work, wire::Chapter chapter) const {
+    Connection& connection = work.GetConnection();
     auto insert = connection.Prepare(
         "INSERT INTO chapter (title, draft_id, position, type, content, created_on) "
         "VALUES (@title, @draftId, @position, @type, @content, @createdOn);");
     insert.Bind("@title", chapter.Title)
         .Bind("@draftId", chapter.DraftId)
-        .Bind("@position", chapter.Position)
+        .Bind("@position", RequireFinite(chapter.Position))
         .Bind("@type", chapter.Type)
         .Bind("@content", chapter.Content)
         .Bind("@createdOn", ToTimestampText(chapter.CreatedOn));
@@ -64,15 +90,15 @@ wire::Chapter ChapterRepository::Insert(wire::Chapter chapter) const {
     return chapter;
 }
 
-bool ChapterRepository::UpdateTitle(std::int32_t id, const std::string& title) const {
-    auto connection = worlds_->OpenConnection();
+bool ChapterRepository::UpdateTitle(UnitOfWork& work, std::int32_t id, const std::string& title) const {
+    Connection& connection = work.GetConnection();
     auto update = connection.Prepare("UPDATE chapter SET title = @title, updated_on = @updatedOn WHERE id = @id;");
     update.Bind("@title", title).Bind("@updatedOn", NowTimestampText()).Bind("@id", id);
     return update.ExecuteNonQuery() > 0;
 }
 
-bool ChapterRepository::Update(const wire::Chapter& chapter) const {
-    auto connection = worlds_->OpenConnection();
+bool ChapterRepository::Update(UnitOfWork& work, const wire::Chapter& chapter) const {
+    Connection& connection = work.GetConnection();
     auto update = connection.Prepare(
         "UPDATE chapter SET title = @title, subtitle = @subtitle, header_image_path = @imagePath, "
         "header_image_placement = @placement, content = @content, updated_on = @updatedOn WHERE id = @id;");
@@ -86,36 +112,26 @@ bool ChapterRepository::Update(const wire::Chapter& chapter) const {
     return update.ExecuteNonQuery() > 0;
 }
 
-bool ChapterRepository::UpdateHeaderImagePath(std::int32_t id, const std::optional<std::string>& path) const {
-    auto connection = worlds_->OpenConnection();
+bool ChapterRepository::UpdateHeaderImagePath(UnitOfWork& work, std::int32_t id,
+                                              const std::optional<std::string>& path) const {
+    Connection& connection = work.GetConnection();
     auto update =
         connection.Prepare("UPDATE chapter SET header_image_path = @path, updated_on = @updatedOn WHERE id = @id;");
     update.Bind("@path", path).Bind("@updatedOn", NowTimestampText()).Bind("@id", id);
     return update.ExecuteNonQuery() > 0;
 }
 
-wire::MoveResult ChapterRepository::UpdatePosition(std::int32_t id, double position) const {
-    auto connection = worlds_->OpenConnection();
-    Transaction transaction(connection);
-    auto update =
-        connection.Prepare("UPDATE chapter SET position = @position, updated_on = @updatedOn WHERE id = @id;");
-    update.Bind("@position", position).Bind("@updatedOn", NowTimestampText()).Bind("@id", id);
-    const bool changed = update.ExecuteNonQuery() > 0;
-    std::vector<ItemPosition> renumbered;
-    if (changed) {
-        const DbParameter parameters[] = {{"@id", static_cast<std::int64_t>(id)}};
-        renumbered = PositionNormalizer::NormalizeIfDegenerate(
-            connection, transaction,
-            "SELECT id, position FROM chapter WHERE draft_id = (SELECT draft_id FROM chapter WHERE id = @id) "
-            "ORDER BY position, id;",
-            "UPDATE chapter SET position = @position WHERE id = @id;", parameters);
-    }
-    transaction.Commit();
-    return ToMoveResult(changed, renumbered);
+wire::MoveResult ChapterRepository::UpdatePosition(UnitOfWork& work, std::int32_t id, double position) const {
+    return MoveToPosition(work, id, position,
+                          {"UPDATE chapter SET position = @position, updated_on = @updatedOn WHERE id = @id;",
+                           {},
+                           "SELECT id, position FROM chapter WHERE draft_id = "
+                           "(SELECT draft_id FROM chapter WHERE id = @id) ORDER BY position, id;",
+                           kRenumberSql});
 }
 
-bool ChapterRepository::Delete(std::int32_t id) const {
-    auto connection = worlds_->OpenConnection();
+bool ChapterRepository::Delete(UnitOfWork& work, std::int32_t id) const {
+    Connection& connection = work.GetConnection();
     auto remove = connection.Prepare("DELETE FROM chapter WHERE id = @id;");
     remove.Bind("@id", id);
     return remove.ExecuteNonQuery() > 0;

@@ -1,4 +1,4 @@
-// The draft rows, the whole-draft copy and the hidden front-matter text.
+// The draft rows, the whole-draft copy and the hidden front-matter text, each operation in the caller's unit of work.
 #include "storage/repositories/DraftRepository.h"
 
 #include <algorithm>
@@ -97,8 +97,8 @@ std::string_view DraftColumnName(DraftColumn column) {
 
 DraftRepository::DraftRepository(std::shared_ptr<WorldConnectionManager> worlds) : worlds_(std::move(worlds)) {}
 
-std::vector<wire::Draft> DraftRepository::GetByBookId(std::int32_t bookId) const {
-    auto connection = worlds_->OpenConnection();
+std::vector<wire::Draft> DraftRepository::GetByBookId(UnitOfWork& work, std::int32_t bookId) const {
+    Connection& connection = work.GetConnection();
     auto select = connection.Prepare(std::string(kSelectDraft) + "WHERE book_id = @bookId ORDER BY id;");
     select.Bind("@bookId", bookId);
     std::vector<wire::Draft> drafts;
@@ -106,13 +106,13 @@ std::vector<wire::Draft> DraftRepository::GetByBookId(std::int32_t bookId) const
     return drafts;
 }
 
-std::optional<wire::Draft> DraftRepository::GetById(std::int32_t id) const {
-    auto connection = worlds_->OpenConnection();
+std::optional<wire::Draft> DraftRepository::GetById(UnitOfWork& work, std::int32_t id) const {
+    Connection& connection = work.GetConnection();
     return ReadDraftById(connection, id);
 }
 
-wire::Draft DraftRepository::Insert(wire::Draft draft) const {
-    auto connection = worlds_->OpenConnection();
+wire::Draft DraftRepository::Insert(UnitOfWork& work, wire::Draft draft) const {
+    Connection& connection = work.GetConnection();
     auto insert = connection.Prepare(
         "INSERT INTO draft (name, book_id, copyright, dedication, foreword, introduction, created_on) "
         "VALUES (@name, @bookId, @copyright, @dedication, @foreword, @introduction, @createdOn);");
@@ -128,10 +128,9 @@ wire::Draft DraftRepository::Insert(wire::Draft draft) const {
     return draft;
 }
 
-DraftCopyResult DraftRepository::CopyDraft(std::int32_t sourceDraftId, const std::string& newName) const {
-    auto connection = worlds_->OpenConnection();
-    Transaction transaction(connection);
-
+DraftCopyResult DraftRepository::CopyDraft(UnitOfWork& work, std::int32_t sourceDraftId,
+                                           const std::string& newName) const {
+    Connection& connection = work.GetConnection();
     const std::optional<wire::Draft> source = ReadDraftById(connection, sourceDraftId);
     if (!source) throw InvalidOperationError("Source draft not found");
 
@@ -230,44 +229,44 @@ DraftCopyResult DraftRepository::CopyDraft(std::int32_t sourceDraftId, const std
     }
 
     // A follower is read resolved, so the copy holds the shared section's name and text of this moment.
-    for (wire::BackMatterSection section :
-         BackMatterSectionRepository::GetByDraftId(connection, transaction, sourceDraftId)) {
+    for (wire::BackMatterSection section : BackMatterSectionRepository::GetByDraftId(work, sourceDraftId)) {
         section.Id = 0;
         section.DraftId = copy.Id;
         section.CreatedOn = copy.CreatedOn;
         section.UpdatedOn = std::nullopt;
-        BackMatterSectionRepository::Insert(connection, transaction, std::move(section));
+        BackMatterSectionRepository::Insert(work, std::move(section));
     }
 
-    transaction.Commit();
     return result;
 }
 
-bool DraftRepository::UpdateName(std::int32_t id, const std::string& name) const {
-    auto connection = worlds_->OpenConnection();
+bool DraftRepository::UpdateName(UnitOfWork& work, std::int32_t id, const std::string& name) const {
+    Connection& connection = work.GetConnection();
     auto update = connection.Prepare("UPDATE draft SET name = @name, updated_on = @updatedOn WHERE id = @id;");
     update.Bind("@name", name).Bind("@updatedOn", NowTimestampText()).Bind("@id", id);
     return update.ExecuteNonQuery() > 0;
 }
 
-bool DraftRepository::UpdateDefaultChapterImagePlacement(std::int32_t id, std::int32_t placement) const {
-    auto connection = worlds_->OpenConnection();
+bool DraftRepository::UpdateDefaultChapterImagePlacement(UnitOfWork& work, std::int32_t id,
+                                                         std::int32_t placement) const {
+    Connection& connection = work.GetConnection();
     auto update = connection.Prepare(
         "UPDATE draft SET default_chapter_image_placement = @placement, updated_on = @updatedOn WHERE id = @id;");
     update.Bind("@placement", placement).Bind("@updatedOn", NowTimestampText()).Bind("@id", id);
     return update.ExecuteNonQuery() > 0;
 }
 
-bool DraftRepository::UpdateColumn(std::int32_t id, DraftColumn column, const std::optional<std::string>& value) const {
-    auto connection = worlds_->OpenConnection();
+bool DraftRepository::UpdateColumn(UnitOfWork& work, std::int32_t id, DraftColumn column,
+                                   const std::optional<std::string>& value) const {
+    Connection& connection = work.GetConnection();
     auto update = connection.Prepare("UPDATE draft SET " + std::string(DraftColumnName(column)) +
                                      " = @value, updated_on = @updatedOn WHERE id = @id;");
     update.Bind("@value", value).Bind("@updatedOn", NowTimestampText()).Bind("@id", id);
     return update.ExecuteNonQuery() > 0;
 }
 
-bool DraftRepository::Delete(std::int32_t id) const {
-    auto connection = worlds_->OpenConnection();
+bool DraftRepository::Delete(UnitOfWork& work, std::int32_t id) const {
+    Connection& connection = work.GetConnection();
     auto remove = connection.Prepare("DELETE FROM draft WHERE id = @id;");
     remove.Bind("@id", id);
     return remove.ExecuteNonQuery() > 0;

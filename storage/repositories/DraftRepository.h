@@ -31,27 +31,31 @@ struct DraftCopyResult {
     std::map<std::int32_t, std::int32_t> ChapterIdMap;
 };
 
-// Holds no connection: every operation opens its own on the open project. A missing row is never an error here:
-// reads answer nothing, updates and deletes false.
+// Holds no connection: every operation runs in the caller's unit of work on the open project. A missing row is never an
+// error here: reads answer nothing, updates and deletes false.
 class DraftRepository {
 public:
     using Inject = host::ServiceList<WorldConnectionManager>;
 
     explicit DraftRepository(std::shared_ptr<WorldConnectionManager> worlds);
 
+    // A unit on the open project, for this store and every other project store the command reaches.
+    UnitOfWork BeginWork(WorkKind kind) const { return worlds_->BeginWork(kind); }
+
     // In id order.
-    std::vector<wire::Draft> GetByBookId(std::int32_t bookId) const;
-    std::optional<wire::Draft> GetById(std::int32_t id) const;
+    std::vector<wire::Draft> GetByBookId(UnitOfWork& work, std::int32_t bookId) const;
+    std::optional<wire::Draft> GetById(UnitOfWork& work, std::int32_t id) const;
     // Stores name, book, the four front-matter texts and CreatedOn; the rest takes the column defaults.
-    wire::Draft Insert(wire::Draft draft) const;
-    // Copies the draft row, its chapters with their scenes and its back matter in one transaction; snapshots,
+    wire::Draft Insert(UnitOfWork& work, wire::Draft draft) const;
+    // Copies the draft row, its chapters with their scenes and its back matter in the unit; snapshots,
     // title page, book maps and image files are not part of it. A missing source fails before anything is written.
-    DraftCopyResult CopyDraft(std::int32_t sourceDraftId, const std::string& newName) const;
-    bool UpdateName(std::int32_t id, const std::string& name) const;
-    bool UpdateDefaultChapterImagePlacement(std::int32_t id, std::int32_t placement) const;
-    bool UpdateColumn(std::int32_t id, DraftColumn column, const std::optional<std::string>& value) const;
+    DraftCopyResult CopyDraft(UnitOfWork& work, std::int32_t sourceDraftId, const std::string& newName) const;
+    bool UpdateName(UnitOfWork& work, std::int32_t id, const std::string& name) const;
+    bool UpdateDefaultChapterImagePlacement(UnitOfWork& work, std::int32_t id, std::int32_t placement) const;
+    bool UpdateColumn(UnitOfWork& work, std::int32_t id, DraftColumn column,
+                      const std::optional<std::string>& value) const;
     // The book's current draft id is left as it is, even when it names this draft.
-    bool Delete(std::int32_t id) const;
+    bool Delete(UnitOfWork& work, std::int32_t id) const;
 
     // "0,5" style text: distinct numbers in first-seen order; unreadable pieces are skipped.
     static std::vector<std::int32_t> ParseHiddenFrontMatter(std::optional<std::string_view> text);

@@ -1,7 +1,10 @@
-// The book map rows: one parameter list shared by insert and update.
+// The book map rows: one parameter list shared by insert and update, each operation in the caller's unit of work.
 #include "storage/repositories/MapRepository.h"
 
+#include <algorithm>
+
 #include "storage/Connection.h"
+#include "storage/PositionNormalizer.h"
 #include "storage/Timestamps.h"
 
 namespace orv::storage {
@@ -13,7 +16,7 @@ void AddMapParameters(Statement& statement, const wire::Map& map) {
     statement.Bind("@caption", map.Caption)
         .Bind("@imagePath", map.ImagePath)
         .Bind("@pageSpan", map.PageSpan)
-        .Bind("@position", map.Position)
+        .Bind("@position", RequireFinite(map.Position))
         .Bind("@locationId", map.LocationId)
         .Bind("@showPins", map.ShowPins)
         .Bind("@showLabels", map.ShowLabels)
@@ -50,24 +53,38 @@ wire::Map MapRow(const Statement& row) {
     return map;
 }
 
-}  // namespace
+constexpr const char* kSelectByDraft =
+    "SELECT id, draft_id, caption, image_path, page_span, position, created_on, updated_on, location_id, "
+    "show_pins, show_labels, show_scale_bar, pin_size, tone, brightness, contrast, max_size, show_regions "
+    "FROM map WHERE draft_id = @draftId ORDER BY position, id;";
 
-MapRepository::MapRepository(std::shared_ptr<WorldConnectionManager> worlds) : worlds_(std::move(worlds)) {}
-
-std::vector<wire::Map> MapRepository::GetByDraftId(std::int32_t draftId) const {
-    auto connection = worlds_->OpenConnection();
-    auto select = connection.Prepare(
-        "SELECT id, draft_id, caption, image_path, page_span, position, created_on, updated_on, location_id, "
-        "show_pins, show_labels, show_scale_bar, pin_size, tone, brightness, contrast, max_size, show_regions "
-        "FROM map WHERE draft_id = @draftId ORDER BY position, id;");
+std::vector<wire::Map> ReadDraft(Connection& connection, std::int32_t draftId) {
+    auto select = connection.Prepare(kSelectByDraft);
     select.Bind("@draftId", draftId);
     std::vector<wire::Map> maps;
     while (select.Step()) maps.push_back(MapRow(select));
     return maps;
 }
 
-wire::Map MapRepository::Insert(wire::Map map) const {
-    auto connection = worlds_->OpenConnection();
+}  // namespace
+
+MapRepository::MapRepository(std::shared_ptr<WorldConnectionManager> worlds) : worlds_(std::move(worlds)) {}
+
+std::vector<wire::Map> MapRepository::GetByDraftId(UnitOfWork& work, std::int32_t draftId) const {
+    std::vector<wire::Map> maps = ReadDraft(work.GetConnection(), draftId);
+    // A non-finite position stored before such values were refused cannot be sent to the page: renumber first.
+    if (std::ranges::any_of(maps, [](const wire::Map& map) { return !IsFinitePosition(map.Position); })) {
+        const DbParameter draft{"@draftId", static_cast<std::int64_t>(draftId)};
+        PositionNormalizer::NormalizeIfDegenerate(
+            work, "SELECT id, position FROM map WHERE draft_id = @draftId ORDER BY position, id;",
+            "UPDATE map SET position = @position WHERE id = @id;", std::span(&draft, 1));
+        maps = ReadDraft(work.GetConnection(), draftId);
+    }
+    return maps;
+}
+
+wire::Map MapRepository::Insert(UnitOfWork& work, wire::Map map) const {
+    Connection& connection = work.GetConnection();
     auto insert = connection.Prepare(
         "INSERT INTO map (draft_id, caption, image_path, page_span, position, location_id, show_pins, show_labels, "
         "show_scale_bar, pin_size, tone, brightness, contrast, max_size, show_regions, created_on) VALUES "
@@ -80,8 +97,8 @@ wire::Map MapRepository::Insert(wire::Map map) const {
     return map;
 }
 
-bool MapRepository::Update(const wire::Map& map) const {
-    auto connection = worlds_->OpenConnection();
+bool MapRepository::Update(UnitOfWork& work, const wire::Map& map) const {
+    Connection& connection = work.GetConnection();
     auto update = connection.Prepare(
         "UPDATE map SET caption = @caption, image_path = @imagePath, page_span = @pageSpan, position = @position, "
         "location_id = @locationId, show_pins = @showPins, show_labels = @showLabels, show_scale_bar = "
@@ -92,15 +109,15 @@ bool MapRepository::Update(const wire::Map& map) const {
     return update.ExecuteNonQuery() > 0;
 }
 
-bool MapRepository::UpdateImagePath(std::int32_t id, const std::optional<std::string>& path) const {
-    auto connection = worlds_->OpenConnection();
+bool MapRepository::UpdateImagePath(UnitOfWork& work, std::int32_t id, const std::optional<std::string>& path) const {
+    Connection& connection = work.GetConnection();
     auto update = connection.Prepare("UPDATE map SET image_path = @path, updated_on = @updatedOn WHERE id = @id;");
     update.Bind("@path", path).Bind("@updatedOn", NowTimestampText()).Bind("@id", id);
     return update.ExecuteNonQuery() > 0;
 }
 
-bool MapRepository::Delete(std::int32_t id) const {
-    auto connection = worlds_->OpenConnection();
+bool MapRepository::Delete(UnitOfWork& work, std::int32_t id) const {
+    Connection& connection = work.GetConnection();
     auto remove = connection.Prepare("DELETE FROM map WHERE id = @id;");
     remove.Bind("@id", id);
     return remove.ExecuteNonQuery() > 0;

@@ -1,6 +1,7 @@
-// Scene rows and their snapshots, each operation on a connection of its own.
+// Scene rows and their snapshots, each operation in the caller's unit of work.
 #include "storage/repositories/SceneRepository.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "storage/PositionNormalizer.h"
@@ -55,21 +56,33 @@ std::vector<wire::SceneSnapshot> ReadSnapshots(Connection& connection, std::int3
     return snapshots;
 }
 
-// Runs a position-changing statement and, when it hit the scene, renumbers the chapter the scene is in now.
-wire::MoveResult ChangePosition(Connection connection, Statement& change, std::int32_t id) {
-    Transaction transaction(connection);
-    const bool changed = change.ExecuteNonQuery() > 0;
-    std::vector<ItemPosition> renumbered;
-    if (changed) {
-        const DbParameter scene{"@id", static_cast<std::int64_t>(id)};
-        renumbered = PositionNormalizer::NormalizeIfDegenerate(
-            connection, transaction,
-            "SELECT id, position FROM scene WHERE chapter_id = (SELECT chapter_id FROM scene WHERE id = @id) "
-            "ORDER BY position, id;",
-            kRenumberSql, std::span(&scene, 1));
-    }
-    transaction.Commit();
-    return ToMoveResult(changed, renumbered);
+constexpr const char* kChapterSiblingsSql =
+    "SELECT id, position FROM scene WHERE chapter_id = @chapterId ORDER BY position, id;";
+constexpr const char* kMovedSiblingsSql =
+    "SELECT id, position FROM scene WHERE chapter_id = (SELECT chapter_id FROM scene WHERE id = @id) "
+    "ORDER BY position, id;";
+
+// A chapter that holds a non-finite position (stored before such values were refused) cannot be sent to the page, so
+// reading it renumbers it first.
+void RepairChapter(UnitOfWork& work, std::int32_t chapterId) {
+    const DbParameter chapter{"@chapterId", static_cast<std::int64_t>(chapterId)};
+    PositionNormalizer::NormalizeIfDegenerate(work, kChapterSiblingsSql, kRenumberSql, std::span(&chapter, 1));
+}
+
+std::vector<wire::Scene> ReadChapter(UnitOfWork& work, std::int32_t chapterId) {
+    auto select = work.GetConnection().Prepare(std::string("SELECT ") + kSceneColumns +
+                                               " FROM scene WHERE chapter_id = @chapterId ORDER BY position;");
+    select.Bind("@chapterId", chapterId);
+    std::vector<wire::Scene> scenes;
+    while (select.Step()) scenes.push_back(ReadScene(select));
+    return scenes;
+}
+
+std::optional<wire::Scene> ReadSceneById(UnitOfWork& work, std::int32_t id) {
+    auto select = work.GetConnection().Prepare(std::string("SELECT ") + kSceneColumns + " FROM scene WHERE id = @id;");
+    select.Bind("@id", id);
+    if (!select.Step()) return std::nullopt;
+    return ReadScene(select);
 }
 
 }  // namespace
@@ -78,50 +91,47 @@ SceneRepository::SceneRepository(std::shared_ptr<WorldConnectionManager> worlds)
     if (!worlds_) throw InvalidOperationError("SceneRepository needs the project connection manager");
 }
 
-Connection SceneRepository::Open() const {
-    return worlds_->OpenConnection();
-}
-
-std::vector<wire::Scene> SceneRepository::GetByChapterId(std::int32_t chapterId) const {
-    auto connection = Open();
-    auto select = connection.Prepare(std::string("SELECT ") + kSceneColumns +
-                                     " FROM scene WHERE chapter_id = @chapterId ORDER BY position;");
-    select.Bind("@chapterId", chapterId);
-    std::vector<wire::Scene> scenes;
-    while (select.Step()) scenes.push_back(ReadScene(select));
+std::vector<wire::Scene> SceneRepository::GetByChapterId(UnitOfWork& work, std::int32_t chapterId) const {
+    std::vector<wire::Scene> scenes = ReadChapter(work, chapterId);
+    if (std::ranges::any_of(scenes, [](const wire::Scene& scene) { return !IsFinitePosition(scene.Position); })) {
+        RepairChapter(work, chapterId);
+        scenes = ReadChapter(work, chapterId);
+    }
     return scenes;
 }
 
-std::optional<wire::Scene> SceneRepository::GetById(std::int32_t id) const {
-    auto connection = Open();
-    std::optional<wire::Scene> scene;
-    {
-        auto select = connection.Prepare(std::string("SELECT ") + kSceneColumns + " FROM scene WHERE id = @id;");
-        select.Bind("@id", id);
-        if (!select.Step()) return std::nullopt;
-        scene = ReadScene(select);
+std::optional<wire::Scene> SceneRepository::GetById(UnitOfWork& work, std::int32_t id) const {
+    std::optional<wire::Scene> scene = ReadSceneById(work, id);
+    if (!scene) return std::nullopt;
+    if (!IsFinitePosition(scene->Position)) {
+        RepairChapter(work, scene->ChapterId);
+        scene = ReadSceneById(work, id);
     }
-    auto snapshots = ReadSnapshots(connection, id);
+    auto snapshots = ReadSnapshots(work.GetConnection(), id);
     scene->Snapshots.emplace(std::make_move_iterator(snapshots.begin()), std::make_move_iterator(snapshots.end()));
     return scene;
 }
 
-double SceneRepository::GetMaxPosition(std::int32_t chapterId) const {
-    auto connection = Open();
-    auto select = connection.Prepare("SELECT COALESCE(MAX(position), 0) FROM scene WHERE chapter_id = @chapterId;");
+double SceneRepository::GetMaxPosition(UnitOfWork& work, std::int32_t chapterId) const {
+    auto select =
+        work.GetConnection().Prepare("SELECT COALESCE(MAX(position), 0) FROM scene WHERE chapter_id = @chapterId;");
     select.Bind("@chapterId", chapterId);
+    select.Step();
+    if (IsFinitePosition(select.GetDouble(0))) return select.GetDouble(0);
+    select.Reset();
+    RepairChapter(work, chapterId);
     select.Step();
     return select.GetDouble(0);
 }
 
-wire::Scene SceneRepository::Insert(wire::Scene scene) const {
-    auto connection = Open();
+wire::Scene SceneRepository::Insert(UnitOfWork& work, wire::Scene scene) const {
+    Connection& connection = work.GetConnection();
     auto insert = connection.Prepare(
         "INSERT INTO scene (name, chapter_id, position, content, last_cursor_position, created_on) "
         "VALUES (@name, @chapterId, @position, @content, @lastCursorPosition, @createdOn);");
     insert.Bind("@name", scene.Name)
         .Bind("@chapterId", scene.ChapterId)
-        .Bind("@position", scene.Position)
+        .Bind("@position", RequireFinite(scene.Position))
         .Bind("@content", scene.Content)
         .Bind("@lastCursorPosition", scene.LastCursorPosition)
         .Bind("@createdOn", ToTimestampText(scene.CreatedOn));
@@ -130,9 +140,9 @@ wire::Scene SceneRepository::Insert(wire::Scene scene) const {
     return scene;
 }
 
-bool SceneRepository::UpdateContent(std::int32_t id, const std::optional<std::string>& content,
+bool SceneRepository::UpdateContent(UnitOfWork& work, std::int32_t id, const std::optional<std::string>& content,
                                     std::int32_t cursorPosition) const {
-    auto connection = Open();
+    Connection& connection = work.GetConnection();
     auto update = connection.Prepare(
         "UPDATE scene SET content = @content, last_cursor_position = @lastCursorPosition, updated_on = @updatedOn "
         "WHERE id = @id;");
@@ -143,50 +153,50 @@ bool SceneRepository::UpdateContent(std::int32_t id, const std::optional<std::st
     return update.ExecuteNonQuery() > 0;
 }
 
-bool SceneRepository::UpdateWordCountTarget(std::int32_t id, std::optional<std::int32_t> target) const {
-    auto connection = Open();
+bool SceneRepository::UpdateWordCountTarget(UnitOfWork& work, std::int32_t id,
+                                            std::optional<std::int32_t> target) const {
+    Connection& connection = work.GetConnection();
     auto update = connection.Prepare(
         "UPDATE scene SET word_count_target = @wordCountTarget, updated_on = @updatedOn WHERE id = @id;");
     update.Bind("@wordCountTarget", target).Bind("@updatedOn", NowTimestampText()).Bind("@id", id);
     return update.ExecuteNonQuery() > 0;
 }
 
-bool SceneRepository::UpdateName(std::int32_t id, const std::string& name) const {
-    auto connection = Open();
+bool SceneRepository::UpdateName(UnitOfWork& work, std::int32_t id, const std::string& name) const {
+    Connection& connection = work.GetConnection();
     auto update = connection.Prepare("UPDATE scene SET name = @name, updated_on = @updatedOn WHERE id = @id;");
     update.Bind("@name", name).Bind("@updatedOn", NowTimestampText()).Bind("@id", id);
     return update.ExecuteNonQuery() > 0;
 }
 
-wire::MoveResult SceneRepository::UpdatePosition(std::int32_t id, double position) const {
-    auto connection = Open();
-    auto change = connection.Prepare("UPDATE scene SET position = @position, updated_on = @updatedOn WHERE id = @id;");
-    change.Bind("@position", position).Bind("@updatedOn", NowTimestampText()).Bind("@id", id);
-    return ChangePosition(std::move(connection), change, id);
+wire::MoveResult SceneRepository::UpdatePosition(UnitOfWork& work, std::int32_t id, double position) const {
+    return MoveToPosition(work, id, position,
+                          {"UPDATE scene SET position = @position, updated_on = @updatedOn WHERE id = @id;",
+                           {},
+                           kMovedSiblingsSql,
+                           kRenumberSql});
 }
 
-wire::MoveResult SceneRepository::Move(std::int32_t id, std::int32_t chapterId, double position) const {
-    auto connection = Open();
-    auto change = connection.Prepare(
-        "UPDATE scene SET chapter_id = @chapterId, position = @position, updated_on = @updatedOn WHERE id = @id;");
-    change.Bind("@chapterId", chapterId)
-        .Bind("@position", position)
-        .Bind("@updatedOn", NowTimestampText())
-        .Bind("@id", id);
-    return ChangePosition(std::move(connection), change, id);
+wire::MoveResult SceneRepository::Move(UnitOfWork& work, std::int32_t id, std::int32_t chapterId,
+                                       double position) const {
+    const DbParameter chapter{"@chapterId", static_cast<std::int64_t>(chapterId)};
+    return MoveToPosition(work, id, position,
+                          {"UPDATE scene SET chapter_id = @chapterId, position = @position, updated_on = @updatedOn "
+                           "WHERE id = @id;",
+                           std::span(&chapter, 1), kMovedSiblingsSql, kRenumberSql});
 }
 
-bool SceneRepository::Delete(std::int32_t id) const {
-    auto connection = Open();
+bool SceneRepository::Delete(UnitOfWork& work, std::int32_t id) const {
+    Connection& connection = work.GetConnection();
     auto remove = connection.Prepare("DELETE FROM scene WHERE id = @id;");
     remove.Bind("@id", id);
     return remove.ExecuteNonQuery() > 0;
 }
 
-wire::SceneSnapshot SceneRepository::InsertSnapshot(std::int32_t sceneId,
+wire::SceneSnapshot SceneRepository::InsertSnapshot(UnitOfWork& work, std::int32_t sceneId,
                                                     const std::optional<std::string>& content) const {
     const auto now = json::DateTime::UtcNow();
-    auto connection = Open();
+    Connection& connection = work.GetConnection();
     auto insert = connection.Prepare(
         "INSERT INTO scene_snapshot (scene_id, content, created_on) VALUES (@sceneId, @content, @createdOn);");
     insert.Bind("@sceneId", sceneId).Bind("@content", content).Bind("@createdOn", ToTimestampText(now));
@@ -199,13 +209,12 @@ wire::SceneSnapshot SceneRepository::InsertSnapshot(std::int32_t sceneId,
     return snapshot;
 }
 
-std::vector<wire::SceneSnapshot> SceneRepository::GetSnapshots(std::int32_t sceneId) const {
-    auto connection = Open();
-    return ReadSnapshots(connection, sceneId);
+std::vector<wire::SceneSnapshot> SceneRepository::GetSnapshots(UnitOfWork& work, std::int32_t sceneId) const {
+    return ReadSnapshots(work.GetConnection(), sceneId);
 }
 
-std::optional<wire::SceneSnapshot> SceneRepository::GetLatestSnapshot(std::int32_t sceneId) const {
-    auto connection = Open();
+std::optional<wire::SceneSnapshot> SceneRepository::GetLatestSnapshot(UnitOfWork& work, std::int32_t sceneId) const {
+    Connection& connection = work.GetConnection();
     auto select = connection.Prepare(std::string("SELECT ") + kSnapshotColumns +
                                      " FROM scene_snapshot WHERE scene_id = @sceneId" + kNewestFirst + " LIMIT 1;");
     select.Bind("@sceneId", sceneId);
@@ -213,8 +222,8 @@ std::optional<wire::SceneSnapshot> SceneRepository::GetLatestSnapshot(std::int32
     return ReadSnapshot(select, true);
 }
 
-std::optional<wire::SceneSnapshot> SceneRepository::GetSnapshotById(std::int32_t id) const {
-    auto connection = Open();
+std::optional<wire::SceneSnapshot> SceneRepository::GetSnapshotById(UnitOfWork& work, std::int32_t id) const {
+    Connection& connection = work.GetConnection();
     auto select =
         connection.Prepare(std::string("SELECT ") + kSnapshotColumns + " FROM scene_snapshot WHERE id = @id;");
     select.Bind("@id", id);
@@ -222,8 +231,8 @@ std::optional<wire::SceneSnapshot> SceneRepository::GetSnapshotById(std::int32_t
     return ReadSnapshot(select, false);
 }
 
-void SceneRepository::PruneSnapshots(std::int32_t sceneId, std::int32_t keepCount) const {
-    auto connection = Open();
+void SceneRepository::PruneSnapshots(UnitOfWork& work, std::int32_t sceneId, std::int32_t keepCount) const {
+    Connection& connection = work.GetConnection();
     // SQLite reads a negative LIMIT as no limit, so a negative keep count removes nothing.
     auto prune = connection.Prepare(std::string("DELETE FROM scene_snapshot WHERE scene_id = @sceneId AND id NOT IN "
                                                 "(SELECT id FROM scene_snapshot WHERE scene_id = @sceneId") +

@@ -19,48 +19,51 @@ struct ServiceList;
 
 namespace orv::storage {
 
-// Holds no connection: every operation opens its own on the open project, so any thread may call it. A missing
-// row is never an error here: reads answer nothing, updates and deletes false, moves a failed MoveResult.
+// Holds no connection: every operation runs in the caller's unit of work on the open project, so any thread may call
+// it. A missing row is never an error here: reads answer nothing, updates and deletes false, moves a failed MoveResult.
 class SceneRepository {
 public:
     using Inject = host::ServiceList<WorldConnectionManager>;
 
     explicit SceneRepository(std::shared_ptr<WorldConnectionManager> worlds);
 
+    // A unit on the open project, for this store and every other project store the command reaches.
+    UnitOfWork BeginWork(WorkKind kind) const { return worlds_->BeginWork(kind); }
+
     // Ordered by position only; Snapshots stays absent.
-    std::vector<wire::Scene> GetByChapterId(std::int32_t chapterId) const;
+    std::vector<wire::Scene> GetByChapterId(UnitOfWork& work, std::int32_t chapterId) const;
     // With the scene's snapshots, newest first (an empty list when it has none).
-    std::optional<wire::Scene> GetById(std::int32_t id) const;
+    std::optional<wire::Scene> GetById(UnitOfWork& work, std::int32_t id) const;
     // 0 for a chapter without scenes, so the first scene gets position 1.
-    double GetMaxPosition(std::int32_t chapterId) const;
+    double GetMaxPosition(UnitOfWork& work, std::int32_t chapterId) const;
     // Stores name, chapter, position, content, cursor and CreatedOn; answers the record with its new id.
-    wire::Scene Insert(wire::Scene scene) const;
+    wire::Scene Insert(UnitOfWork& work, wire::Scene scene) const;
 
     // Absent content is bound as NULL, which the table refuses: a save without text fails rather than wiping
     // the scene.
-    bool UpdateContent(std::int32_t id, const std::optional<std::string>& content, std::int32_t cursorPosition) const;
-    bool UpdateWordCountTarget(std::int32_t id, std::optional<std::int32_t> target) const;
-    bool UpdateName(std::int32_t id, const std::string& name) const;
+    bool UpdateContent(UnitOfWork& work, std::int32_t id, const std::optional<std::string>& content,
+                       std::int32_t cursorPosition) const;
+    bool UpdateWordCountTarget(UnitOfWork& work, std::int32_t id, std::optional<std::int32_t> target) const;
+    bool UpdateName(UnitOfWork& work, std::int32_t id, const std::string& name) const;
     // Reorder within the scene's chapter; the chapter is renumbered 1..n when neighbours have collapsed.
-    wire::MoveResult UpdatePosition(std::int32_t id, double position) const;
+    wire::MoveResult UpdatePosition(UnitOfWork& work, std::int32_t id, double position) const;
     // Move to any chapter (possibly the same); only the target chapter is renumbered.
-    wire::MoveResult Move(std::int32_t id, std::int32_t chapterId, double position) const;
+    wire::MoveResult Move(UnitOfWork& work, std::int32_t id, std::int32_t chapterId, double position) const;
     // The scene's snapshots go with it through the schema's cascade.
-    bool Delete(std::int32_t id) const;
+    bool Delete(UnitOfWork& work, std::int32_t id) const;
 
     // Stamped now (UTC); answers the stored record. Absent content fails on the table's NOT NULL rule.
-    wire::SceneSnapshot InsertSnapshot(std::int32_t sceneId, const std::optional<std::string>& content) const;
+    wire::SceneSnapshot InsertSnapshot(UnitOfWork& work, std::int32_t sceneId,
+                                       const std::optional<std::string>& content) const;
     // Newest first.
-    std::vector<wire::SceneSnapshot> GetSnapshots(std::int32_t sceneId) const;
+    std::vector<wire::SceneSnapshot> GetSnapshots(UnitOfWork& work, std::int32_t sceneId) const;
     // The newest snapshot, its CreatedOn kept in UTC so that its age can be taken from the UTC clock.
-    std::optional<wire::SceneSnapshot> GetLatestSnapshot(std::int32_t sceneId) const;
-    std::optional<wire::SceneSnapshot> GetSnapshotById(std::int32_t id) const;
+    std::optional<wire::SceneSnapshot> GetLatestSnapshot(UnitOfWork& work, std::int32_t sceneId) const;
+    std::optional<wire::SceneSnapshot> GetSnapshotById(UnitOfWork& work, std::int32_t id) const;
     // Keeps the keepCount newest snapshots of the scene; a negative count keeps them all.
-    void PruneSnapshots(std::int32_t sceneId, std::int32_t keepCount) const;
+    void PruneSnapshots(UnitOfWork& work, std::int32_t sceneId, std::int32_t keepCount) const;
 
 private:
-    Connection Open() const;
-
     std::shared_ptr<WorldConnectionManager> worlds_;
 };
 

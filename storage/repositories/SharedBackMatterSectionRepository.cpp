@@ -1,6 +1,7 @@
 // The back matter sections shared by every draft of a world.
 #include "storage/repositories/SharedBackMatterSectionRepository.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "storage/PositionNormalizer.h"
@@ -32,6 +33,10 @@ std::vector<SharedBackMatterSection> ReadAll(Connection& connection) {
     return sections;
 }
 
+constexpr const char* kSiblingsSql =
+    "SELECT id, position FROM shared_back_matter_section ORDER BY position ASC, id ASC;";
+constexpr const char* kRenumberSql = "UPDATE shared_back_matter_section SET position = @position WHERE id = @id;";
+
 double ReadMaxPosition(Connection& connection) {
     auto select = connection.Prepare("SELECT COALESCE(MAX(position), 0) FROM shared_back_matter_section;");
     return select.Step() ? select.GetDouble(0) : 0.0;
@@ -43,7 +48,7 @@ SharedBackMatterSection InsertShared(Connection& connection, SharedBackMatterSec
         "VALUES (@name, @content, @position, @createdOn);");
     insert.Bind("@name", section.Name)
         .Bind("@content", section.Content)
-        .Bind("@position", section.Position)
+        .Bind("@position", RequireFinite(section.Position))
         .Bind("@createdOn", ToTimestampText(section.CreatedOn));
     insert.ExecuteNonQuery();
     section.Id = static_cast<std::int32_t>(connection.LastInsertRowId());
@@ -57,10 +62,6 @@ SharedBackMatterSectionRepository::SharedBackMatterSectionRepository(std::shared
     if (!manager_) throw InvalidOperationError("The shared back matter store needs the project connection manager");
 }
 
-Connection SharedBackMatterSectionRepository::Open() const {
-    return manager_->OpenConnection();
-}
-
 SharedBackMatterSection SharedBackMatterSectionRepository::CreateDefault() {
     SharedBackMatterSection section;
     section.Name = kDefaultBackMatterName;
@@ -70,61 +71,40 @@ SharedBackMatterSection SharedBackMatterSectionRepository::CreateDefault() {
     return section;
 }
 
-std::vector<SharedBackMatterSection> SharedBackMatterSectionRepository::GetAll() const {
-    auto connection = Open();
-    return ReadAll(connection);
-}
-
-std::vector<SharedBackMatterSection> SharedBackMatterSectionRepository::GetAll(Connection& connection,
-                                                                               const Transaction& transaction) {
-    RequireTransaction(connection, transaction);
-    return ReadAll(connection);
-}
-
-double SharedBackMatterSectionRepository::GetMaxPosition() const {
-    auto connection = Open();
-    return ReadMaxPosition(connection);
-}
-
-double SharedBackMatterSectionRepository::GetMaxPosition(Connection& connection, const Transaction& transaction) {
-    RequireTransaction(connection, transaction);
-    return ReadMaxPosition(connection);
-}
-
-SharedBackMatterSection SharedBackMatterSectionRepository::Insert(SharedBackMatterSection section) const {
-    auto connection = Open();
-    return InsertShared(connection, std::move(section));
-}
-
-SharedBackMatterSection SharedBackMatterSectionRepository::Insert(Connection& connection,
-                                                                  const Transaction& transaction,
-                                                                  SharedBackMatterSection section) {
-    RequireTransaction(connection, transaction);
-    return InsertShared(connection, std::move(section));
-}
-
-wire::MoveResult SharedBackMatterSectionRepository::UpdatePosition(std::int32_t id, double position) const {
-    auto connection = Open();
-    Transaction transaction(connection);
-    auto move = connection.Prepare(
-        "UPDATE shared_back_matter_section SET position = @position, updated_on = @updatedOn WHERE id = @id;");
-    move.Bind("@position", position).Bind("@updatedOn", NowTimestampText()).Bind("@id", id);
-
-    const bool moved = move.ExecuteNonQuery() > 0;
-    std::vector<ItemPosition> renumbered;
-    if (moved) {
-        renumbered = PositionNormalizer::NormalizeIfDegenerate(
-            connection, transaction,
-            "SELECT id, position FROM shared_back_matter_section ORDER BY position ASC, id ASC;",
-            "UPDATE shared_back_matter_section SET position = @position WHERE id = @id;");
+std::vector<SharedBackMatterSection> SharedBackMatterSectionRepository::GetAll(UnitOfWork& work) {
+    std::vector<SharedBackMatterSection> sections = ReadAll(work.GetConnection());
+    // A non-finite position stored before such values were refused cannot be sent to the page: renumber first.
+    if (std::ranges::any_of(
+            sections, [](const SharedBackMatterSection& section) { return !IsFinitePosition(section.Position); })) {
+        PositionNormalizer::NormalizeIfDegenerate(work, kSiblingsSql, kRenumberSql);
+        sections = ReadAll(work.GetConnection());
     }
-    transaction.Commit();
-    return ToMoveResult(moved, renumbered);
+    return sections;
 }
 
-bool SharedBackMatterSectionRepository::Delete(std::int32_t id) const {
-    auto connection = Open();
-    Transaction transaction(connection);
+double SharedBackMatterSectionRepository::GetMaxPosition(UnitOfWork& work) {
+    const double largest = ReadMaxPosition(work.GetConnection());
+    if (IsFinitePosition(largest)) return largest;
+    PositionNormalizer::NormalizeIfDegenerate(work, kSiblingsSql, kRenumberSql);
+    return ReadMaxPosition(work.GetConnection());
+}
+
+SharedBackMatterSection SharedBackMatterSectionRepository::Insert(UnitOfWork& work, SharedBackMatterSection section) {
+    return InsertShared(work.GetConnection(), std::move(section));
+}
+
+wire::MoveResult SharedBackMatterSectionRepository::UpdatePosition(UnitOfWork& work, std::int32_t id,
+                                                                   double position) const {
+    return MoveToPosition(
+        work, id, position,
+        {"UPDATE shared_back_matter_section SET position = @position, updated_on = @updatedOn WHERE id = @id;",
+         {},
+         kSiblingsSql,
+         kRenumberSql});
+}
+
+bool SharedBackMatterSectionRepository::Delete(UnitOfWork& work, std::int32_t id) const {
+    Connection& connection = work.GetConnection();
     // Customized copies keep their own name and text as owned sections; followers go with the shared section
     // through the schema's cascade.
     auto detach = connection.Prepare(
@@ -136,12 +116,11 @@ bool SharedBackMatterSectionRepository::Delete(std::int32_t id) const {
     auto remove = connection.Prepare("DELETE FROM shared_back_matter_section WHERE id = @id;");
     remove.Bind("@id", id);
     const bool deleted = remove.ExecuteNonQuery() > 0;
-    transaction.Commit();
     return deleted;
 }
 
-int SharedBackMatterSectionRepository::Count(std::int32_t id, SharedSectionCount condition) const {
-    auto connection = Open();
+int SharedBackMatterSectionRepository::Count(UnitOfWork& work, std::int32_t id, SharedSectionCount condition) const {
+    Connection& connection = work.GetConnection();
     auto count = connection.Prepare(condition == SharedSectionCount::Followers
                                         ? "SELECT COUNT(*) FROM back_matter_section "
                                           "WHERE shared_section_id = @id AND content IS NULL;"
@@ -150,9 +129,9 @@ int SharedBackMatterSectionRepository::Count(std::int32_t id, SharedSectionCount
     return count.Step() ? count.GetInt32(0) : 0;
 }
 
-bool SharedBackMatterSectionRepository::UpdateColumn(std::int32_t id, BackMatterColumn column,
+bool SharedBackMatterSectionRepository::UpdateColumn(UnitOfWork& work, std::int32_t id, BackMatterColumn column,
                                                      const std::optional<std::string>& value) const {
-    auto connection = Open();
+    Connection& connection = work.GetConnection();
     auto update =
         connection.Prepare(std::string("UPDATE shared_back_matter_section SET ") + backmatter::ColumnName(column) +
                            " = @value, updated_on = @updatedOn WHERE id = @id;");

@@ -19,37 +19,37 @@ namespace orv::storage {
 // Followers = only those that follow it (no content of their own).
 enum class SharedSectionCount { Usage, Followers };
 
+// Holds no connection: every operation runs in the caller's unit of work on the open project; the operations that
+// other stores' writes join are static.
 class SharedBackMatterSectionRepository {
 public:
     using Inject = host::ServiceList<WorldConnectionManager>;
 
     explicit SharedBackMatterSectionRepository(std::shared_ptr<WorldConnectionManager> manager);
 
+    // A unit on the open project, for this store and every other project store the command reaches.
+    UnitOfWork BeginWork(WorkKind kind) const { return manager_->BeginWork(kind); }
+
     // A shared "About the Author" section with the empty document at position 1, created now.
     static wire::SharedBackMatterSection CreateDefault();
 
     // Ordered by position, then id.
-    std::vector<wire::SharedBackMatterSection> GetAll() const;
-    static std::vector<wire::SharedBackMatterSection> GetAll(Connection& connection, const Transaction& transaction);
+    static std::vector<wire::SharedBackMatterSection> GetAll(UnitOfWork& work);
     // 0 when there is none.
-    double GetMaxPosition() const;
-    static double GetMaxPosition(Connection& connection, const Transaction& transaction);
+    static double GetMaxPosition(UnitOfWork& work);
 
     // Answers the record with its new Id.
-    wire::SharedBackMatterSection Insert(wire::SharedBackMatterSection section) const;
-    static wire::SharedBackMatterSection Insert(Connection& connection, const Transaction& transaction,
-                                                wire::SharedBackMatterSection section);
+    static wire::SharedBackMatterSection Insert(UnitOfWork& work, wire::SharedBackMatterSection section);
 
-    wire::MoveResult UpdatePosition(std::int32_t id, double position) const;
+    wire::MoveResult UpdatePosition(UnitOfWork& work, std::int32_t id, double position) const;
     // Customized copies become owned sections; followers go with the shared section.
-    bool Delete(std::int32_t id) const;
-    int Count(std::int32_t id, SharedSectionCount condition) const;
+    bool Delete(UnitOfWork& work, std::int32_t id) const;
+    int Count(UnitOfWork& work, std::int32_t id, SharedSectionCount condition) const;
     // Sets the column (a null value as NULL) and updated_on.
-    bool UpdateColumn(std::int32_t id, BackMatterColumn column, const std::optional<std::string>& value) const;
+    bool UpdateColumn(UnitOfWork& work, std::int32_t id, BackMatterColumn column,
+                      const std::optional<std::string>& value) const;
 
 private:
-    Connection Open() const;
-
     std::shared_ptr<WorldConnectionManager> manager_;
 };
 

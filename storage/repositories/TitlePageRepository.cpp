@@ -39,8 +39,8 @@ wire::TitlePage InsertRow(Connection& connection, wire::TitlePage titlePage) {
 
 TitlePageRepository::TitlePageRepository(std::shared_ptr<WorldConnectionManager> worlds) : worlds_(std::move(worlds)) {}
 
-std::optional<wire::TitlePage> TitlePageRepository::GetByDraftId(std::int32_t draftId) const {
-    auto connection = worlds_->OpenConnection();
+std::optional<wire::TitlePage> TitlePageRepository::GetByDraftId(UnitOfWork& work, std::int32_t draftId) const {
+    Connection& connection = work.GetConnection();
     auto select = connection.Prepare(
         "SELECT id, draft_id, title, subtitle, series, author, image_path, image_placement, image_size, footnote, "
         "created_on, updated_on FROM title_page WHERE draft_id = @draftId;");
@@ -62,19 +62,12 @@ std::optional<wire::TitlePage> TitlePageRepository::GetByDraftId(std::int32_t dr
     return page;
 }
 
-wire::TitlePage TitlePageRepository::Insert(wire::TitlePage titlePage) const {
-    auto connection = worlds_->OpenConnection();
-    return InsertRow(connection, std::move(titlePage));
+wire::TitlePage TitlePageRepository::Insert(UnitOfWork& work, wire::TitlePage titlePage) {
+    return InsertRow(work.GetConnection(), std::move(titlePage));
 }
 
-wire::TitlePage TitlePageRepository::Insert(Connection& connection, const Transaction& transaction,
-                                            wire::TitlePage titlePage) {
-    RequireTransaction(connection, transaction);
-    return InsertRow(connection, std::move(titlePage));
-}
-
-bool TitlePageRepository::Update(const wire::TitlePage& titlePage) const {
-    auto connection = worlds_->OpenConnection();
+bool TitlePageRepository::Update(UnitOfWork& work, const wire::TitlePage& titlePage) const {
+    Connection& connection = work.GetConnection();
     auto update = connection.Prepare(
         "UPDATE title_page SET title = @title, subtitle = @subtitle, series = @series, author = @author, "
         "image_path = @imagePath, image_placement = @imagePlacement, image_size = @imageSize, footnote = @footnote, "

@@ -21,13 +21,15 @@ public:
 
     explicit TitlePageRepository(std::shared_ptr<WorldConnectionManager> worlds);
 
-    std::optional<wire::TitlePage> GetByDraftId(std::int32_t draftId) const;
-    // A second title page for the same draft fails on the unique draft id.
-    wire::TitlePage Insert(wire::TitlePage titlePage) const;
-    // The same inside the caller's transaction, for writes that store a title page with its draft.
-    static wire::TitlePage Insert(Connection& connection, const Transaction& transaction, wire::TitlePage titlePage);
+    // A unit on the open project, for this store and every other project store the command reaches.
+    UnitOfWork BeginWork(WorkKind kind) const { return worlds_->BeginWork(kind); }
+
+    std::optional<wire::TitlePage> GetByDraftId(UnitOfWork& work, std::int32_t draftId) const;
+    // A second title page for the same draft fails on the unique draft id. Static for the stores that write a title
+    // page with its draft.
+    static wire::TitlePage Insert(UnitOfWork& work, wire::TitlePage titlePage);
     // Found by the record's DraftId, never its Id; every field from title to footnote is replaced.
-    bool Update(const wire::TitlePage& titlePage) const;
+    bool Update(UnitOfWork& work, const wire::TitlePage& titlePage) const;
 
 private:
     std::shared_ptr<WorldConnectionManager> worlds_;

@@ -31,34 +31,34 @@ std::optional<wire::World> ReadOne(Statement& select) {
 WorldRepository::WorldRepository(std::filesystem::path settingsDatabasePath, ConnectionPool& pool)
     : path_(std::move(settingsDatabasePath)), pool_(pool) {}
 
-Connection WorldRepository::Open() const {
-    return pool_.Open(path_);
+UnitOfWork WorldRepository::BeginWork(WorkKind kind) const {
+    return UnitOfWork(pool_.Open(path_), kind);
 }
 
-std::vector<wire::World> WorldRepository::GetAll() const {
-    auto connection = Open();
+std::vector<wire::World> WorldRepository::GetAll(UnitOfWork& work) const {
+    Connection& connection = work.GetConnection();
     auto select = connection.Prepare(std::string(kColumns) + " ORDER BY name COLLATE NOCASE ASC;");
     std::vector<wire::World> worlds;
     while (select.Step()) worlds.push_back(MapWorld(select));
     return worlds;
 }
 
-std::optional<wire::World> WorldRepository::GetById(std::int32_t id) const {
-    auto connection = Open();
+std::optional<wire::World> WorldRepository::GetById(UnitOfWork& work, std::int32_t id) const {
+    Connection& connection = work.GetConnection();
     auto select = connection.Prepare(std::string(kColumns) + " WHERE id = @id;");
     select.Bind("@id", id);
     return ReadOne(select);
 }
 
-std::optional<wire::World> WorldRepository::GetByFolderPath(const std::string& folderPath) const {
-    auto connection = Open();
+std::optional<wire::World> WorldRepository::GetByFolderPath(UnitOfWork& work, const std::string& folderPath) const {
+    Connection& connection = work.GetConnection();
     auto select = connection.Prepare(std::string(kColumns) + " WHERE folder_path = @folderPath;");
     select.Bind("@folderPath", folderPath);
     return ReadOne(select);
 }
 
-wire::World WorldRepository::Insert(wire::World world) const {
-    auto connection = Open();
+wire::World WorldRepository::Insert(UnitOfWork& work, wire::World world) const {
+    Connection& connection = work.GetConnection();
     auto insert = connection.Prepare(
         "INSERT INTO world (name, folder_path, created_on, last_opened_on) "
         "VALUES (@name, @folderPath, @createdOn, @lastOpenedOn);");
@@ -75,29 +75,29 @@ wire::World WorldRepository::Insert(wire::World world) const {
     return world;
 }
 
-bool WorldRepository::UpdateLastOpenedOn(std::int32_t id, const json::DateTime& time) const {
-    auto connection = Open();
+bool WorldRepository::UpdateLastOpenedOn(UnitOfWork& work, std::int32_t id, const json::DateTime& time) const {
+    Connection& connection = work.GetConnection();
     auto update = connection.Prepare("UPDATE world SET last_opened_on = @lastOpenedOn WHERE id = @id;");
     update.Bind("@lastOpenedOn", ToTimestampText(time)).Bind("@id", id);
     return update.ExecuteNonQuery() > 0;
 }
 
-bool WorldRepository::UpdateName(std::int32_t id, const std::string& name) const {
-    auto connection = Open();
+bool WorldRepository::UpdateName(UnitOfWork& work, std::int32_t id, const std::string& name) const {
+    Connection& connection = work.GetConnection();
     auto update = connection.Prepare("UPDATE world SET name = @name WHERE id = @id;");
     update.Bind("@name", name).Bind("@id", id);
     return update.ExecuteNonQuery() > 0;
 }
 
-bool WorldRepository::Delete(std::int32_t id) const {
-    auto connection = Open();
+bool WorldRepository::Delete(UnitOfWork& work, std::int32_t id) const {
+    Connection& connection = work.GetConnection();
     auto remove = connection.Prepare("DELETE FROM world WHERE id = @id;");
     remove.Bind("@id", id);
     return remove.ExecuteNonQuery() > 0;
 }
 
-int WorldRepository::RebaseWorldPaths(const std::string& oldText, const std::string& newText) const {
-    auto connection = Open();
+int WorldRepository::RebaseWorldPaths(UnitOfWork& work, const std::string& oldText, const std::string& newText) const {
+    Connection& connection = work.GetConnection();
     auto update = connection.Prepare("UPDATE world SET folder_path = REPLACE(folder_path, @old, @new);");
     update.Bind("@old", oldText).Bind("@new", newText);
     return update.ExecuteNonQuery();

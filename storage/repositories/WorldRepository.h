@@ -9,6 +9,7 @@
 
 #include "json/DateTime.h"
 #include "storage/ConnectionPool.h"
+#include "storage/UnitOfWork.h"
 #include "wire/records/World.h"
 
 namespace orv::storage {
@@ -19,25 +20,26 @@ public:
     explicit WorldRepository(std::filesystem::path settingsDatabasePath,
                              ConnectionPool& pool = ConnectionPool::Shared());
 
+    // A unit on the application database, for this store's calls of one command.
+    UnitOfWork BeginWork(WorkKind kind) const;
+
     // Ordered by name, ignoring case; IsMissing is always false here.
-    std::vector<wire::World> GetAll() const;
-    std::optional<wire::World> GetById(std::int32_t id) const;
+    std::vector<wire::World> GetAll(UnitOfWork& work) const;
+    std::optional<wire::World> GetById(UnitOfWork& work, std::int32_t id) const;
     // Exact text comparison: no case folding, no trailing-separator tolerance.
-    std::optional<wire::World> GetByFolderPath(const std::string& folderPath) const;
+    std::optional<wire::World> GetByFolderPath(UnitOfWork& work, const std::string& folderPath) const;
     // Answers the record with its new id; a second row with the same folder fails on the unique constraint.
-    wire::World Insert(wire::World world) const;
-    bool UpdateLastOpenedOn(std::int32_t id, const json::DateTime& time) const;
-    bool UpdateName(std::int32_t id, const std::string& name) const;
+    wire::World Insert(UnitOfWork& work, wire::World world) const;
+    bool UpdateLastOpenedOn(UnitOfWork& work, std::int32_t id, const json::DateTime& time) const;
+    bool UpdateName(UnitOfWork& work, std::int32_t id, const std::string& name) const;
     // The world's writing statistics go with it through the schema's cascade.
-    bool Delete(std::int32_t id) const;
+    bool Delete(UnitOfWork& work, std::int32_t id) const;
     // Replaces every occurrence of oldText in every folder path; answers the number of rows changed.
-    int RebaseWorldPaths(const std::string& oldText, const std::string& newText) const;
+    int RebaseWorldPaths(UnitOfWork& work, const std::string& oldText, const std::string& newText) const;
 
     const std::filesystem::path& DatabasePath() const { return path_; }
 
 private:
-    Connection Open() const;
-
     std::filesystem::path path_;
     ConnectionPool& pool_;
 };

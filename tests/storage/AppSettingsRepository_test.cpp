@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "storage/Connection.h"
-#include "support/TempFolder.h"
 #include "storage/schema/AppMigrations.h"
+#include "support/CommittedWork.h"
+#include "support/TempFolder.h"
+
+using orv::testing::Committed;
 
 namespace orv::storage {
 namespace {
@@ -72,22 +75,22 @@ protected:
 
 TEST_F(AppSettingsRepositoryTest, EmptyTableAnswersNothingAndChangesNothing) {
     AppSettingsRepository repository(Path(), pool_);
-    EXPECT_EQ(repository.Get(), std::nullopt);
-    EXPECT_EQ(repository.GetWindowData(), std::nullopt);
-    EXPECT_EQ(repository.GetSeededGuide(), std::nullopt);
-    EXPECT_FALSE(repository.SaveWindowData(800, 600, 2));
-    EXPECT_FALSE(repository.SaveWindowState(1));
-    EXPECT_FALSE(repository.Save(Filled()));
+    EXPECT_EQ(repository.Get(Committed(repository)), std::nullopt);
+    EXPECT_EQ(repository.GetWindowData(Committed(repository)), std::nullopt);
+    EXPECT_EQ(repository.GetSeededGuide(Committed(repository)), std::nullopt);
+    EXPECT_FALSE(repository.SaveWindowData(Committed(repository), 800, 600, 2));
+    EXPECT_FALSE(repository.SaveWindowState(Committed(repository), 1));
+    EXPECT_FALSE(repository.Save(Committed(repository), Filled()));
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM app_settings"), 0);
 }
 
 TEST_F(AppSettingsRepositoryTest, InsertAndSaveRoundTripEveryMember) {
     AppSettingsRepository repository(Path(), pool_);
-    const AppSettings inserted = repository.Insert(Filled());
+    const AppSettings inserted = repository.Insert(Committed(repository), Filled());
     EXPECT_EQ(inserted.Id, 1);
     AppSettings expected = Filled();
     expected.Id = 1;
-    EXPECT_EQ(repository.Get(), expected);
+    EXPECT_EQ(repository.Get(Committed(repository)), expected);
 
     AppSettings changed = expected;
     changed.Theme = std::nullopt;
@@ -95,10 +98,10 @@ TEST_F(AppSettingsRepositoryTest, InsertAndSaveRoundTripEveryMember) {
     changed.UIScale = 2.0;
     changed.InstallationId = "ffffffff-ffff-ffff-ffff-ffffffffffff";
     changed.UpdatedOn = DateTime::FromParts(2026, 8, 24, 20, 3, 22, 5489362, orv::json::DateTimeKind::Utc);
-    EXPECT_TRUE(repository.Save(changed));
+    EXPECT_TRUE(repository.Save(Committed(repository), changed));
 
     EXPECT_EQ(Text("SELECT updated_on FROM app_settings"), "2026-08-24T20:03:22.5489362Z");
-    const auto read = repository.Get();
+    const auto read = repository.Get(Committed(repository));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->InstallationId, expected.InstallationId) << "Save never changes the installation id";
     EXPECT_EQ(read->Theme, std::nullopt);
@@ -109,7 +112,7 @@ TEST_F(AppSettingsRepositoryTest, InsertAndSaveRoundTripEveryMember) {
     EXPECT_EQ(read->UpdatedOn->Kind(), orv::json::DateTimeKind::Local);
 
     changed.Id = 99;
-    EXPECT_FALSE(repository.Save(changed));
+    EXPECT_FALSE(repository.Save(Committed(repository), changed));
 }
 
 TEST_F(AppSettingsRepositoryTest, StoredValuesAreReadByTheRecordsRules) {
@@ -117,30 +120,30 @@ TEST_F(AppSettingsRepositoryTest, StoredValuesAreReadByTheRecordsRules) {
     AppSettings settings = Filled();
     settings.SpellcheckQuoteStyle = std::nullopt;
     settings.SpellcheckDialogue = std::nullopt;
-    repository.Insert(settings);
+    repository.Insert(Committed(repository), settings);
     EXPECT_EQ(Text("SELECT spellcheck_quote_style || '/' || spellcheck_dialogue FROM app_settings"), "auto/relaxed");
 
     {
         auto connection = Connection::Open(Path());
         connection.Execute("UPDATE app_settings SET auto_indent = 2, window_state = 7, window_width = NULL;");
     }
-    EXPECT_FALSE(repository.Get()->AutoIndent) << "only 1 reads as true";
-    EXPECT_EQ(repository.GetWindowData(), (WindowData{std::nullopt, std::nullopt, 0}));
+    EXPECT_FALSE(repository.Get(Committed(repository))->AutoIndent) << "only 1 reads as true";
+    EXPECT_EQ(repository.GetWindowData(Committed(repository)), (WindowData{std::nullopt, std::nullopt, 0}));
 
-    EXPECT_TRUE(repository.SaveWindowData(1280, 800, 2));
-    EXPECT_EQ(repository.GetWindowData(), (WindowData{1280, 800, 2}));
-    EXPECT_TRUE(repository.SaveWindowState(3));
-    EXPECT_EQ(repository.GetWindowData(), (WindowData{1280, 800, 3}));
+    EXPECT_TRUE(repository.SaveWindowData(Committed(repository), 1280, 800, 2));
+    EXPECT_EQ(repository.GetWindowData(Committed(repository)), (WindowData{1280, 800, 2}));
+    EXPECT_TRUE(repository.SaveWindowState(Committed(repository), 3));
+    EXPECT_EQ(repository.GetWindowData(Committed(repository)), (WindowData{1280, 800, 3}));
 
-    EXPECT_TRUE(repository.UpdateSeededGuide(1, "The Guidebook"));
-    EXPECT_EQ(repository.GetSeededGuide(), "The Guidebook");
-    EXPECT_TRUE(repository.UpdateSeededGuide(1, std::nullopt));
-    EXPECT_EQ(repository.GetSeededGuide(), std::nullopt);
-    EXPECT_TRUE(repository.UpdateSpellcheckDialect(1, "canadian"));
-    EXPECT_TRUE(repository.UpdateInstallationId(1, "new-id"));
-    EXPECT_EQ(repository.Get()->SpellcheckDialect, "canadian");
-    EXPECT_EQ(repository.Get()->InstallationId, "new-id");
-    EXPECT_FALSE(repository.UpdateSpellcheckDialect(5, "british"));
+    EXPECT_TRUE(repository.UpdateSeededGuide(Committed(repository), 1, "The Guidebook"));
+    EXPECT_EQ(repository.GetSeededGuide(Committed(repository)), "The Guidebook");
+    EXPECT_TRUE(repository.UpdateSeededGuide(Committed(repository), 1, std::nullopt));
+    EXPECT_EQ(repository.GetSeededGuide(Committed(repository)), std::nullopt);
+    EXPECT_TRUE(repository.UpdateSpellcheckDialect(Committed(repository), 1, "canadian"));
+    EXPECT_TRUE(repository.UpdateInstallationId(Committed(repository), 1, "new-id"));
+    EXPECT_EQ(repository.Get(Committed(repository))->SpellcheckDialect, "canadian");
+    EXPECT_EQ(repository.Get(Committed(repository))->InstallationId, "new-id");
+    EXPECT_FALSE(repository.UpdateSpellcheckDialect(Committed(repository), 5, "british"));
 }
 
 TEST_F(AppSettingsRepositoryTest, TheFirstRowIsTheLowestId) {
@@ -151,9 +154,9 @@ TEST_F(AppSettingsRepositoryTest, TheFirstRowIsTheLowestId) {
             "INSERT INTO app_settings (id, theme) VALUES (2, 'two');");
     }
     AppSettingsRepository repository(Path(), pool_);
-    EXPECT_EQ(repository.Get()->Id, 2);
-    EXPECT_EQ(repository.Get()->Theme, "two");
-    EXPECT_TRUE(repository.SaveWindowData(640, 480, 1));
+    EXPECT_EQ(repository.Get(Committed(repository))->Id, 2);
+    EXPECT_EQ(repository.Get(Committed(repository))->Theme, "two");
+    EXPECT_TRUE(repository.SaveWindowData(Committed(repository), 640, 480, 1));
     EXPECT_EQ(Scalar("SELECT window_width FROM app_settings WHERE id = 2"), 640);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM app_settings WHERE window_width IS NULL"), 1);
 }
@@ -167,7 +170,7 @@ TEST_F(AppSettingsRepositoryTest, ConcurrentFirstReadsCreateOneRow) {
     for (std::size_t i = 0; i < ids.size(); ++i) {
         readers.emplace_back([&, i] {
             start.arrive_and_wait();
-            ids[i] = repository.GetOrInsert(defaults).Id;
+            ids[i] = repository.GetOrInsert(Committed(repository), defaults).Id;
         });
     }
     for (auto& reader : readers) reader.join();
@@ -175,7 +178,8 @@ TEST_F(AppSettingsRepositoryTest, ConcurrentFirstReadsCreateOneRow) {
     for (std::int32_t id : ids) EXPECT_EQ(id, ids[0]);
 
     defaults.Theme = "ignored";
-    EXPECT_EQ(repository.GetOrInsert(defaults).Theme, "dark") << "an existing row is read, not replaced";
+    EXPECT_EQ(repository.GetOrInsert(Committed(repository), defaults).Theme, "dark")
+        << "an existing row is read, not replaced";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ using orv::testing::TempFolder;
 constexpr const char* kSelect =
     "SELECT id, position FROM item WHERE parent_id = @parentId ORDER BY position ASC, id ASC;";
 constexpr const char* kUpdate = "UPDATE item SET position = @position WHERE id = @id;";
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 struct Case {
     const char* name;
@@ -89,7 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"GapBelowTheLimit", {1.0, 1.0000000005, 3.0}, {{1, 1.0}, {2, 2.0}, {3, 3.0}}},
                       Case{"EqualPositionsSmallerIdFirst", {2.0, 2.0}, {{1, 1.0}, {2, 2.0}}},
                       Case{"OrderFollowsPositionNotId", {3.0, 1.0, 1.0}, {{2, 1.0}, {3, 2.0}, {1, 3.0}}},
-                      Case{"NegativeAndLargePositions", {-1e12, 1e12, 1e12 + 1e-6}, {{1, 1.0}, {2, 2.0}, {3, 3.0}}}),
+                      Case{"NegativeAndLargePositions", {-1e12, 1e12, 1e12 + 1e-6}, {{1, 1.0}, {2, 2.0}, {3, 3.0}}},
+                      Case{"StoredInfinityIsRepaired", {1.0, kInfinity, 2.0}, {{1, 1.0}, {3, 2.0}, {2, 3.0}}},
+                      Case{"StoredNegativeInfinityIsRepaired", {1.0, -kInfinity}, {{2, 1.0}, {1, 2.0}}},
+                      Case{"TwoInfinitiesKeepIdOrder", {kInfinity, kInfinity}, {{1, 1.0}, {2, 2.0}}},
+                      Case{"ALoneInfinityIsRepaired", {kInfinity}, {{1, 1.0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PositionNormalizer, RefusesToRunOutsideTheCallersTransaction) {
@@ -120,6 +125,53 @@ TEST(PositionNormalizer, AFailingRenumberingRollsBackTheMove) {
         DatabaseError);
     auto row = connection.ExecuteScalar("SELECT position FROM item WHERE id = 3");
     EXPECT_EQ(std::get<double>(row), 2.4);
+}
+
+TEST(PositionNormalizer, RequireFiniteRefusesInfinityAndNaN) {
+    EXPECT_EQ(RequireFinite(2.5), 2.5);
+    EXPECT_EQ(RequireFinite(-1e308), -1e308);
+    for (double value : {kInfinity, -kInfinity, std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_THROW(RequireFinite(value), ArgumentError) << value;
+    }
+    try {
+        RequireFinite(kInfinity, "x");
+        FAIL();
+    } catch (const ArgumentError& error) {
+        EXPECT_STREQ(error.what(), "The x must be a finite number.");
+    }
+}
+
+TEST(PositionNormalizer, AMoveToANonFinitePositionWritesNothing) {
+    TempFolder folder;
+    {
+        auto connection = Connection::Open(folder / "p.db");
+        connection.Execute(
+            "CREATE TABLE item (id INTEGER PRIMARY KEY, parent_id INTEGER, position REAL NOT NULL, updated_on TEXT);"
+            "INSERT INTO item VALUES (1, 1, 1.0, 'then'), (2, 1, 1.0, 'then');");
+    }
+    const RowMove move{"UPDATE item SET position = @position, updated_on = @updatedOn WHERE id = @id;",
+                       {},
+                       "SELECT id, position FROM item WHERE parent_id = (SELECT parent_id FROM item WHERE id = @id) "
+                       "ORDER BY position, id;",
+                       kUpdate};
+    for (double position : {kInfinity, -kInfinity, std::numeric_limits<double>::quiet_NaN()}) {
+        auto work = BeginWork(folder / "p.db", WorkKind::Write);
+        const auto result = MoveToPosition(work, 2, position, move);
+        work.Commit();
+        EXPECT_FALSE(result.Success);
+        ASSERT_TRUE(result.RenormalizedPositions.has_value());
+        EXPECT_TRUE(result.RenormalizedPositions->empty()) << "the collapsed set is not renumbered either";
+    }
+    auto connection = Connection::Open(folder / "p.db");
+    EXPECT_EQ(std::get<std::int64_t>(connection.ExecuteScalar("SELECT COUNT(*) FROM item WHERE updated_on = 'then' "
+                                                              "AND position = 1.0")),
+              2);
+
+    auto work = BeginWork(folder / "p.db", WorkKind::Write);
+    const auto moved = MoveToPosition(work, 2, 0.5, move);
+    work.Commit();
+    EXPECT_TRUE(moved.Success);
+    EXPECT_TRUE(moved.RenormalizedPositions->empty());
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ std::string NameOf(const fs::path& file) {
 
 void AddSharedBackMatter(const std::shared_ptr<orv::storage::WorldConnectionManager>& manager,
                          const fs::path& content) {
-    orv::storage::SharedBackMatterSectionRepository sections(manager);
+    auto work = manager->BeginWork(orv::storage::WorkKind::Write);
     double position = 1;
     for (const auto& file : OrderedFiles(content / "shared-back-matter")) {
         orv::wire::SharedBackMatterSection section;
@@ -84,8 +84,9 @@ void AddSharedBackMatter(const std::shared_ptr<orv::storage::WorldConnectionMana
         section.Content = Trimmed(ReadText(file));
         section.Position = position++;
         section.CreatedOn = orv::json::DateTime::UtcNow();
-        sections.Insert(section);
+        orv::storage::SharedBackMatterSectionRepository::Insert(work, section);
     }
+    work.Commit();
 }
 
 // Plain text as a Quill Delta: one insert, paragraphs separated by a single line break, ending in one.
@@ -171,7 +172,9 @@ void AddBook(const std::shared_ptr<orv::storage::WorldConnectionManager>& manage
     book.Summary = Field(fields, "summary");
     book.Genre = Field(fields, "genre");
     book.CreatedOn = now;
-    book = orv::storage::BookRepository(manager).Insert(book);
+    // The whole book is one unit, as the application stores a new book.
+    auto work = manager->BeginWork(orv::storage::WorkKind::Write);
+    book = orv::storage::BookRepository(manager).Insert(work, book);
 
     orv::wire::Draft draft;
     draft.Name = "Draft 1";
@@ -179,7 +182,7 @@ void AddBook(const std::shared_ptr<orv::storage::WorldConnectionManager>& manage
     if (auto dedication = Field(fields, "dedication")) draft.Dedication = DeltaOfText(*dedication);
     draft.HiddenFrontMatter.emplace();
     draft.CreatedOn = now;
-    draft = orv::storage::DraftRepository(manager).Insert(draft);
+    draft = orv::storage::DraftRepository(manager).Insert(work, draft);
 
     orv::wire::TitlePage page;
     page.DraftId = draft.Id;
@@ -187,8 +190,8 @@ void AddBook(const std::shared_ptr<orv::storage::WorldConnectionManager>& manage
     page.Subtitle = book.Subtitle;
     page.ImageSize = 1;
     page.CreatedOn = now;
-    orv::storage::TitlePageRepository(manager).Insert(page);
-    orv::storage::BackMatterSectionRepository(manager).SeedNewDraft(draft.Id);
+    orv::storage::TitlePageRepository::Insert(work, page);
+    orv::storage::BackMatterSectionRepository::SeedNewDraft(work, draft.Id);
 
     orv::storage::ChapterRepository chapters(manager);
     orv::storage::SceneRepository scenes(manager);
@@ -200,7 +203,7 @@ void AddBook(const std::shared_ptr<orv::storage::WorldConnectionManager>& manage
         chapter.Position = chapterPosition++;
         chapter.Type = 0;
         chapter.CreatedOn = now;
-        chapter = chapters.Insert(chapter);
+        chapter = chapters.Insert(work, chapter);
         double scenePosition = 1;
         for (const auto& file : OrderedFiles(chapterFolder)) {
             orv::wire::Scene scene;
@@ -209,9 +212,10 @@ void AddBook(const std::shared_ptr<orv::storage::WorldConnectionManager>& manage
             scene.Position = scenePosition++;
             scene.Content = DeltaOfText(ReadText(file));
             scene.CreatedOn = now;
-            scenes.Insert(scene);
+            scenes.Insert(work, scene);
         }
     }
+    work.Commit();
 }
 
 // World items: characters (with a portrait drawn here), a small tree of locations, an organization whose

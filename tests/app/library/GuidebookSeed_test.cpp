@@ -8,6 +8,9 @@
 #include "export/zip/ZipReader.h"
 #include "resources/GuidebookWorld.h"
 #include "storage/repositories/AppSettingsRepository.h"
+#include "support/CommittedWork.h"
+
+using orv::testing::Committed;
 
 namespace orv::app {
 namespace {
@@ -20,7 +23,8 @@ constexpr const char* kGuide = "Learn Orrinvale 1.2";
 class GuidebookSeedTest : public LibraryFixture {
 protected:
     std::optional<std::string> SeededGuide() const {
-        return storage::AppSettingsRepository(config_->SettingsDatabasePath).GetSeededGuide();
+        const storage::AppSettingsRepository settings(config_->SettingsDatabasePath);
+        return settings.GetSeededGuide(Committed(settings));
     }
     std::vector<std::string> Errors() const {
         std::vector<std::string> errors;
@@ -53,7 +57,7 @@ TEST_F(GuidebookSeedTest, PlacedOnceAndNotBroughtBackAfterDeletion) {
     ASSERT_TRUE(fs::exists(folder / (std::string(kGuide) + ".orrinvale")));
     EXPECT_TRUE(fs::is_directory(folder / "Exports"));
     EXPECT_EQ(SeededGuide(), kGuide);
-    const auto worlds = repository_->GetAll();
+    const auto worlds = repository_->GetAll(Committed(repository_));
     ASSERT_EQ(worlds.size(), 1u);
     EXPECT_EQ(worlds[0].Name, kGuide);
     EXPECT_EQ(worlds[0].FolderPath, folder.string());
@@ -70,7 +74,7 @@ TEST_F(GuidebookSeedTest, PlacedOnceAndNotBroughtBackAfterDeletion) {
     ASSERT_TRUE(Service().DeleteWorld(worlds[0].Id).Success);
     Service().SeedGuidebookWorld();
     EXPECT_TRUE(Children(Library()).empty());
-    EXPECT_TRUE(repository_->GetAll().empty());
+    EXPECT_TRUE(repository_->GetAll(Committed(repository_)).empty());
 }
 
 TEST_F(GuidebookSeedTest, AnExistingFolderIsKeptButTheNameIsRemembered) {
@@ -78,7 +82,7 @@ TEST_F(GuidebookSeedTest, AnExistingFolderIsKeptButTheNameIsRemembered) {
     Service().SeedGuidebookWorld();
     EXPECT_TRUE(log_->Has("INFO |Skipped seeding the guidebook world; its folder already exists."));
     EXPECT_EQ(Children(Library() / kGuide), std::vector<std::string>{"Mine"});
-    EXPECT_TRUE(repository_->GetAll().empty());
+    EXPECT_TRUE(repository_->GetAll(Committed(repository_)).empty());
     EXPECT_EQ(SeededGuide(), kGuide);
 }
 

@@ -19,6 +19,9 @@
 #include "export/zip/ZipReader.h"
 #include "export/zip/ZipWriter.h"
 #include "storage/Connection.h"
+#include "support/CommittedWork.h"
+
+using orv::testing::Committed;
 
 namespace orv::app {
 namespace {
@@ -276,7 +279,7 @@ TEST_F(WorldBackupTest, RestoringAWorldStillInTheLibraryAsksThenKeepsBoth) {
         EXPECT_TRUE(fs::exists(folder / "Saga.orrinvale"));
         EXPECT_TRUE(fs::is_directory(folder / "Exports"));
     }
-    EXPECT_EQ(repository_->GetAll().size(), 3u);
+    EXPECT_EQ(repository_->GetAll(Committed(repository_)).size(), 3u);
     for (const auto& name : Children(Tmp())) EXPECT_FALSE(name.starts_with("Orrinvale_Import_")) << name;
 }
 
@@ -316,7 +319,7 @@ TEST_F(WorldBackupTest, ReplacingGivesANewEntryAndDropsTheOldStatistics) {
     EXPECT_EQ(Children(Library()), std::vector<std::string>{"Saga"});
     EXPECT_EQ(CountRows(Library() / "Saga" / "Saga.orrinvale", "shared_back_matter_section"), 1);
     EXPECT_EQ(CountRows(config_->SettingsDatabasePath, "writing_stats_by_day"), 0);
-    EXPECT_EQ(repository_->GetAll().size(), 1u);
+    EXPECT_EQ(repository_->GetAll(Committed(repository_)).size(), 1u);
 }
 
 TEST_F(WorldBackupTest, AReplacementThatFailsBeforeTheSwapLeavesTheOldWorld) {
@@ -325,7 +328,7 @@ TEST_F(WorldBackupTest, AReplacementThatFailsBeforeTheSwapLeavesTheOldWorld) {
     EXPECT_ANY_THROW(Service().ReplaceWorld(Tmp() / "no such folder", Library() / "Saga", "Saga"));
     EXPECT_EQ(Children(Library()), std::vector<std::string>{"Saga"});
     EXPECT_TRUE(fs::exists(Library() / "Saga" / "Saga.orrinvale"));
-    EXPECT_TRUE(repository_->GetById(world.Id));
+    EXPECT_TRUE(repository_->GetById(Committed(repository_), world.Id));
 }
 
 TEST_F(WorldBackupTest, AReplacementThatFailsAfterTheSwapKeepsTheNewFolderAndCleansUpLater) {
@@ -382,7 +385,7 @@ TEST_F(WorldBackupTest, AnImportWhoseCopyFailsLeavesNothingInTheLibrary) {
             Service().CloseWorld();
         }
         const auto before = Children(Library());
-        const auto entries = repository_->GetAll().size();
+        const auto entries = repository_->GetAll(Committed(repository_)).size();
         wire::ImportResult result;
         {
             std::optional<FileSizeLimit> full;
@@ -393,7 +396,7 @@ TEST_F(WorldBackupTest, AnImportWhoseCopyFailsLeavesNothingInTheLibrary) {
         EXPECT_EQ(result.Message, "Import failed.");
         EXPECT_TRUE(log_->Has("ERROR|Failed to import world"));
         EXPECT_EQ(Children(Library()), before);
-        EXPECT_EQ(repository_->GetAll().size(), entries);
+        EXPECT_EQ(repository_->GetAll(Committed(repository_)).size(), entries);
         EXPECT_TRUE(Service().ImportDiscoveredWorlds().empty());
     }
     // The same source imports once the disk has room.

@@ -9,6 +9,9 @@
 #include "LibraryFixture.h"
 #include "app/library/WorldFolders.h"
 #include "storage/Connection.h"
+#include "support/CommittedWork.h"
+
+using orv::testing::Committed;
 
 namespace orv::app {
 namespace {
@@ -82,7 +85,7 @@ TEST_F(WorldServiceTest, CreateMakesTheFolderTheDatabaseAndTheSharedSection) {
                         "content = '{\"ops\":[{\"insert\":\"\\n\"}]}' AND position = 1;"),
               1);
     EXPECT_EQ(ScalarInt(database, "SELECT COUNT(*) FROM shared_back_matter_section;"), 1);
-    EXPECT_EQ(repository_->GetById(world.Id)->Name, "Tales/One.");
+    EXPECT_EQ(repository_->GetById(Committed(repository_), world.Id)->Name, "Tales/One.");
 }
 
 TEST_F(WorldServiceTest, CreateRefusesBlankNamesAndTakenFolders) {
@@ -94,7 +97,7 @@ TEST_F(WorldServiceTest, CreateRefusesBlankNamesAndTakenFolders) {
     }
     EXPECT_FALSE(Service().CreateWorld(std::nullopt));
     EXPECT_EQ(Children(Library()), before);
-    EXPECT_EQ(repository_->GetAll().size(), 1u);
+    EXPECT_EQ(repository_->GetAll(Committed(repository_)).size(), 1u);
 }
 
 TEST_F(WorldServiceTest, CreatingAWorldClosesTheOpenOneCompletely) {
@@ -121,7 +124,7 @@ TEST_F(WorldServiceTest, OpenSetsLastOpenedAndAMissingWorldLeavesTheOpenOneOpen)
     const auto opened = Service().OpenWorld(kept.Id);
     ASSERT_TRUE(opened);
     ASSERT_TRUE(opened->LastOpenedOn);
-    EXPECT_EQ(repository_->GetById(kept.Id)->LastOpenedOn->ToRoundTripString(),
+    EXPECT_EQ(repository_->GetById(Committed(repository_), kept.Id)->LastOpenedOn->ToRoundTripString(),
               opened->LastOpenedOn->ToUniversalTime().ToRoundTripString());
 
     fs::rename(Library() / "Lost", Library() / "Lost elsewhere");
@@ -151,7 +154,7 @@ TEST_F(WorldServiceTest, DiscoveryRegistersHandCopiedWorldsOnce) {
     ASSERT_TRUE(added[0].LastOpenedOn);
     EXPECT_EQ(added[0].LastOpenedOn->TicksValue(), added[0].CreatedOn.TicksValue());
     EXPECT_TRUE(Service().ImportDiscoveredWorlds().empty());
-    EXPECT_EQ(repository_->GetAll().size(), 2u);
+    EXPECT_EQ(repository_->GetAll(Committed(repository_)).size(), 2u);
     (void)known;
 }
 
@@ -167,11 +170,11 @@ TEST_F(WorldServiceTest, DeleteClosesTheOpenWorldAndLeavesNoResidue) {
     EXPECT_FALSE(result.Message);
     EXPECT_FALSE(manager_->IsOpen());
     EXPECT_EQ(Children(Library()), std::vector<std::string>{"Other"});
-    EXPECT_FALSE(repository_->GetById(doomed.Id));
+    EXPECT_FALSE(repository_->GetById(Committed(repository_), doomed.Id));
 
     fs::remove_all(Library() / "Other");
     EXPECT_TRUE(Service().DeleteWorld(other.Id).Success);
-    EXPECT_TRUE(repository_->GetAll().empty());
+    EXPECT_TRUE(repository_->GetAll(Committed(repository_)).empty());
 
     const auto missing = Service().DeleteWorld(other.Id);
     EXPECT_FALSE(missing.Success);
@@ -195,7 +198,7 @@ TEST_F(WorldServiceTest, RenameChangesOnlyTheEntry) {
         EXPECT_EQ(result.Success, c.success) << c.name.value_or("(none)");
         EXPECT_EQ(result.Message, c.message);
     }
-    EXPECT_EQ(repository_->GetById(world.Id)->Name, "After");
+    EXPECT_EQ(repository_->GetById(Committed(repository_), world.Id)->Name, "After");
     EXPECT_TRUE(fs::exists(Library() / "Before" / "Before.orrinvale"));
 }
 

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "storage/ConnectionPool.h"
+#include "support/CommittedWork.h"
 #include "support/TempFolder.h"
+
+using orv::testing::Committed;
 
 namespace orv::app {
 namespace {
@@ -24,18 +27,18 @@ protected:
         const auto database = folder_ / "Realm" / "Realm.orrinvale";
         std::filesystem::create_directories(database.parent_path());
         worlds_->Create(database);
-        aboutId_ = shared_->Insert(storage::SharedBackMatterSectionRepository::CreateDefault()).Id;
+        aboutId_ = shared_->Insert(Committed(shared_), storage::SharedBackMatterSectionRepository::CreateDefault()).Id;
         worlds_->OpenConnection().Execute(
             "INSERT INTO book (title, created_on) VALUES ('Book', '2026-01-01T00:00:00.0000000Z');"
             "INSERT INTO draft (name, book_id, created_on) VALUES ('A', 1, '2026-01-01T00:00:00.0000000Z'),"
             " ('B', 1, '2026-01-01T00:00:00.0000000Z'), ('C', 1, '2026-01-01T00:00:00.0000000Z');");
-        for (int draft = 1; draft <= 3; ++draft) sections_->SeedNewDraft(draft);
+        for (int draft = 1; draft <= 3; ++draft) sections_->SeedNewDraft(Committed(sections_), draft);
     }
     void TearDown() override { worlds_->Close(); }
 
     // The one section of the draft linked to the shared section.
     wire::BackMatterSection Linked(std::int32_t draftId, std::int32_t sharedId) {
-        for (auto& section : sections_->GetByDraftId(draftId)) {
+        for (auto& section : sections_->GetByDraftId(Committed(sections_), draftId)) {
             if (section.SharedSectionId == sharedId) return section;
         }
         ADD_FAILURE() << "draft " << draftId << " has no section linked to " << sharedId;
@@ -125,11 +128,11 @@ TEST_F(BackMatterServiceTest, StateTransitionsAndTheirRefusals) {
     }
 
     // The shared acknowledgements now stand at the end of every draft.
-    const auto all = shared_->GetAll();
+    const auto all = shared_->GetAll(Committed(shared_));
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[1].Name, "Acknowledgements");
     for (int draft : {1, 2, 3}) {
-        const auto sections = sections_->GetByDraftId(draft);
+        const auto sections = sections_->GetByDraftId(Committed(sections_), draft);
         EXPECT_EQ(sections.back().SharedSectionId, all[1].Id);
         EXPECT_EQ(sections.back().Name, "Acknowledgements");
     }
@@ -142,15 +145,15 @@ TEST_F(BackMatterServiceTest, ApplyPushesACustomizedTextToEveryFollower) {
     ASSERT_TRUE(service_.UpdateContent(c.Id, kOtherBio).Success);
     ASSERT_TRUE(service_.CustomizeSection(a.Id).Success);
     ASSERT_TRUE(service_.UpdateContent(a.Id, kBio).Success);
-    EXPECT_EQ(shared_->Count(aboutId_, storage::SharedSectionCount::Followers), 1);
+    EXPECT_EQ(shared_->Count(Committed(shared_), aboutId_, storage::SharedSectionCount::Followers), 1);
 
     EXPECT_TRUE(service_.ApplySectionToShared(a.Id).Success);
     EXPECT_EQ(Linked(1, aboutId_).Content, kBio);
     EXPECT_FALSE(Linked(1, aboutId_).Customized);
     EXPECT_EQ(Linked(2, aboutId_).Content, kBio);
     EXPECT_EQ(Linked(3, aboutId_).Content, kOtherBio);  // a customized copy elsewhere keeps its own
-    EXPECT_EQ(shared_->Count(aboutId_, storage::SharedSectionCount::Followers), 2);
-    EXPECT_EQ(shared_->Count(aboutId_, storage::SharedSectionCount::Usage), 3);
+    EXPECT_EQ(shared_->Count(Committed(shared_), aboutId_, storage::SharedSectionCount::Followers), 2);
+    EXPECT_EQ(shared_->Count(Committed(shared_), aboutId_, storage::SharedSectionCount::Usage), 3);
 }
 
 TEST_F(BackMatterServiceTest, DeletingASharedSectionKeepsCustomizedCopiesAsOwned) {
@@ -159,9 +162,9 @@ TEST_F(BackMatterServiceTest, DeletingASharedSectionKeepsCustomizedCopiesAsOwned
     ASSERT_TRUE(service_.UpdateContent(c.Id, kOtherBio).Success);
 
     EXPECT_TRUE(service_.DeleteSharedSection(aboutId_).Success);
-    EXPECT_TRUE(sections_->GetByDraftId(1).empty());
-    EXPECT_TRUE(sections_->GetByDraftId(2).empty());
-    const auto kept = sections_->GetByDraftId(3);
+    EXPECT_TRUE(sections_->GetByDraftId(Committed(sections_), 1).empty());
+    EXPECT_TRUE(sections_->GetByDraftId(Committed(sections_), 2).empty());
+    const auto kept = sections_->GetByDraftId(Committed(sections_), 3);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].Id, c.Id);
     EXPECT_FALSE(kept[0].SharedSectionId);
@@ -199,8 +202,8 @@ TEST_F(BackMatterServiceTest, DeleteRefusesLinkedSections) {
         EXPECT_EQ(result.Success, c.Success);
         EXPECT_EQ(result.Message, c.Message);
     }
-    EXPECT_EQ(sections_->GetByDraftId(1).size(), 1u);
-    EXPECT_EQ(sections_->GetByDraftId(2).size(), 1u);
+    EXPECT_EQ(sections_->GetByDraftId(Committed(sections_), 1).size(), 1u);
+    EXPECT_EQ(sections_->GetByDraftId(Committed(sections_), 2).size(), 1u);
 }
 
 TEST_F(BackMatterServiceTest, SharedSectionsJoinEveryDraft) {
@@ -211,7 +214,7 @@ TEST_F(BackMatterServiceTest, SharedSectionsJoinEveryDraft) {
     EXPECT_EQ(created->Content, kEmpty);
     EXPECT_EQ(created->Position, 2.0);
     for (int draft : {1, 2, 3}) {
-        const auto sections = sections_->GetByDraftId(draft);
+        const auto sections = sections_->GetByDraftId(Committed(sections_), draft);
         ASSERT_EQ(sections.size(), 2u);
         EXPECT_EQ(sections[1].SharedSectionId, created->Id);
         EXPECT_EQ(sections[1].Position, 2.0);
@@ -249,7 +252,7 @@ TEST_F(BackMatterServiceTest, HiddenFlagsOfOneExistingDraft) {
     const auto other = service_.CreateSection(2, "Other");
     const auto hiddenIds = [&](std::int32_t draftId) {
         std::vector<std::int32_t> ids;
-        for (const auto& s : sections_->GetByDraftId(draftId)) {
+        for (const auto& s : sections_->GetByDraftId(Committed(sections_), draftId)) {
             if (s.Hidden) ids.push_back(s.Id);
         }
         return ids;

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "app/manuscript/DraftServiceTestWorld.h"
+#include "support/CommittedWork.h"
+
+using orv::testing::Committed;
 
 namespace orv::app {
 namespace {
@@ -37,15 +40,15 @@ TEST(BookServiceTest, ANewBookComesWithItsFirstDraftButNoCurrentDraft) {
     ASSERT_TRUE(book.has_value());
     EXPECT_EQ(book->Title, " The Salt Road ");  // stored as given
     EXPECT_FALSE(book->CurrentDraftId.has_value());
-    EXPECT_FALSE(world.Books->GetById(book->Id)->CurrentDraftId.has_value());
-    EXPECT_EQ(world.Books->GetById(book->Id)->VolumeNumber, 2.5);
+    EXPECT_FALSE(world.Books->GetById(Committed(world.Books), book->Id)->CurrentDraftId.has_value());
+    EXPECT_EQ(world.Books->GetById(Committed(world.Books), book->Id)->VolumeNumber, 2.5);
 
-    const auto drafts = world.Drafts->GetByBookId(book->Id);
+    const auto drafts = world.Drafts->GetByBookId(Committed(world.Drafts), book->Id);
     ASSERT_EQ(drafts.size(), 1u);
     EXPECT_EQ(drafts[0].Name, "Draft 1");
     EXPECT_EQ(world.Count("chapter"), 1);
     EXPECT_EQ(world.Count("scene"), 1);
-    EXPECT_EQ(world.TitlePages->GetByDraftId(drafts[0].Id)->Series, "Tides, Book 2.5");
+    EXPECT_EQ(world.TitlePages->GetByDraftId(Committed(world.TitlePages), drafts[0].Id)->Series, "Tides, Book 2.5");
 }
 
 TEST(BookServiceTest, TitleRulesDifferBetweenFullUpdateAndRetitle) {
@@ -54,7 +57,7 @@ TEST(BookServiceTest, TitleRulesDifferBetweenFullUpdateAndRetitle) {
 
     const auto retitled = world.BookServ->UpdateBookTitle(id, "   ");
     EXPECT_TRUE(retitled.Success);
-    EXPECT_EQ(world.Books->GetById(id)->Title, "   ");
+    EXPECT_EQ(world.Books->GetById(Committed(world.Books), id)->Title, "   ");
     EXPECT_EQ(world.BookServ->UpdateBookTitle(id, "").Message, "Title cannot be null or empty");
     EXPECT_EQ(world.BookServ->UpdateBookTitle(id, std::nullopt).Message, "Title cannot be null or empty");
 
@@ -68,7 +71,7 @@ TEST(BookServiceTest, TitleRulesDifferBetweenFullUpdateAndRetitle) {
     update.Title = "New";
     update.Genre = "Fantasy";
     EXPECT_TRUE(world.BookServ->UpdateBook(update).Success);
-    EXPECT_EQ(world.Books->GetById(id)->Genre, "Fantasy");
+    EXPECT_EQ(world.Books->GetById(Committed(world.Books), id)->Genre, "Fantasy");
 
     update.Id = 999;
     const auto unknown = world.BookServ->UpdateBook(update);
@@ -96,7 +99,7 @@ TEST(BookServiceTest, OnlyADraftOfTheBookCanBecomeItsCurrentDraft) {
         EXPECT_FALSE(result.Success) << c.Name;
         EXPECT_EQ(result.Message, "Draft not found") << c.Name;
     }
-    EXPECT_EQ(world.Books->GetById(book)->CurrentDraftId, mine);
+    EXPECT_EQ(world.Books->GetById(Committed(world.Books), book)->CurrentDraftId, mine);
 }
 
 TEST(BookServiceTest, DeleteRemovesTheCoverAndOnlyForARealBook) {

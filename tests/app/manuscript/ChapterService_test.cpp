@@ -5,6 +5,9 @@
 
 #include "app/manuscript/DraftServiceTestWorld.h"
 #include "storage/StorageError.h"
+#include "support/CommittedWork.h"
+
+using orv::testing::Committed;
 
 namespace orv::app {
 namespace {
@@ -29,14 +32,14 @@ TEST(ChapterServiceTest, NewChaptersGoLastWithWhatTheirKindNeeds) {
         const auto draft = world.AddBareDraft(world.AddBook());
         const auto first = world.ChapterServ->CreateChapter(draft, "First", 0);
         EXPECT_EQ(first.Chapter->Position, 1) << c.Name;
-        world.Chapters->UpdatePosition(first.Chapter->Id, 3.5);
+        world.Chapters->UpdatePosition(Committed(world.Chapters), first.Chapter->Id, 3.5);
 
         const auto result = world.ChapterServ->CreateChapter(draft, "Next", c.Kind);
         ASSERT_TRUE(result.Chapter.has_value()) << c.Name;
         EXPECT_EQ(result.Chapter->Position, 4.5) << c.Name;
         EXPECT_EQ(result.Chapter->Type, c.Kind) << c.Name;
         EXPECT_EQ(result.Chapter->Content, c.Content) << c.Name;
-        EXPECT_EQ(world.Chapters->GetByDraftId(draft).back().Content, c.Content) << c.Name;
+        EXPECT_EQ(world.Chapters->GetByDraftId(Committed(world.Chapters), draft).back().Content, c.Content) << c.Name;
         EXPECT_EQ(result.Scene.has_value(), c.HasScene) << c.Name;
         EXPECT_EQ(world.Count("scene", "chapter_id = " + std::to_string(result.Chapter->Id)), c.HasScene ? 1 : 0);
         if (c.HasScene) {

@@ -16,7 +16,10 @@
 #include "storage/ConnectionPool.h"
 #include "storage/WorldConnectionManager.h"
 #include "storage/schema/AppDatabase.h"
+#include "support/CommittedWork.h"
 #include "support/TempFolder.h"
+
+using orv::testing::Committed;
 
 namespace orv::app::testing {
 
@@ -51,14 +54,14 @@ public:
         wire::Book book;
         book.Title = title;
         book.CreatedOn = json::DateTime::UtcNow();
-        return Books->Insert(book).Id;
+        return Books->Insert(Committed(Books), book).Id;
     }
     std::int32_t AddBareDraft(std::int32_t bookId) {
         wire::Draft draft;
         draft.Name = "Bare";
         draft.BookId = bookId;
         draft.CreatedOn = json::DateTime::UtcNow();
-        return Drafts->Insert(draft).Id;
+        return Drafts->Insert(Committed(Drafts), draft).Id;
     }
 
     std::string Scalar(const std::string& sql) {

@@ -4,8 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "app/manuscript/DraftServiceTestWorld.h"
 #include "storage/StorageError.h"
+#include "support/CommittedWork.h"
+
+using orv::testing::Committed;
 
 namespace orv::app {
 namespace {
@@ -76,21 +84,21 @@ TEST(DraftServiceTest, ANewDraftStartsWithTitlePageBackMatterChapterAndScene) {
     wire::AppSettings settings;
     settings.PenFirstName = "Ada";
     settings.PenLastName = "Quill";
-    world.Settings->Insert(settings);
+    world.Settings->Insert(Committed(world.Settings), settings);
     wire::Book book;
     book.Title = "The Salt Road";
     book.Subtitle = "A Novel";
     book.Series = "Tides";
     book.VolumeNumber = 2;
     book.CreatedOn = json::DateTime::UtcNow();
-    const auto bookId = world.Books->Insert(book).Id;
+    const auto bookId = world.Books->Insert(Committed(world.Books), book).Id;
 
     const auto draft = world.DraftServ->CreateDraft(bookId, "Second pass");
     ASSERT_TRUE(draft.has_value());
     EXPECT_EQ(draft->Name, "Second pass");
     EXPECT_EQ(draft->HiddenFrontMatter, Ints{});
 
-    const auto page = world.TitlePages->GetByDraftId(draft->Id);
+    const auto page = world.TitlePages->GetByDraftId(Committed(world.TitlePages), draft->Id);
     ASSERT_TRUE(page.has_value());
     EXPECT_EQ(page->Title, "The Salt Road");
     EXPECT_EQ(page->Subtitle, "A Novel");
@@ -99,21 +107,21 @@ TEST(DraftServiceTest, ANewDraftStartsWithTitlePageBackMatterChapterAndScene) {
     EXPECT_EQ(page->ImageSize, 1);
     EXPECT_FALSE(page->ImagePath.has_value());
 
-    const auto chapters = world.Chapters->GetByDraftId(draft->Id);
+    const auto chapters = world.Chapters->GetByDraftId(Committed(world.Chapters), draft->Id);
     ASSERT_EQ(chapters.size(), 1u);
     EXPECT_EQ(chapters[0].Title, "Chapter 1");
     EXPECT_EQ(chapters[0].Position, 1);
     EXPECT_EQ(chapters[0].Type, 0);
     EXPECT_FALSE(chapters[0].Content.has_value());
-    const auto scenes = world.Scenes->GetByChapterId(chapters[0].Id);
+    const auto scenes = world.Scenes->GetByChapterId(Committed(world.Scenes), chapters[0].Id);
     ASSERT_EQ(scenes.size(), 1u);
     EXPECT_EQ(scenes[0].Name, "Scene 1");
     EXPECT_EQ(scenes[0].Content, kEmptyDocument);
 
-    const auto sections = world.BackMatter->GetByDraftId(draft->Id);
+    const auto sections = world.BackMatter->GetByDraftId(Committed(world.BackMatter), draft->Id);
     ASSERT_EQ(sections.size(), 1u);
     EXPECT_EQ(sections[0].Name, "About the Author");
-    EXPECT_FALSE(world.Books->GetById(bookId)->CurrentDraftId.has_value());
+    EXPECT_FALSE(world.Books->GetById(Committed(world.Books), bookId)->CurrentDraftId.has_value());
 }
 
 TEST(DraftServiceTest, BlankNamesCreateNothing) {
@@ -136,28 +144,65 @@ TEST(DraftServiceTest, ADraftOfAMissingBookFailsOnTheForeignKey) {
     EXPECT_EQ(world.Count("draft"), 0);
 }
 
+// Every table a new draft writes, in the order the draft is built.
+constexpr const char* kDraftTables[] = {"draft", "title_page", "back_matter_section", "chapter", "scene"};
+
+std::vector<int> RowCounts(DraftServiceTestWorld& world) {
+    std::vector<int> counts;
+    for (const char* table : kDraftTables) counts.push_back(world.Count(table));
+    return counts;
+}
+
+// A failure injected into one step of the new draft (a trigger that refuses the step's insert) leaves the world as
+// it was: no draft without its title page, chapter or scene.
+TEST(DraftServiceTest, ANewDraftIsStoredWholeOrNotAtAll) {
+    for (const char* failing : {"title_page", "back_matter_section", "chapter", "scene"}) {
+        SCOPED_TRACE(failing);
+        DraftServiceTestWorld world;
+        const auto book = world.AddBook();
+        const auto before = RowCounts(world);
+        world.Execute(std::string("CREATE TRIGGER refuse BEFORE INSERT ON ") + failing +
+                      " BEGIN SELECT RAISE(ABORT, 'injected failure'); END;");
+
+        EXPECT_THROW(world.DraftServ->CreateDraft(book, "Second"), storage::DatabaseError);
+        EXPECT_EQ(RowCounts(world), before);
+        wire::CreateBookRequest request;
+        request.Title = "Another";
+        EXPECT_THROW(world.BookServ->CreateBook(request), storage::DatabaseError);
+        EXPECT_EQ(world.Count("book"), 1) << "a book is stored with its first draft or not at all";
+        EXPECT_EQ(RowCounts(world), before);
+
+        world.Execute("DROP TRIGGER refuse;");
+        const auto draft = world.DraftServ->CreateDraft(book, "Second");
+        ASSERT_TRUE(draft.has_value());
+        EXPECT_EQ(world.Count("chapter", "draft_id = " + std::to_string(draft->Id)), 1);
+        EXPECT_EQ(world.Count("title_page", "draft_id = " + std::to_string(draft->Id)), 1);
+    }
+}
+
 class DraftCopyServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         book_ = world_.AddBook("Salt");
         source_ = world_.DraftServ->CreateDraft(book_, "First")->Id;
         // Title page, default chapter image, chapter images (one file present, one missing), maps, snapshots.
-        auto page = *world_.TitlePages->GetByDraftId(source_);
+        auto page = *world_.TitlePages->GetByDraftId(Committed(world_.TitlePages), source_);
         page.ImagePath = std::to_string(source_) + ".png";
         page.Footnote = "Footnote";
-        world_.TitlePages->Update(page);
+        world_.TitlePages->Update(Committed(world_.TitlePages), page);
         world_.WriteImage("TitlePages", std::to_string(source_) + ".png", "title page");
         world_.DraftServ->UpdateDefaultChapterImagePath(source_, std::to_string(source_) + ".jpg");
         world_.WriteImage("DraftDefaults", std::to_string(source_) + ".jpg", "default image");
 
-        const auto chapters = world_.Chapters->GetByDraftId(source_);
+        const auto chapters = world_.Chapters->GetByDraftId(Committed(world_.Chapters), source_);
         withImage_ = chapters[0].Id;
         auto chapter = chapters[0];
         chapter.HeaderImagePath = std::to_string(withImage_) + ".webp";
-        world_.Chapters->Update(chapter);
+        world_.Chapters->Update(Committed(world_.Chapters), chapter);
         world_.WriteImage("Chapters", std::to_string(withImage_) + ".webp", "chapter image");
         missingImage_ = world_.ChapterServ->CreateChapter(source_, "Two", 0).Chapter->Id;
-        world_.Chapters->UpdateHeaderImagePath(missingImage_, std::to_string(missingImage_) + ".png");
+        world_.Chapters->UpdateHeaderImagePath(Committed(world_.Chapters), missingImage_,
+                                               std::to_string(missingImage_) + ".png");
 
         auto pictureMap = world_.MapServ->CreateMap(source_);
         pictureMap.ImagePath = std::to_string(pictureMap.Id) + ".png";
@@ -167,8 +212,8 @@ protected:
         pictureMap_ = pictureMap.Id;
         world_.MapServ->CreateMap(source_);
 
-        const auto scene = world_.Scenes->GetByChapterId(withImage_).at(0).Id;
-        world_.Scenes->InsertSnapshot(scene, "snapshot");
+        const auto scene = world_.Scenes->GetByChapterId(Committed(world_.Scenes), withImage_).at(0).Id;
+        world_.Scenes->InsertSnapshot(Committed(world_.Scenes), scene, "snapshot");
     }
 
     DraftServiceTestWorld world_;
@@ -180,7 +225,7 @@ TEST_F(DraftCopyServiceTest, ACopyHasItsOwnTitlePageMapsAndImageFiles) {
     ASSERT_TRUE(copy.has_value());
     const std::string id = std::to_string(copy->Id);
 
-    const auto page = world_.TitlePages->GetByDraftId(copy->Id);
+    const auto page = world_.TitlePages->GetByDraftId(Committed(world_.TitlePages), copy->Id);
     ASSERT_TRUE(page.has_value());
     EXPECT_EQ(page->Title, "Salt");
     EXPECT_EQ(page->Footnote, "Footnote");
@@ -188,17 +233,17 @@ TEST_F(DraftCopyServiceTest, ACopyHasItsOwnTitlePageMapsAndImageFiles) {
     EXPECT_EQ(world_.ReadImage("TitlePages", id + ".png"), "title page");
 
     EXPECT_EQ(copy->DefaultChapterImagePath, id + ".jpg");
-    EXPECT_EQ(world_.Drafts->GetById(copy->Id)->DefaultChapterImagePath, id + ".jpg");
+    EXPECT_EQ(world_.Drafts->GetById(Committed(world_.Drafts), copy->Id)->DefaultChapterImagePath, id + ".jpg");
     EXPECT_EQ(world_.ReadImage("DraftDefaults", id + ".jpg"), "default image");
 
-    const auto chapters = world_.Chapters->GetByDraftId(copy->Id);
+    const auto chapters = world_.Chapters->GetByDraftId(Committed(world_.Chapters), copy->Id);
     ASSERT_EQ(chapters.size(), 2u);
     EXPECT_EQ(chapters[0].HeaderImagePath, std::to_string(chapters[0].Id) + ".webp");
     EXPECT_EQ(world_.ReadImage("Chapters", std::to_string(chapters[0].Id) + ".webp"), "chapter image");
     // The source's file was missing, so the copy holds no name.
     EXPECT_FALSE(chapters[1].HeaderImagePath.has_value());
 
-    const auto maps = world_.Maps->GetByDraftId(copy->Id);
+    const auto maps = world_.Maps->GetByDraftId(Committed(world_.Maps), copy->Id);
     ASSERT_EQ(maps.size(), 2u);
     EXPECT_EQ(maps[0].Caption, "Coast");
     EXPECT_NE(maps[0].Id, pictureMap_);
@@ -210,6 +255,38 @@ TEST_F(DraftCopyServiceTest, ACopyHasItsOwnTitlePageMapsAndImageFiles) {
     EXPECT_EQ(world_.Count("back_matter_section", "draft_id = " + id), 1);
     // The source keeps its own files.
     EXPECT_EQ(world_.ReadImage("TitlePages", std::to_string(source_) + ".png"), "title page");
+}
+
+std::vector<std::string> FilesUnder(const std::filesystem::path& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) files.push_back(std::filesystem::relative(entry.path(), folder).string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The copy writes rows and copies image files named after the new rows' ids. A failure at any later step leaves no
+// row and no file behind: a rolled-back id is handed out again, and a file left under it would become the image of
+// an unrelated record.
+TEST_F(DraftCopyServiceTest, AFailedCopyLeavesNeitherRowsNorImageFiles) {
+    const auto images = world_.ProjectFolder() / "Images";
+    const auto filesBefore = FilesUnder(images);
+    for (const char* failing : {"scene", "title_page", "map"}) {
+        SCOPED_TRACE(failing);
+        const auto before = RowCounts(world_);
+        const auto mapsBefore = world_.Count("map");
+        world_.Execute(std::string("CREATE TRIGGER refuse BEFORE INSERT ON ") + failing +
+                       " BEGIN SELECT RAISE(ABORT, 'injected failure'); END;");
+        EXPECT_THROW(world_.DraftServ->CreateDraftFromExisting(source_, "Second"), storage::DatabaseError);
+        world_.Execute("DROP TRIGGER refuse;");
+        EXPECT_EQ(RowCounts(world_), before);
+        EXPECT_EQ(world_.Count("map"), mapsBefore);
+        EXPECT_EQ(FilesUnder(images), filesBefore);
+    }
+    const auto copy = world_.DraftServ->CreateDraftFromExisting(source_, "Second");
+    ASSERT_TRUE(copy.has_value());
+    EXPECT_EQ(world_.ReadImage("TitlePages", std::to_string(copy->Id) + ".png"), "title page");
 }
 
 TEST_F(DraftCopyServiceTest, ACopyOfAMissingDraftStoresNothing) {
@@ -234,14 +311,14 @@ TEST(DraftServiceTest, FrontMatterStatusAlwaysListsSixSectionsInOrder) {
     page.Title = "  ";
     page.Footnote = "Only a footnote";
     page.CreatedOn = json::DateTime::UtcNow();
-    world.TitlePages->Insert(page);
+    world.TitlePages->Insert(Committed(world.TitlePages), page);
     world.MapServ->CreateMap(draft);
     world.DraftServ->UpdateFrontMatter(draft, 3, kEmptyDocument);
     world.DraftServ->UpdateFrontMatter(draft, 4, "not json");
     EXPECT_EQ(Flags(world.DraftServ->GetFrontMatterStatus(draft)), none);
 
     page.Author = "Ada";
-    world.TitlePages->Update(page);
+    world.TitlePages->Update(Committed(world.TitlePages), page);
     world.Execute(
         "INSERT INTO world_item (type_id, name) VALUES (2, 'Harbour');"
         "INSERT INTO location (id, position, created_on) VALUES (1, 1, 'x');");
@@ -301,11 +378,11 @@ TEST(DraftServiceTest, DeletingTheCurrentDraftLeavesTheBookPointingAtIt) {
     DraftServiceTestWorld world;
     const auto book = world.AddBook();
     const auto draft = world.DraftServ->CreateDraft(book, "Draft 1")->Id;
-    world.Books->UpdateCurrentDraftId(book, draft);
+    world.Books->UpdateCurrentDraftId(Committed(world.Books), book, draft);
     world.WriteImage("TitlePages", std::to_string(draft) + ".png");
 
     EXPECT_TRUE(world.DraftServ->DeleteDraft(draft).Success);
-    EXPECT_EQ(world.Books->GetById(book)->CurrentDraftId, draft);
+    EXPECT_EQ(world.Books->GetById(Committed(world.Books), book)->CurrentDraftId, draft);
     EXPECT_TRUE(std::filesystem::exists(world.ImageFile("TitlePages", std::to_string(draft) + ".png")));
     const auto again = world.DraftServ->DeleteDraft(draft);
     EXPECT_FALSE(again.Success);
@@ -320,7 +397,7 @@ TEST(DraftServiceTest, TitlePageUpdatesNeedARecordAndAPage) {
     page.DraftId = draft;
     EXPECT_FALSE(world.DraftServ->UpdateTitlePage(page).Success);
     page.CreatedOn = json::DateTime::UtcNow();
-    world.TitlePages->Insert(page);
+    world.TitlePages->Insert(Committed(world.TitlePages), page);
     page.Title = "Now";
     EXPECT_TRUE(world.DraftServ->UpdateTitlePage(page).Success);
     EXPECT_EQ(world.DraftServ->GetTitlePage(draft)->Title, "Now");

@@ -142,4 +142,33 @@ TEST(SceneCommandsBridge, ASaveWithoutTextIsAnErrorAndLosesNothing) {
     EXPECT_NE(kept.find(R"(insert\u0022:\u0022\\n\u0022)"), std::string::npos) << kept;
 }
 
+// 1e999 reads as infinity. Stored, it would make the chapter's and the draft's lists unwritable as JSON; refused,
+// the reorder answers a failed move and the lists read as before.
+TEST(SceneCommandsBridge, NonFinitePositionsAreRefusedAndTheListsStillRead) {
+    orv::testing::TempFolder folder;
+    const fs::path home = folder / "home";
+    fs::create_directories(home);
+    if (const auto missing =
+            MissingCommand(home, {"createWorld", "openWorldById", "createBook", "getDrafts", "getChapters", "getScenes",
+                                  "reorderScene", "moveScene", "reorderChapter"})) {
+        GTEST_SKIP() << "\"" << *missing << "\" is not registered yet";
+    }
+    Session session(home);
+    const auto book = CreateFreshBook(session);
+    ASSERT_TRUE(book);
+    const std::string scene = std::to_string(book->SceneId);
+    const std::string chapter = std::to_string(book->ChapterId);
+    const std::string refused = "0\t{\"success\":false,\"renormalizedPositions\":[]}";
+    EXPECT_EQ(session.Call("reorderScene", "{\"id\":" + scene + ",\"position\":1e999}"), refused);
+    EXPECT_EQ(session.Call("moveScene", "{\"id\":" + scene + ",\"chapterId\":" + chapter + ",\"position\":-1e999}"),
+              refused);
+    EXPECT_EQ(session.Call("reorderChapter", "{\"id\":" + chapter + ",\"position\":1e999}"), refused);
+
+    const std::string scenes = session.Call("getScenes", "{\"chapterId\":" + chapter + "}");
+    EXPECT_NE(scenes.find("\"position\":1,"), std::string::npos) << scenes;
+    EXPECT_TRUE(session.Call("getScene", "{\"id\":" + scene + "}").starts_with("0\t{")) << "the scene still reads";
+    const std::string chapters = session.Call("getChapters", "{\"draftId\":" + std::to_string(book->DraftId) + "}");
+    EXPECT_NE(chapters.find("\"position\":1,"), std::string::npos) << chapters;
+}
+
 }  // namespace

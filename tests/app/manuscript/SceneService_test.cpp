@@ -11,7 +11,10 @@
 #include "storage/ConnectionPool.h"
 #include "storage/Timestamps.h"
 #include "storage/schema/AppDatabase.h"
+#include "support/CommittedWork.h"
 #include "support/TempFolder.h"
+
+using orv::testing::Committed;
 
 namespace orv::app {
 namespace {
@@ -51,7 +54,7 @@ protected:
 
     // A snapshot taken at a fixed instant, so that the service's clock can stand at any distance from it.
     std::int32_t SnapshotAt(const std::string& content, const DateTime& takenUtc) {
-        const auto snapshot = scenes_->InsertSnapshot(sceneId_, content);
+        const auto snapshot = scenes_->InsertSnapshot(Committed(scenes_), sceneId_, content);
         auto update = worlds_->OpenConnection().Prepare("UPDATE scene_snapshot SET created_on = @t WHERE id = @id;");
         update.Bind("@t", storage::ToTimestampText(takenUtc)).Bind("@id", snapshot.Id).ExecuteNonQuery();
         return snapshot.Id;
@@ -59,7 +62,8 @@ protected:
 
     std::vector<std::string> SnapshotTexts() {
         std::vector<std::string> texts;
-        for (const auto& s : scenes_->GetSnapshots(sceneId_)) texts.push_back(s.Content.value_or("<null>"));
+        for (const auto& s : scenes_->GetSnapshots(Committed(scenes_), sceneId_))
+            texts.push_back(s.Content.value_or("<null>"));
         return texts;
     }
 
@@ -95,8 +99,8 @@ TEST_F(SceneServiceTest, FirstSnapshotWaitsForContentWhateverTheTimeout) {
         EXPECT_TRUE(result.Success);
         EXPECT_FALSE(result.Message);
         EXPECT_EQ(result.SnapshotCreated, c.Taken);
-        EXPECT_EQ(scenes_->GetSnapshots(sceneId_).size(), c.Taken ? 1u : 0u);
-        EXPECT_EQ(scenes_->GetById(sceneId_)->Content, c.Content);  // saved either way
+        EXPECT_EQ(scenes_->GetSnapshots(Committed(scenes_), sceneId_).size(), c.Taken ? 1u : 0u);
+        EXPECT_EQ(scenes_->GetById(Committed(scenes_), sceneId_)->Content, c.Content);  // saved either way
     }
     worlds_->OpenConnection().Execute("DELETE FROM scene_snapshot;");
     EXPECT_TRUE(service_.UpdateSceneContent(sceneId_, kWords, 0).SnapshotCreated);
@@ -128,7 +132,7 @@ TEST_F(SceneServiceTest, LaterSnapshotsNeedTheTimeoutAndChangedText) {
         SnapshotAt(kWords, now_);
         now_ = DateTime(now_.TicksValue() + c.AgeTicks, json::DateTimeKind::Utc);
         EXPECT_EQ(service_.UpdateSceneContent(sceneId_, c.Saved, 0).SnapshotCreated, c.Taken);
-        EXPECT_EQ(scenes_->GetSnapshots(sceneId_).size(), c.Taken ? 2u : 1u);
+        EXPECT_EQ(scenes_->GetSnapshots(Committed(scenes_), sceneId_).size(), c.Taken ? 2u : 1u);
         if (c.Taken) {
             EXPECT_EQ(SnapshotTexts().front(), c.Saved);
         }
@@ -145,7 +149,7 @@ TEST_F(SceneServiceTest, PruningFollowsTheConfiguredCountOnlyAfterASnapshot) {
     // Too soon for a snapshot: nothing is pruned, though the scene has more than the count.
     SnapshotAt(kWords, start);
     EXPECT_FALSE(service_.UpdateSceneContent(sceneId_, kOther, 0).SnapshotCreated);
-    EXPECT_EQ(scenes_->GetSnapshots(sceneId_).size(), 6u);
+    EXPECT_EQ(scenes_->GetSnapshots(Committed(scenes_), sceneId_).size(), 6u);
 
     now_ = DateTime(start.TicksValue() + 6 * kTicksPerMinute, json::DateTimeKind::Utc);
     EXPECT_TRUE(service_.UpdateSceneContent(sceneId_, kOther, 0).SnapshotCreated);
@@ -167,7 +171,7 @@ TEST_F(SceneServiceTest, ACountWithNoRoomReportsNoSnapshot) {
         const auto result = service_.UpdateSceneContent(sceneId_, kWords, 0);
         EXPECT_TRUE(result.Success);
         EXPECT_EQ(result.SnapshotCreated, c.Reported);
-        EXPECT_EQ(scenes_->GetSnapshots(sceneId_).size(), c.Left);
+        EXPECT_EQ(scenes_->GetSnapshots(Committed(scenes_), sceneId_).size(), c.Left);
     }
 }
 
@@ -187,20 +191,20 @@ TEST_F(SceneServiceTest, SavingAMissingSceneTouchesNoSnapshot) {
 TEST_F(SceneServiceTest, RestoreKeepsTheReplacedTextAsNewestSnapshot) {
     Configure(5, 10);
     const auto oldId = SnapshotAt(kWords, DateTime(now_.TicksValue() - kTicksPerMinute, json::DateTimeKind::Utc));
-    ASSERT_TRUE(scenes_->UpdateContent(sceneId_, kOther, 17));
+    ASSERT_TRUE(scenes_->UpdateContent(Committed(scenes_), sceneId_, kOther, 17));
 
     const auto result = service_.RestoreSnapshot(oldId, 10);
     EXPECT_TRUE(result.Success);
     EXPECT_FALSE(result.Message);
-    const auto scene = scenes_->GetById(sceneId_);
+    const auto scene = scenes_->GetById(Committed(scenes_), sceneId_);
     EXPECT_EQ(scene->Content, kWords);
     EXPECT_EQ(scene->LastCursorPosition, 0);
     EXPECT_EQ(SnapshotTexts(), (std::vector<std::string>{kOther, kWords}));
 
     // A keep count that prunes the very snapshot being restored still restores its text.
-    ASSERT_TRUE(scenes_->UpdateContent(sceneId_, kImage, 3));
+    ASSERT_TRUE(scenes_->UpdateContent(Committed(scenes_), sceneId_, kImage, 3));
     EXPECT_TRUE(service_.RestoreSnapshot(oldId, 1).Success);
-    EXPECT_EQ(scenes_->GetById(sceneId_)->Content, kWords);
+    EXPECT_EQ(scenes_->GetById(Committed(scenes_), sceneId_)->Content, kWords);
     EXPECT_EQ(SnapshotTexts(), (std::vector<std::string>{kImage}));
 
     const auto missing = service_.RestoreSnapshot(9999, 10);
@@ -235,16 +239,16 @@ TEST_F(SceneServiceTest, NamesAndTargets) {
         const auto result = service_.UpdateSceneName(sceneId_, c.Given);
         EXPECT_EQ(result.Success, c.Success);
         EXPECT_EQ(result.Message, c.Message);
-        EXPECT_EQ(scenes_->GetById(sceneId_)->Name, c.Stored);
+        EXPECT_EQ(scenes_->GetById(Committed(scenes_), sceneId_)->Name, c.Stored);
     }
     const auto missing = service_.UpdateSceneName(999, "Name");
     EXPECT_FALSE(missing.Success);
     EXPECT_FALSE(missing.Message);
 
     EXPECT_TRUE(service_.UpdateSceneWordCountTarget(sceneId_, 2000).Success);
-    EXPECT_EQ(scenes_->GetById(sceneId_)->WordCountTarget, 2000);
+    EXPECT_EQ(scenes_->GetById(Committed(scenes_), sceneId_)->WordCountTarget, 2000);
     EXPECT_TRUE(service_.UpdateSceneWordCountTarget(sceneId_, std::nullopt).Success);
-    EXPECT_FALSE(scenes_->GetById(sceneId_)->WordCountTarget);
+    EXPECT_FALSE(scenes_->GetById(Committed(scenes_), sceneId_)->WordCountTarget);
     EXPECT_FALSE(service_.UpdateSceneWordCountTarget(999, 1).Success);
 }
 
@@ -257,7 +261,7 @@ TEST_F(SceneServiceTest, CreateAndDelete) {
     EXPECT_EQ(second->Position, 2.0);
     EXPECT_EQ(second->Content, kEmpty);
     EXPECT_FALSE(second->Snapshots);
-    EXPECT_EQ(scenes_->GetByChapterId(1).size(), 2u);
+    EXPECT_EQ(scenes_->GetByChapterId(Committed(scenes_), 1).size(), 2u);
 
     service_.CreateSnapshot(second->Id, kWords, 10);
     EXPECT_TRUE(service_.DeleteScene(second->Id).Success);

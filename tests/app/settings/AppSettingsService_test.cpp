@@ -11,7 +11,10 @@
 
 #include "storage/Connection.h"
 #include "storage/schema/AppDatabase.h"
+#include "support/CommittedWork.h"
 #include "support/TempFolder.h"
+
+using orv::testing::Committed;
 
 namespace orv::app {
 namespace {
@@ -231,9 +234,9 @@ TEST_F(AppSettingsServiceTest, WindowDataCreatesTheRowAndReadsTheSavedValues) {
 TEST_F(AppSettingsServiceTest, SeededGuideIsRecordedOnTheRow) {
     const AppSettingsService service = Service();
     service.SetSeededGuide("The Guidebook");
-    EXPECT_EQ(Repository()->GetSeededGuide(), "The Guidebook");
+    EXPECT_EQ(Repository()->GetSeededGuide(Committed(Repository())), "The Guidebook");
     service.SetSeededGuide(std::nullopt);
-    EXPECT_EQ(Repository()->GetSeededGuide(), std::nullopt);
+    EXPECT_EQ(Repository()->GetSeededGuide(Committed(Repository())), std::nullopt);
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 #include "storage/WorldConnectionManager.h"
 #include "storage/repositories/BackMatterSectionRepository.h"
 #include "storage/repositories/SharedBackMatterSectionRepository.h"
+#include "support/CommittedWork.h"
 #include "support/TempFolder.h"
+
+using orv::testing::Committed;
 
 namespace orv::storage::testing {
 
@@ -42,16 +45,16 @@ public:
         auto section = BackMatterSectionRepository::CreateDefault(draftId);
         section.Name = name;
         section.Content = std::move(content);
-        section.Position = Sections().GetMaxPosition(draftId) + 1;
-        return Sections().Insert(section);
+        section.Position = Sections().GetMaxPosition(Committed(Sections()), draftId) + 1;
+        return Sections().Insert(Committed(Sections()), section);
     }
 
     wire::SharedBackMatterSection AddShared(const std::string& name, std::optional<std::string> content) {
         auto section = SharedBackMatterSectionRepository::CreateDefault();
         section.Name = name;
         section.Content = std::move(content);
-        section.Position = Shared().GetMaxPosition() + 1;
-        return Shared().Insert(section);
+        section.Position = Shared().GetMaxPosition(Committed(Shared())) + 1;
+        return Shared().Insert(Committed(Shared()), section);
     }
 
     // Runs one statement and answers its first column as text ("NULL" for NULL).

@@ -5,6 +5,9 @@
 
 #include "storage/StorageError.h"
 #include "storage/repositories/DraftTestWorld.h"
+#include "support/CommittedWork.h"
+
+using orv::testing::Committed;
 
 namespace orv::storage {
 namespace {
@@ -35,9 +38,9 @@ TEST(BookRepositoryTest, LastWrittenComesFromTheCurrentDraftOnly) {
         ";"
         "UPDATE chapter SET created_on = '2027-01-01T00:00:00.0000000Z' WHERE id = " +
         std::to_string(otherChapter) + ";");
-    ASSERT_TRUE(world.Books.UpdateCurrentDraftId(book, current));
+    ASSERT_TRUE(world.Books.UpdateCurrentDraftId(Committed(world.Books), book, current));
 
-    auto books = world.Books.GetSummaries();
+    auto books = world.Books.GetSummaries(Committed(world.Books));
     ASSERT_EQ(books.size(), 1u);
     EXPECT_EQ(Text(books[0].LastWrittenOn), "2026-03-05T10:00:00.0000000Z");
 
@@ -47,9 +50,9 @@ TEST(BookRepositoryTest, LastWrittenComesFromTheCurrentDraftOnly) {
                   "; UPDATE chapter SET created_on = '2026-04-01T00:00:00.0000000Z' "
                   "WHERE id = " +
                   std::to_string(chapter) + ";");
-    EXPECT_EQ(Text(world.Books.GetSummaries()[0].LastWrittenOn), "2026-04-01T00:00:00.0000000Z");
+    EXPECT_EQ(Text(world.Books.GetSummaries(Committed(world.Books))[0].LastWrittenOn), "2026-04-01T00:00:00.0000000Z");
     // Single reads never carry it.
-    EXPECT_FALSE(world.Books.GetById(book)->LastWrittenOn.has_value());
+    EXPECT_FALSE(world.Books.GetById(Committed(world.Books), book)->LastWrittenOn.has_value());
 }
 
 TEST(BookRepositoryTest, LastWrittenIsAbsentWithoutAUsableCurrentDraft) {
@@ -60,13 +63,13 @@ TEST(BookRepositoryTest, LastWrittenIsAbsentWithoutAUsableCurrentDraft) {
     const auto deleted = world.AddBook("Deleted current draft");
     const auto gone = world.AddDraft(deleted);
     world.AddChapter(gone, "One", 1);
-    world.Books.UpdateCurrentDraftId(deleted, gone);
-    world.Drafts.Delete(gone);
+    world.Books.UpdateCurrentDraftId(Committed(world.Books), deleted, gone);
+    world.Drafts.Delete(Committed(world.Drafts), gone);
 
     const auto empty = world.AddBook("Current draft without chapters");
-    world.Books.UpdateCurrentDraftId(empty, world.AddDraft(empty));
+    world.Books.UpdateCurrentDraftId(Committed(world.Books), empty, world.AddDraft(empty));
 
-    const auto books = world.Books.GetSummaries();
+    const auto books = world.Books.GetSummaries(Committed(world.Books));
     ASSERT_EQ(books.size(), 3u);
     for (const auto& book : books) {
         EXPECT_FALSE(book.LastWrittenOn.has_value()) << *book.Title;
@@ -81,13 +84,14 @@ TEST(BookRepositoryTest, UpdatesStampOnlyWhereTheyShould) {
     const auto book = world.AddBook();
     const auto draft = world.AddDraft(book);
 
-    ASSERT_TRUE(world.Books.UpdateCurrentDraftId(book, draft));
-    auto read = world.Books.GetById(book);
+    ASSERT_TRUE(world.Books.UpdateCurrentDraftId(Committed(world.Books), book, draft));
+    auto read = world.Books.GetById(Committed(world.Books), book);
     EXPECT_EQ(read->CurrentDraftId, draft);
     EXPECT_FALSE(read->UpdatedOn.has_value());
 
-    ASSERT_TRUE(world.Books.Update(book, "New", std::nullopt, "Sum", std::nullopt, "Saga", 2.5));
-    read = world.Books.GetById(book);
+    ASSERT_TRUE(
+        world.Books.Update(Committed(world.Books), book, "New", std::nullopt, "Sum", std::nullopt, "Saga", 2.5));
+    read = world.Books.GetById(Committed(world.Books), book);
     EXPECT_EQ(read->Title, "New");
     EXPECT_EQ(read->Summary, "Sum");
     EXPECT_EQ(read->Series, "Saga");
@@ -95,16 +99,18 @@ TEST(BookRepositoryTest, UpdatesStampOnlyWhereTheyShould) {
     EXPECT_EQ(read->CurrentDraftId, draft);
     EXPECT_TRUE(read->UpdatedOn.has_value());
 
-    ASSERT_TRUE(world.Books.Update(book, "New", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt));
-    read = world.Books.GetById(book);
+    ASSERT_TRUE(world.Books.Update(Committed(world.Books), book, "New", std::nullopt, std::nullopt, std::nullopt,
+                                   std::nullopt, std::nullopt));
+    read = world.Books.GetById(Committed(world.Books), book);
     EXPECT_FALSE(read->Summary.has_value());
     EXPECT_FALSE(read->VolumeNumber.has_value());
 
-    EXPECT_FALSE(world.Books.Update(99, "X", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt));
-    EXPECT_FALSE(world.Books.UpdateTitle(99, "X"));
-    EXPECT_FALSE(world.Books.UpdateCurrentDraftId(99, draft));
-    EXPECT_FALSE(world.Books.Delete(99));
-    EXPECT_FALSE(world.Books.GetById(99).has_value());
+    EXPECT_FALSE(world.Books.Update(Committed(world.Books), 99, "X", std::nullopt, std::nullopt, std::nullopt,
+                                    std::nullopt, std::nullopt));
+    EXPECT_FALSE(world.Books.UpdateTitle(Committed(world.Books), 99, "X"));
+    EXPECT_FALSE(world.Books.UpdateCurrentDraftId(Committed(world.Books), 99, draft));
+    EXPECT_FALSE(world.Books.Delete(Committed(world.Books), 99));
+    EXPECT_FALSE(world.Books.GetById(Committed(world.Books), 99).has_value());
     EXPECT_EQ(world.Count("book"), 1);
 }
 
@@ -116,13 +122,13 @@ TEST(BookRepositoryTest, DeleteTakesEverythingBelowTheBook) {
     const auto keptDraft = world.AddDraft(keep);
     for (auto d : {draft, keptDraft}) {
         const auto chapter = world.AddChapter(d, "One", 1);
-        world.Scenes.InsertSnapshot(world.AddScene(chapter, "S", 1), kEmptyDocument);
+        world.Scenes.InsertSnapshot(Committed(world.Scenes), world.AddScene(chapter, "S", 1), kEmptyDocument);
         world.AddMap(d, 1);
-        world.BackMatter.SeedNewDraft(d);
+        world.BackMatter.SeedNewDraft(Committed(world.BackMatter), d);
         wire::TitlePage page;
         page.DraftId = d;
         page.CreatedOn = json::DateTime::UtcNow();
-        world.TitlePages.Insert(page);
+        world.TitlePages.Insert(Committed(world.TitlePages), page);
     }
     world.Execute(
         "INSERT INTO storyline (name, position, created_on) VALUES ('Line', 1, 'x');"
@@ -133,7 +139,7 @@ TEST(BookRepositoryTest, DeleteTakesEverythingBelowTheBook) {
         "INSERT INTO plot_book VALUES (1, " +
         std::to_string(book) + ");");
 
-    ASSERT_TRUE(world.Books.Delete(book));
+    ASSERT_TRUE(world.Books.Delete(Committed(world.Books), book));
 
     struct Left {
         const char* Table;
@@ -188,41 +194,42 @@ TEST(BookRepositoryTest, ImportStoresTheWholeManuscript) {
     DraftTestWorld world;
     auto parts = MakeImportParts();
     const auto book =
-        world.Books.ImportBook(parts.Book, parts.Draft, parts.TitlePage,
+        world.Books.ImportBook(Committed(world.Books), parts.Book, parts.Draft, parts.TitlePage,
                                {MakeImportChapter("One", 1, {"a", "b"}), MakeImportChapter("Two", 2, {})});
 
     ASSERT_TRUE(book.CurrentDraftId.has_value());
-    const auto stored = world.Books.GetById(book.Id);
+    const auto stored = world.Books.GetById(Committed(world.Books), book.Id);
     EXPECT_EQ(stored->CurrentDraftId, book.CurrentDraftId);
     EXPECT_FALSE(stored->UpdatedOn.has_value());
-    const auto draft = world.Drafts.GetById(*book.CurrentDraftId);
+    const auto draft = world.Drafts.GetById(Committed(world.Drafts), *book.CurrentDraftId);
     ASSERT_TRUE(draft.has_value());
     EXPECT_EQ(draft->BookId, book.Id);
     // Only name, book and creation time are taken from the draft record.
     EXPECT_FALSE(draft->Copyright.has_value());
-    EXPECT_EQ(world.TitlePages.GetByDraftId(draft->Id)->Author, "A. Writer");
-    const auto chapters = world.Chapters.GetByDraftId(draft->Id);
+    EXPECT_EQ(world.TitlePages.GetByDraftId(Committed(world.TitlePages), draft->Id)->Author, "A. Writer");
+    const auto chapters = world.Chapters.GetByDraftId(Committed(world.Chapters), draft->Id);
     ASSERT_EQ(chapters.size(), 2u);
     EXPECT_EQ(chapters[0].Title, "One");
-    const auto scenes = world.Scenes.GetByChapterId(chapters[0].Id);
+    const auto scenes = world.Scenes.GetByChapterId(Committed(world.Scenes), chapters[0].Id);
     ASSERT_EQ(scenes.size(), 2u);
     EXPECT_EQ(scenes[1].Name, "b");
     EXPECT_EQ(scenes[1].LastCursorPosition, 3);
     // No shared sections: the default owned section.
-    const auto sections = world.BackMatter.GetByDraftId(draft->Id);
+    const auto sections = world.BackMatter.GetByDraftId(Committed(world.BackMatter), draft->Id);
     ASSERT_EQ(sections.size(), 1u);
     EXPECT_EQ(sections[0].Name, "About the Author");
 }
 
 TEST(BookRepositoryTest, ImportWithoutChaptersStillStoresBookDraftTitlePageAndBackMatter) {
     DraftTestWorld world;
-    world.SharedBackMatter.Insert(SharedBackMatterSectionRepository::CreateDefault());
+    world.SharedBackMatter.Insert(Committed(world.SharedBackMatter),
+                                  SharedBackMatterSectionRepository::CreateDefault());
     auto parts = MakeImportParts();
-    const auto book = world.Books.ImportBook(parts.Book, parts.Draft, parts.TitlePage, {});
+    const auto book = world.Books.ImportBook(Committed(world.Books), parts.Book, parts.Draft, parts.TitlePage, {});
     EXPECT_EQ(world.Count("draft"), 1);
     EXPECT_EQ(world.Count("title_page"), 1);
     EXPECT_EQ(world.Count("chapter"), 0);
-    const auto sections = world.BackMatter.GetByDraftId(*book.CurrentDraftId);
+    const auto sections = world.BackMatter.GetByDraftId(Committed(world.BackMatter), *book.CurrentDraftId);
     ASSERT_EQ(sections.size(), 1u);
     EXPECT_TRUE(sections[0].SharedSectionId.has_value());
 }
@@ -232,9 +239,9 @@ TEST(BookRepositoryTest, AFailedImportStoresNothing) {
     auto parts = MakeImportParts();
     auto broken = MakeImportChapter("Two", 2, {"x"});
     broken.Scenes[0].Name = std::nullopt;  // scene.name is NOT NULL
-    EXPECT_THROW(
-        world.Books.ImportBook(parts.Book, parts.Draft, parts.TitlePage, {MakeImportChapter("One", 1, {"a"}), broken}),
-        DatabaseError);
+    EXPECT_THROW(world.Books.ImportBook(Committed(world.Books), parts.Book, parts.Draft, parts.TitlePage,
+                                        {MakeImportChapter("One", 1, {"a"}), broken}),
+                 DatabaseError);
     for (const char* table : {"book", "draft", "title_page", "chapter", "scene", "back_matter_section"}) {
         EXPECT_EQ(world.Count(table), 0) << table;
     }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "storage/repositories/DraftTestWorld.h"
+#include "support/CommittedWork.h"
+
+using orv::testing::Committed;
 
 namespace orv::storage {
 namespace {
@@ -38,10 +41,10 @@ protected:
 };
 
 TEST_F(ChapterRepositoryTest, MaxPositionOfAnEmptyDraftIsZero) {
-    EXPECT_EQ(world_.Chapters.GetMaxPosition(draft_), 0);
+    EXPECT_EQ(world_.Chapters.GetMaxPosition(Committed(world_.Chapters), draft_), 0);
     world_.AddChapter(draft_, "A", 3.5);
     world_.AddChapter(other_, "B", 10);
-    EXPECT_EQ(world_.Chapters.GetMaxPosition(draft_), 3.5);
+    EXPECT_EQ(world_.Chapters.GetMaxPosition(Committed(world_.Chapters), draft_), 3.5);
 }
 
 TEST_F(ChapterRepositoryTest, ReorderRenumbersTheDraftWhenNeighboursCollapse) {
@@ -65,7 +68,7 @@ TEST_F(ChapterRepositoryTest, ReorderRenumbersTheDraftWhenNeighboursCollapse) {
         const auto elsewhere = world_.AddChapter(other_, "X", 1);
         world_.AddChapter(other_, "Y", 1);  // degenerate too, but another draft
 
-        const auto result = world_.Chapters.UpdatePosition(third, c.Moved);
+        const auto result = world_.Chapters.UpdatePosition(Committed(world_.Chapters), third, c.Moved);
         EXPECT_TRUE(result.Success) << c.Name;
         if (c.Renumbers) {
             // Ties are broken by id, so the moved chapter follows the first one it equals.
@@ -82,7 +85,7 @@ TEST_F(ChapterRepositoryTest, ReorderRenumbersTheDraftWhenNeighboursCollapse) {
 TEST_F(ChapterRepositoryTest, ReorderOfAMissingChapterWritesNothing) {
     world_.AddChapter(draft_, "A", 1);
     world_.AddChapter(draft_, "B", 1);
-    const auto result = world_.Chapters.UpdatePosition(999, 1);
+    const auto result = world_.Chapters.UpdatePosition(Committed(world_.Chapters), 999, 1);
     EXPECT_FALSE(result.Success);
     ASSERT_TRUE(result.RenormalizedPositions.has_value());
     EXPECT_TRUE(result.RenormalizedPositions->empty());
@@ -102,9 +105,9 @@ TEST_F(ChapterRepositoryTest, UpdateNeverMovesOrRetypesAChapter) {
     change.Position = 99;
     change.Type = 0;
     change.Content = std::nullopt;
-    ASSERT_TRUE(world_.Chapters.Update(change));
+    ASSERT_TRUE(world_.Chapters.Update(Committed(world_.Chapters), change));
 
-    const auto read = world_.Chapters.GetByDraftId(draft_).at(0);
+    const auto read = world_.Chapters.GetByDraftId(Committed(world_.Chapters), draft_).at(0);
     EXPECT_EQ(read.Title, "Part I");
     EXPECT_EQ(read.Subtitle, "Arrivals");
     EXPECT_EQ(read.HeaderImagePlacement, 1);
@@ -114,12 +117,12 @@ TEST_F(ChapterRepositoryTest, UpdateNeverMovesOrRetypesAChapter) {
     EXPECT_FALSE(read.Content.has_value());
     EXPECT_TRUE(read.UpdatedOn.has_value());
 
-    ASSERT_TRUE(world_.Chapters.UpdateHeaderImagePath(id, std::nullopt));
-    EXPECT_FALSE(world_.Chapters.GetByDraftId(draft_).at(0).HeaderImagePath.has_value());
+    ASSERT_TRUE(world_.Chapters.UpdateHeaderImagePath(Committed(world_.Chapters), id, std::nullopt));
+    EXPECT_FALSE(world_.Chapters.GetByDraftId(Committed(world_.Chapters), draft_).at(0).HeaderImagePath.has_value());
     change.Id = 999;
-    EXPECT_FALSE(world_.Chapters.Update(change));
-    EXPECT_FALSE(world_.Chapters.UpdateTitle(999, "x"));
-    EXPECT_FALSE(world_.Chapters.UpdateHeaderImagePath(999, "x"));
+    EXPECT_FALSE(world_.Chapters.Update(Committed(world_.Chapters), change));
+    EXPECT_FALSE(world_.Chapters.UpdateTitle(Committed(world_.Chapters), 999, "x"));
+    EXPECT_FALSE(world_.Chapters.UpdateHeaderImagePath(Committed(world_.Chapters), 999, "x"));
 }
 
 TEST_F(ChapterRepositoryTest, InsertStoresOnlyItsOwnColumns) {
@@ -131,8 +134,8 @@ TEST_F(ChapterRepositoryTest, InsertStoresOnlyItsOwnColumns) {
     chapter.Position = 1;
     chapter.Type = 7;
     chapter.CreatedOn = json::DateTime::UtcNow();
-    const auto id = world_.Chapters.Insert(chapter).Id;
-    const auto read = world_.Chapters.GetByDraftId(draft_).at(0);
+    const auto id = world_.Chapters.Insert(Committed(world_.Chapters), chapter).Id;
+    const auto read = world_.Chapters.GetByDraftId(Committed(world_.Chapters), draft_).at(0);
     EXPECT_EQ(read.Id, id);
     EXPECT_EQ(read.Type, 7);
     EXPECT_FALSE(read.Subtitle.has_value());
@@ -145,11 +148,11 @@ TEST_F(ChapterRepositoryTest, DeleteTakesScenesAndSnapshotsAndLeavesAGap) {
     const auto first = world_.AddChapter(draft_, "A", 1);
     const auto second = world_.AddChapter(draft_, "B", 2);
     const auto third = world_.AddChapter(draft_, "C", 3);
-    world_.Scenes.InsertSnapshot(world_.AddScene(second, "S", 1), kEmptyDocument);
+    world_.Scenes.InsertSnapshot(Committed(world_.Scenes), world_.AddScene(second, "S", 1), kEmptyDocument);
     world_.AddScene(first, "Kept", 1);
 
-    ASSERT_TRUE(world_.Chapters.Delete(second));
-    EXPECT_FALSE(world_.Chapters.Delete(second));
+    ASSERT_TRUE(world_.Chapters.Delete(Committed(world_.Chapters), second));
+    EXPECT_FALSE(world_.Chapters.Delete(Committed(world_.Chapters), second));
     EXPECT_EQ(world_.Count("scene"), 1);
     EXPECT_EQ(world_.Count("scene_snapshot"), 0);
     EXPECT_EQ(PositionOf(first), 1);

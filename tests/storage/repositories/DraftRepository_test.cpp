@@ -6,6 +6,9 @@
 
 #include "storage/StorageError.h"
 #include "storage/repositories/DraftTestWorld.h"
+#include "support/CommittedWork.h"
+
+using orv::testing::Committed;
 
 namespace orv::storage {
 namespace {
@@ -55,8 +58,8 @@ TEST(DraftRepositoryTest, InsertLeavesImageAndHiddenListAtTheirDefaults) {
     draft.DefaultChapterImagePath = "ignored.png";
     draft.HiddenFrontMatter = Ints{1};
     draft.CreatedOn = json::DateTime::UtcNow();
-    const auto id = world.Drafts.Insert(draft).Id;
-    const auto read = world.Drafts.GetById(id);
+    const auto id = world.Drafts.Insert(Committed(world.Drafts), draft).Id;
+    const auto read = world.Drafts.GetById(Committed(world.Drafts), id);
     EXPECT_EQ(read->Foreword, kEmptyDocument);
     EXPECT_FALSE(read->DefaultChapterImagePath.has_value());
     EXPECT_EQ(read->HiddenFrontMatter, Ints{});
@@ -74,34 +77,36 @@ TEST(DraftRepositoryTest, UpdateColumnWritesTheNamedColumnOnly) {
     for (const Case& c : {Case{DraftColumn::Copyright, "copyright"}, Case{DraftColumn::Dedication, "dedication"},
                           Case{DraftColumn::Foreword, "foreword"}, Case{DraftColumn::Introduction, "introduction"},
                           Case{DraftColumn::DefaultChapterImagePath, "default_chapter_image_path"}}) {
-        ASSERT_TRUE(world.Drafts.UpdateColumn(draft, c.Column, std::string("value of ") + c.Name));
+        ASSERT_TRUE(
+            world.Drafts.UpdateColumn(Committed(world.Drafts), draft, c.Column, std::string("value of ") + c.Name));
         EXPECT_EQ(world.Scalar(std::string("SELECT ") + c.Name + " FROM draft"), std::string("value of ") + c.Name);
-        ASSERT_TRUE(world.Drafts.UpdateColumn(draft, c.Column, std::nullopt));
+        ASSERT_TRUE(world.Drafts.UpdateColumn(Committed(world.Drafts), draft, c.Column, std::nullopt));
         EXPECT_EQ(world.Scalar(std::string("SELECT ") + c.Name + " FROM draft"), "NULL");
     }
-    ASSERT_TRUE(world.Drafts.UpdateColumn(draft, DraftColumn::HiddenFrontMatter, "5,0"));
-    EXPECT_EQ(world.Drafts.GetById(draft)->HiddenFrontMatter, (Ints{5, 0}));
-    EXPECT_TRUE(world.Drafts.GetById(draft)->UpdatedOn.has_value());
-    EXPECT_FALSE(world.Drafts.UpdateColumn(99, DraftColumn::Foreword, "x"));
-    EXPECT_FALSE(world.Drafts.UpdateName(99, "x"));
-    EXPECT_FALSE(world.Drafts.UpdateDefaultChapterImagePlacement(99, 1));
+    ASSERT_TRUE(world.Drafts.UpdateColumn(Committed(world.Drafts), draft, DraftColumn::HiddenFrontMatter, "5,0"));
+    EXPECT_EQ(world.Drafts.GetById(Committed(world.Drafts), draft)->HiddenFrontMatter, (Ints{5, 0}));
+    EXPECT_TRUE(world.Drafts.GetById(Committed(world.Drafts), draft)->UpdatedOn.has_value());
+    EXPECT_FALSE(world.Drafts.UpdateColumn(Committed(world.Drafts), 99, DraftColumn::Foreword, "x"));
+    EXPECT_FALSE(world.Drafts.UpdateName(Committed(world.Drafts), 99, "x"));
+    EXPECT_FALSE(world.Drafts.UpdateDefaultChapterImagePlacement(Committed(world.Drafts), 99, 1));
 }
 
 TEST(DraftRepositoryTest, DeleteCascadesButLeavesTheBooksCurrentDraftId) {
     DraftTestWorld world;
     const auto book = world.AddBook();
     const auto draft = world.AddDraft(book);
-    world.Scenes.InsertSnapshot(world.AddScene(world.AddChapter(draft, "One", 1), "S", 1), kEmptyDocument);
+    world.Scenes.InsertSnapshot(Committed(world.Scenes), world.AddScene(world.AddChapter(draft, "One", 1), "S", 1),
+                                kEmptyDocument);
     world.AddMap(draft, 1);
-    world.BackMatter.SeedNewDraft(draft);
-    world.Books.UpdateCurrentDraftId(book, draft);
+    world.BackMatter.SeedNewDraft(Committed(world.BackMatter), draft);
+    world.Books.UpdateCurrentDraftId(Committed(world.Books), book, draft);
 
-    ASSERT_TRUE(world.Drafts.Delete(draft));
+    ASSERT_TRUE(world.Drafts.Delete(Committed(world.Drafts), draft));
     for (const char* table : {"draft", "chapter", "scene", "scene_snapshot", "map", "back_matter_section"}) {
         EXPECT_EQ(world.Count(table), 0) << table;
     }
-    EXPECT_EQ(world.Books.GetById(book)->CurrentDraftId, draft);
-    EXPECT_FALSE(world.Drafts.Delete(draft));
+    EXPECT_EQ(world.Books.GetById(Committed(world.Books), book)->CurrentDraftId, draft);
+    EXPECT_FALSE(world.Drafts.Delete(Committed(world.Drafts), draft));
 }
 
 class DraftCopyTest : public ::testing::Test {
@@ -109,10 +114,10 @@ protected:
     void SetUp() override {
         book_ = world_.AddBook();
         source_ = world_.AddDraft(book_, "Source");
-        world_.Drafts.UpdateColumn(source_, DraftColumn::Dedication, "For you");
-        world_.Drafts.UpdateColumn(source_, DraftColumn::DefaultChapterImagePath, "7.png");
-        world_.Drafts.UpdateColumn(source_, DraftColumn::HiddenFrontMatter, "5,1");
-        world_.Drafts.UpdateDefaultChapterImagePlacement(source_, 2);
+        world_.Drafts.UpdateColumn(Committed(world_.Drafts), source_, DraftColumn::Dedication, "For you");
+        world_.Drafts.UpdateColumn(Committed(world_.Drafts), source_, DraftColumn::DefaultChapterImagePath, "7.png");
+        world_.Drafts.UpdateColumn(Committed(world_.Drafts), source_, DraftColumn::HiddenFrontMatter, "5,1");
+        world_.Drafts.UpdateDefaultChapterImagePlacement(Committed(world_.Drafts), source_, 2);
         // Inserted out of order, so the copy must follow positions rather than ids.
         late_ = world_.AddChapter(source_, "Late", 3);
         early_ = world_.AddChapter(source_, "Early", 1);
@@ -122,26 +127,26 @@ protected:
                        ";");
         const auto scene = world_.AddScene(early_, "Opening", 1, R"({"ops":[{"insert":"It began.\n"}]})");
         world_.AddScene(early_, "Second", 2);
-        world_.Scenes.UpdateWordCountTarget(scene, 1200);
-        world_.Scenes.InsertSnapshot(scene, "old");
-        world_.Scenes.InsertSnapshot(scene, "older");
+        world_.Scenes.UpdateWordCountTarget(Committed(world_.Scenes), scene, 1200);
+        world_.Scenes.InsertSnapshot(Committed(world_.Scenes), scene, "old");
+        world_.Scenes.InsertSnapshot(Committed(world_.Scenes), scene, "older");
 
         // Back matter: a follower of a shared section with text, a follower of one without, an owned section.
         auto withText = SharedBackMatterSectionRepository::CreateDefault();
         withText.Name = "Afterword";
         withText.Content = R"({"ops":[{"insert":"Shared words\n"}]})";
-        withText = world_.SharedBackMatter.Insert(withText);
+        withText = world_.SharedBackMatter.Insert(Committed(world_.SharedBackMatter), withText);
         auto withoutText = SharedBackMatterSectionRepository::CreateDefault();
         withoutText.Name = "Notes";
         withoutText.Content = std::nullopt;
         withoutText.Position = 2;
-        withoutText = world_.SharedBackMatter.Insert(withoutText);
-        world_.BackMatter.SeedNewDraft(source_);
+        withoutText = world_.SharedBackMatter.Insert(Committed(world_.SharedBackMatter), withoutText);
+        world_.BackMatter.SeedNewDraft(Committed(world_.BackMatter), source_);
         auto owned = BackMatterSectionRepository::CreateDefault(source_);
         owned.Name = "Thanks";
         owned.Position = 3;
         owned.Hidden = true;
-        world_.BackMatter.Insert(owned);
+        world_.BackMatter.Insert(Committed(world_.BackMatter), owned);
     }
 
     DraftTestWorld world_;
@@ -149,8 +154,8 @@ protected:
 };
 
 TEST_F(DraftCopyTest, CopiesRowsChaptersScenesAndBackMatter) {
-    const auto copy = world_.Drafts.CopyDraft(source_, "Copy");
-    const auto draft = world_.Drafts.GetById(copy.Draft.Id);
+    const auto copy = world_.Drafts.CopyDraft(Committed(world_.Drafts), source_, "Copy");
+    const auto draft = world_.Drafts.GetById(Committed(world_.Drafts), copy.Draft.Id);
     ASSERT_TRUE(draft.has_value());
     EXPECT_EQ(draft->Name, "Copy");
     EXPECT_EQ(draft->BookId, book_);
@@ -160,8 +165,8 @@ TEST_F(DraftCopyTest, CopiesRowsChaptersScenesAndBackMatter) {
     EXPECT_EQ(draft->HiddenFrontMatter, (Ints{5, 1}));
     EXPECT_FALSE(draft->UpdatedOn.has_value());
 
-    const auto source = world_.Chapters.GetByDraftId(source_);
-    const auto chapters = world_.Chapters.GetByDraftId(copy.Draft.Id);
+    const auto source = world_.Chapters.GetByDraftId(Committed(world_.Chapters), source_);
+    const auto chapters = world_.Chapters.GetByDraftId(Committed(world_.Chapters), copy.Draft.Id);
     ASSERT_EQ(chapters.size(), 3u);
     ASSERT_EQ(copy.ChapterIdMap.size(), 3u);
     for (std::size_t i = 0; i < chapters.size(); ++i) {
@@ -176,15 +181,15 @@ TEST_F(DraftCopyTest, CopiesRowsChaptersScenesAndBackMatter) {
         EXPECT_FALSE(chapters[i].UpdatedOn.has_value());
     }
 
-    const auto scenes = world_.Scenes.GetByChapterId(copy.ChapterIdMap.at(early_));
+    const auto scenes = world_.Scenes.GetByChapterId(Committed(world_.Scenes), copy.ChapterIdMap.at(early_));
     ASSERT_EQ(scenes.size(), 2u);
     EXPECT_EQ(scenes[0].Name, "Opening");
     EXPECT_EQ(scenes[0].Content, R"({"ops":[{"insert":"It began.\n"}]})");
     EXPECT_EQ(scenes[0].WordCountTarget, 1200);
-    EXPECT_TRUE(world_.Scenes.GetSnapshots(scenes[0].Id).empty());
+    EXPECT_TRUE(world_.Scenes.GetSnapshots(Committed(world_.Scenes), scenes[0].Id).empty());
     EXPECT_EQ(world_.Count("scene_snapshot"), 2);
 
-    const auto sections = world_.BackMatter.GetByDraftId(copy.Draft.Id);
+    const auto sections = world_.BackMatter.GetByDraftId(Committed(world_.BackMatter), copy.Draft.Id);
     ASSERT_EQ(sections.size(), 3u);
     // A follower of a shared section with text arrives customized, holding the text of this moment.
     EXPECT_EQ(sections[0].Name, "Afterword");
@@ -203,7 +208,7 @@ TEST_F(DraftCopyTest, CopiesRowsChaptersScenesAndBackMatter) {
 }
 
 TEST_F(DraftCopyTest, AMissingSourceFailsBeforeWriting) {
-    EXPECT_THROW(world_.Drafts.CopyDraft(999, "Copy"), InvalidOperationError);
+    EXPECT_THROW(world_.Drafts.CopyDraft(Committed(world_.Drafts), 999, "Copy"), InvalidOperationError);
     EXPECT_EQ(world_.Count("draft"), 1);
 }
 
@@ -214,7 +219,7 @@ TEST_F(DraftCopyTest, AFailureInTheMiddleLeavesNothing) {
     // The last step of the copy fails, after the draft, chapters and scenes were written.
     world_.Execute("CREATE TRIGGER fail_copy BEFORE INSERT ON back_matter_section WHEN NEW.draft_id <> " +
                    std::to_string(source_) + " BEGIN SELECT RAISE(ABORT, 'copy interrupted'); END;");
-    EXPECT_THROW(world_.Drafts.CopyDraft(source_, "Copy"), DatabaseError);
+    EXPECT_THROW(world_.Drafts.CopyDraft(Committed(world_.Drafts), source_, "Copy"), DatabaseError);
     EXPECT_EQ(world_.Count("draft"), 1);
     EXPECT_EQ(world_.Count("chapter"), chapters);
     EXPECT_EQ(world_.Count("scene"), scenes);

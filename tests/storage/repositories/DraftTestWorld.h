@@ -18,7 +18,10 @@
 #include "storage/repositories/SceneRepository.h"
 #include "storage/repositories/SharedBackMatterSectionRepository.h"
 #include "storage/repositories/TitlePageRepository.h"
+#include "support/CommittedWork.h"
 #include "support/TempFolder.h"
+
+using orv::testing::Committed;
 
 namespace orv::storage::testing {
 
@@ -36,14 +39,14 @@ public:
         wire::Book book;
         book.Title = title;
         book.CreatedOn = json::DateTime::UtcNow();
-        return Books.Insert(book).Id;
+        return Books.Insert(Committed(Books), book).Id;
     }
     std::int32_t AddDraft(std::int32_t bookId, const std::string& name = "Draft") {
         wire::Draft draft;
         draft.Name = name;
         draft.BookId = bookId;
         draft.CreatedOn = json::DateTime::UtcNow();
-        return Drafts.Insert(draft).Id;
+        return Drafts.Insert(Committed(Drafts), draft).Id;
     }
     std::int32_t AddChapter(std::int32_t draftId, const std::string& title, double position, std::int32_t type = 0) {
         wire::Chapter chapter;
@@ -52,7 +55,7 @@ public:
         chapter.Position = position;
         chapter.Type = type;
         chapter.CreatedOn = json::DateTime::UtcNow();
-        return Chapters.Insert(chapter).Id;
+        return Chapters.Insert(Committed(Chapters), chapter).Id;
     }
     std::int32_t AddScene(std::int32_t chapterId, const std::string& name, double position,
                           const std::string& content = kEmptyDocument) {
@@ -62,14 +65,14 @@ public:
         scene.Position = position;
         scene.Content = content;
         scene.CreatedOn = json::DateTime::UtcNow();
-        return Scenes.Insert(scene).Id;
+        return Scenes.Insert(Committed(Scenes), scene).Id;
     }
     std::int32_t AddMap(std::int32_t draftId, double position) {
         wire::Map map;
         map.DraftId = draftId;
         map.Position = position;
         map.CreatedOn = json::DateTime::UtcNow();
-        return Maps.Insert(map).Id;
+        return Maps.Insert(Committed(Maps), map).Id;
     }
 
     // Runs one statement and answers its first column as text ("NULL" for NULL, "no row" without a row).

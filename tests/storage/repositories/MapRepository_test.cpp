@@ -5,6 +5,9 @@
 
 #include "storage/StorageError.h"
 #include "storage/repositories/DraftTestWorld.h"
+#include "support/CommittedWork.h"
+
+using orv::testing::Committed;
 
 namespace orv::storage {
 namespace {
@@ -19,7 +22,7 @@ TEST(MapRepositoryTest, MapsComeByPositionThenId) {
     const auto tiedSecond = world.AddMap(draft, 2);
     world.AddMap(world.AddDraft(1, "Other"), 1);
     std::vector<std::int32_t> ids;
-    for (const auto& map : world.Maps.GetByDraftId(draft)) ids.push_back(map.Id);
+    for (const auto& map : world.Maps.GetByDraftId(Committed(world.Maps), draft)) ids.push_back(map.Id);
     EXPECT_EQ(ids, (std::vector<std::int32_t>{tiedFirst, tiedSecond, late}));
 }
 
@@ -43,9 +46,9 @@ TEST(MapRepositoryTest, EveryDisplayFieldRoundTrips) {
     map.Position = 1.5;
     map.CreatedOn = json::DateTime::UtcNow();
     map.UpdatedOn = json::DateTime::UtcNow();  // not stored by an insert
-    const auto id = world.Maps.Insert(map).Id;
+    const auto id = world.Maps.Insert(Committed(world.Maps), map).Id;
 
-    const auto read = world.Maps.GetByDraftId(draft).at(0);
+    const auto read = world.Maps.GetByDraftId(Committed(world.Maps), draft).at(0);
     EXPECT_EQ(read.Id, id);
     EXPECT_EQ(read.Caption, "The coast");
     EXPECT_EQ(read.PageSpan, 1);
@@ -70,23 +73,23 @@ TEST(MapRepositoryTest, UpdateKeepsDraftAndCreationTime) {
     const auto id = world.AddMap(draft, 1);
     const auto created = world.Scalar("SELECT created_on FROM map");
 
-    auto map = world.Maps.GetByDraftId(draft).at(0);
+    auto map = world.Maps.GetByDraftId(Committed(world.Maps), draft).at(0);
     map.DraftId = other;
     map.CreatedOn = json::DateTime::FromParts(2001, 1, 1, 0, 0, 0, 0, json::DateTimeKind::Utc);
     map.Caption = "Changed";
-    ASSERT_TRUE(world.Maps.Update(map));
+    ASSERT_TRUE(world.Maps.Update(Committed(world.Maps), map));
     EXPECT_EQ(world.Scalar("SELECT draft_id FROM map"), std::to_string(draft));
     EXPECT_EQ(world.Scalar("SELECT created_on FROM map"), created);
     EXPECT_EQ(world.Scalar("SELECT caption FROM map"), "Changed");
     EXPECT_NE(world.Scalar("SELECT updated_on FROM map"), "NULL");
 
-    ASSERT_TRUE(world.Maps.UpdateImagePath(id, std::nullopt));
+    ASSERT_TRUE(world.Maps.UpdateImagePath(Committed(world.Maps), id, std::nullopt));
     EXPECT_EQ(world.Scalar("SELECT image_path FROM map"), "NULL");
     map.Id = 999;
-    EXPECT_FALSE(world.Maps.Update(map));
-    EXPECT_FALSE(world.Maps.UpdateImagePath(999, "x"));
-    EXPECT_FALSE(world.Maps.Delete(999));
-    EXPECT_TRUE(world.Maps.Delete(id));
+    EXPECT_FALSE(world.Maps.Update(Committed(world.Maps), map));
+    EXPECT_FALSE(world.Maps.UpdateImagePath(Committed(world.Maps), 999, "x"));
+    EXPECT_FALSE(world.Maps.Delete(Committed(world.Maps), 999));
+    EXPECT_TRUE(world.Maps.Delete(Committed(world.Maps), id));
     EXPECT_EQ(world.Count("map"), 0);
 }
 
@@ -101,11 +104,11 @@ TEST(MapRepositoryTest, ALocationDeletedUnderAMapLeavesAPictureMap) {
     map.LocationId = 1;
     map.Position = 1;
     map.CreatedOn = json::DateTime::UtcNow();
-    world.Maps.Insert(map);
-    EXPECT_EQ(world.Maps.GetByDraftId(draft).at(0).LocationId, 1);
+    world.Maps.Insert(Committed(world.Maps), map);
+    EXPECT_EQ(world.Maps.GetByDraftId(Committed(world.Maps), draft).at(0).LocationId, 1);
 
     world.Execute("DELETE FROM world_item WHERE id = 1;");
-    const auto maps = world.Maps.GetByDraftId(draft);
+    const auto maps = world.Maps.GetByDraftId(Committed(world.Maps), draft);
     ASSERT_EQ(maps.size(), 1u);
     EXPECT_FALSE(maps[0].LocationId.has_value());
 }
@@ -115,7 +118,7 @@ TEST(MapRepositoryTest, AMapNeedsAnExistingDraft) {
     wire::Map map;
     map.DraftId = 42;
     map.CreatedOn = json::DateTime::UtcNow();
-    EXPECT_THROW(world.Maps.Insert(map), DatabaseError);
+    EXPECT_THROW(world.Maps.Insert(Committed(world.Maps), map), DatabaseError);
 }
 
 }  // namespace

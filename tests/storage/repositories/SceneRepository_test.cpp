@@ -9,7 +9,10 @@
 #include "storage/ConnectionPool.h"
 #include "storage/StorageError.h"
 #include "storage/WorldConnectionManager.h"
+#include "support/CommittedWork.h"
 #include "support/TempFolder.h"
+
+using orv::testing::Committed;
 
 namespace orv::storage {
 namespace {
@@ -40,7 +43,7 @@ protected:
         scene.Position = position;
         scene.Content = kEmptyDocument;
         scene.CreatedOn = json::DateTime::UtcNow();
-        return store_.Insert(scene);
+        return store_.Insert(Committed(store_), scene);
     }
 
     // Positions of the chapter's scenes by id, read straight from the table.
@@ -71,12 +74,12 @@ protected:
 };
 
 TEST_F(SceneRepositoryTest, InsertedSceneReadsBackWithItsSnapshotsOnlyById) {
-    EXPECT_EQ(store_.GetMaxPosition(1), 0.0);
-    const auto stored = AddScene(1, "Opening", store_.GetMaxPosition(1) + 1);
+    EXPECT_EQ(store_.GetMaxPosition(Committed(store_), 1), 0.0);
+    const auto stored = AddScene(1, "Opening", store_.GetMaxPosition(Committed(store_), 1) + 1);
     EXPECT_GT(stored.Id, 0);
-    EXPECT_EQ(store_.GetMaxPosition(1), 1.0);
+    EXPECT_EQ(store_.GetMaxPosition(Committed(store_), 1), 1.0);
 
-    const auto byId = store_.GetById(stored.Id);
+    const auto byId = store_.GetById(Committed(store_), stored.Id);
     ASSERT_TRUE(byId);
     EXPECT_EQ(byId->Name, "Opening");
     EXPECT_EQ(byId->ChapterId, 1);
@@ -88,31 +91,31 @@ TEST_F(SceneRepositoryTest, InsertedSceneReadsBackWithItsSnapshotsOnlyById) {
     ASSERT_TRUE(byId->Snapshots);  // an empty list, not null, for a scene without snapshots
     EXPECT_TRUE(byId->Snapshots->empty());
 
-    const auto listed = store_.GetByChapterId(1);
+    const auto listed = store_.GetByChapterId(Committed(store_), 1);
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_FALSE(listed[0].Snapshots);
-    EXPECT_TRUE(store_.GetByChapterId(99).empty());
-    EXPECT_FALSE(store_.GetById(999));
+    EXPECT_TRUE(store_.GetByChapterId(Committed(store_), 99).empty());
+    EXPECT_FALSE(store_.GetById(Committed(store_), 999));
 }
 
 TEST_F(SceneRepositoryTest, InsertRefusesWhatTheTableCannotHold) {
     wire::Scene noContent;
     noContent.Name = "No content";
     noContent.ChapterId = 1;
-    EXPECT_THROW(store_.Insert(noContent), DatabaseError);
+    EXPECT_THROW(store_.Insert(Committed(store_), noContent), DatabaseError);
 
     wire::Scene orphan = noContent;
     orphan.Content = kEmptyDocument;
     orphan.ChapterId = 42;  // no such chapter
-    EXPECT_THROW(store_.Insert(orphan), DatabaseError);
+    EXPECT_THROW(store_.Insert(Committed(store_), orphan), DatabaseError);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM scene;"), 0);
 }
 
 TEST_F(SceneRepositoryTest, AbsentTextIsRefusedAndTheSceneKeepsItsOwn) {
     const auto scene = AddScene(1, "S", 1);
-    EXPECT_THROW(store_.UpdateContent(scene.Id, std::nullopt, 4), DatabaseError);
-    EXPECT_THROW(store_.InsertSnapshot(scene.Id, std::nullopt), DatabaseError);
-    const auto read = store_.GetById(scene.Id);
+    EXPECT_THROW(store_.UpdateContent(Committed(store_), scene.Id, std::nullopt, 4), DatabaseError);
+    EXPECT_THROW(store_.InsertSnapshot(Committed(store_), scene.Id, std::nullopt), DatabaseError);
+    const auto read = store_.GetById(Committed(store_), scene.Id);
     EXPECT_EQ(read->Content, kEmptyDocument);
     EXPECT_EQ(read->LastCursorPosition, 0);
     EXPECT_FALSE(read->UpdatedOn);
@@ -121,23 +124,23 @@ TEST_F(SceneRepositoryTest, AbsentTextIsRefusedAndTheSceneKeepsItsOwn) {
 
 TEST_F(SceneRepositoryTest, UpdatesStampTheRowAndReportMissingScenes) {
     const auto scene = AddScene(1, "S", 1);
-    EXPECT_TRUE(store_.UpdateContent(scene.Id, R"({"ops":[{"insert":"Hi\n"}]})", 3));
-    EXPECT_TRUE(store_.UpdateName(scene.Id, "  Renamed  "));
-    EXPECT_TRUE(store_.UpdateWordCountTarget(scene.Id, 1500));
-    auto read = store_.GetById(scene.Id);
+    EXPECT_TRUE(store_.UpdateContent(Committed(store_), scene.Id, R"({"ops":[{"insert":"Hi\n"}]})", 3));
+    EXPECT_TRUE(store_.UpdateName(Committed(store_), scene.Id, "  Renamed  "));
+    EXPECT_TRUE(store_.UpdateWordCountTarget(Committed(store_), scene.Id, 1500));
+    auto read = store_.GetById(Committed(store_), scene.Id);
     EXPECT_EQ(read->Content, R"({"ops":[{"insert":"Hi\n"}]})");
     EXPECT_EQ(read->LastCursorPosition, 3);
     EXPECT_EQ(read->Name, "  Renamed  ");
     EXPECT_EQ(read->WordCountTarget, 1500);
     EXPECT_TRUE(read->UpdatedOn);
 
-    EXPECT_TRUE(store_.UpdateWordCountTarget(scene.Id, std::nullopt));
-    EXPECT_FALSE(store_.GetById(scene.Id)->WordCountTarget);
+    EXPECT_TRUE(store_.UpdateWordCountTarget(Committed(store_), scene.Id, std::nullopt));
+    EXPECT_FALSE(store_.GetById(Committed(store_), scene.Id)->WordCountTarget);
 
-    EXPECT_FALSE(store_.UpdateContent(999, "x", 0));
-    EXPECT_FALSE(store_.UpdateName(999, "x"));
-    EXPECT_FALSE(store_.UpdateWordCountTarget(999, 1));
-    EXPECT_FALSE(store_.Delete(999));
+    EXPECT_FALSE(store_.UpdateContent(Committed(store_), 999, "x", 0));
+    EXPECT_FALSE(store_.UpdateName(Committed(store_), 999, "x"));
+    EXPECT_FALSE(store_.UpdateWordCountTarget(Committed(store_), 999, 1));
+    EXPECT_FALSE(store_.Delete(Committed(store_), 999));
 }
 
 struct ReorderCase {
@@ -164,10 +167,10 @@ TEST_F(SceneRepositoryTest, ReorderRenumbersOnlyWhenNeighboursCollapse) {
         const std::vector<wire::Scene> scenes = {AddScene(1, "a", 1), AddScene(1, "b", 2), AddScene(1, "c", 3)};
         const auto other = AddScene(2, "elsewhere", 1);
 
-        const auto result = store_.UpdatePosition(scenes[c.Moved].Id, c.Position);
+        const auto result = store_.UpdatePosition(Committed(store_), scenes[c.Moved].Id, c.Position);
         EXPECT_TRUE(result.Success);
         ASSERT_TRUE(result.RenormalizedPositions);
-        const auto listed = store_.GetByChapterId(1);
+        const auto listed = store_.GetByChapterId(Committed(store_), 1);
         ASSERT_EQ(listed.size(), 3u);
         for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(listed[i].Id, scenes[c.OrderAfter[i]].Id);
         if (c.Renumbered) {
@@ -179,9 +182,9 @@ TEST_F(SceneRepositoryTest, ReorderRenumbersOnlyWhenNeighboursCollapse) {
             }
         } else {
             EXPECT_TRUE(result.RenormalizedPositions->empty());
-            EXPECT_EQ(store_.GetById(scenes[c.Moved].Id)->Position, c.Position);
+            EXPECT_EQ(store_.GetById(Committed(store_), scenes[c.Moved].Id)->Position, c.Position);
         }
-        EXPECT_EQ(store_.GetById(other.Id)->Position, 1.0);  // another chapter is never touched
+        EXPECT_EQ(store_.GetById(Committed(store_), other.Id)->Position, 1.0);  // another chapter is never touched
     }
 }
 
@@ -191,7 +194,7 @@ TEST_F(SceneRepositoryTest, MoveRenumbersOnlyTheTargetChapter) {
     const auto c = AddScene(1, "c", 3);
     const auto x = AddScene(2, "x", 1);
 
-    auto result = store_.Move(b.Id, 2, 1);
+    auto result = store_.Move(Committed(store_), b.Id, 2, 1);
     EXPECT_TRUE(result.Success);
     ASSERT_EQ(result.RenormalizedPositions->size(), 2u);
     EXPECT_EQ((*result.RenormalizedPositions)[0]->Id, b.Id);  // same position: the lower id goes first
@@ -199,19 +202,19 @@ TEST_F(SceneRepositoryTest, MoveRenumbersOnlyTheTargetChapter) {
     EXPECT_EQ(Positions(1), (std::vector<std::pair<std::int32_t, double>>{{a.Id, 1}, {c.Id, 3}}));
     EXPECT_EQ(Positions(2), (std::vector<std::pair<std::int32_t, double>>{{b.Id, 1}, {x.Id, 2}}));
 
-    result = store_.Move(c.Id, 2, 7);
+    result = store_.Move(Committed(store_), c.Id, 2, 7);
     EXPECT_TRUE(result.Success);
     EXPECT_TRUE(result.RenormalizedPositions->empty());
 
-    result = store_.Move(999, 2, 1);
+    result = store_.Move(Committed(store_), 999, 2, 1);
     EXPECT_FALSE(result.Success);
     EXPECT_TRUE(result.RenormalizedPositions->empty());
 }
 
 TEST_F(SceneRepositoryTest, FailedMoveKeepsNothing) {
     const auto a = AddScene(1, "a", 1);
-    EXPECT_THROW(store_.Move(a.Id, 77, 5), DatabaseError);
-    const auto read = store_.GetById(a.Id);
+    EXPECT_THROW(store_.Move(Committed(store_), a.Id, 77, 5), DatabaseError);
+    const auto read = store_.GetById(Committed(store_), a.Id);
     EXPECT_EQ(read->ChapterId, 1);
     EXPECT_EQ(read->Position, 1.0);
     EXPECT_FALSE(read->UpdatedOn);
@@ -219,29 +222,29 @@ TEST_F(SceneRepositoryTest, FailedMoveKeepsNothing) {
 
 TEST_F(SceneRepositoryTest, SnapshotsListNewestFirstByTheirTime) {
     const auto scene = AddScene(1, "S", 1);
-    const auto first = store_.InsertSnapshot(scene.Id, "first");
-    const auto second = store_.InsertSnapshot(scene.Id, "second");
+    const auto first = store_.InsertSnapshot(Committed(store_), scene.Id, "first");
+    const auto second = store_.InsertSnapshot(Committed(store_), scene.Id, "second");
     EXPECT_EQ(first.SceneId, scene.Id);
     EXPECT_EQ(second.Content, "second");
     EXPECT_EQ(second.CreatedOn.Kind(), json::DateTimeKind::Utc);
     // Time, not insertion order, decides which is newest.
     SetSnapshotTime(second.Id, "2020-01-01T00:00:00.0000000Z");
 
-    const auto listed = store_.GetSnapshots(scene.Id);
+    const auto listed = store_.GetSnapshots(Committed(store_), scene.Id);
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0].Id, first.Id);
     EXPECT_EQ(listed[1].Id, second.Id);
-    EXPECT_EQ(store_.GetById(scene.Id)->Snapshots->size(), 2u);
+    EXPECT_EQ(store_.GetById(Committed(store_), scene.Id)->Snapshots->size(), 2u);
 
-    const auto latest = store_.GetLatestSnapshot(scene.Id);
+    const auto latest = store_.GetLatestSnapshot(Committed(store_), scene.Id);
     ASSERT_TRUE(latest);
     EXPECT_EQ(latest->Id, first.Id);
     EXPECT_EQ(latest->CreatedOn.Kind(), json::DateTimeKind::Utc);
     EXPECT_EQ(latest->CreatedOn.TicksValue(), first.CreatedOn.TicksValue());
 
-    EXPECT_EQ(store_.GetSnapshotById(second.Id)->Content, "second");
-    EXPECT_FALSE(store_.GetSnapshotById(999));
-    EXPECT_FALSE(store_.GetLatestSnapshot(999));
+    EXPECT_EQ(store_.GetSnapshotById(Committed(store_), second.Id)->Content, "second");
+    EXPECT_FALSE(store_.GetSnapshotById(Committed(store_), 999));
+    EXPECT_FALSE(store_.GetLatestSnapshot(Committed(store_), 999));
 }
 
 TEST_F(SceneRepositoryTest, PruneKeepsTheNewestOfOneSceneOnly) {
@@ -260,18 +263,18 @@ TEST_F(SceneRepositoryTest, PruneKeepsTheNewestOfOneSceneOnly) {
         connection.Execute("DELETE FROM scene;");
         const auto scene = AddScene(1, "S", 1);
         const auto other = AddScene(1, "T", 2);
-        store_.InsertSnapshot(other.Id, "other");
+        store_.InsertSnapshot(Committed(store_), other.Id, "other");
         std::vector<std::int32_t> ids;
         // Ids run opposite to time here, so a prune by id would remove the wrong ones.
         for (int i = 0; i < 12; ++i) {
-            ids.push_back(store_.InsertSnapshot(scene.Id, "v" + std::to_string(i)).Id);
+            ids.push_back(store_.InsertSnapshot(Committed(store_), scene.Id, "v" + std::to_string(i)).Id);
             SetSnapshotTime(ids.back(), "2026-03-" + std::to_string(28 - i) + "T10:00:00.0000000Z");
         }
-        store_.PruneSnapshots(scene.Id, c.Keep);
-        const auto left = store_.GetSnapshots(scene.Id);
+        store_.PruneSnapshots(Committed(store_), scene.Id, c.Keep);
+        const auto left = store_.GetSnapshots(Committed(store_), scene.Id);
         ASSERT_EQ(static_cast<int>(left.size()), c.Left);
         for (int i = 0; i < c.Left; ++i) EXPECT_EQ(left[i].Id, ids[i]);
-        EXPECT_EQ(store_.GetSnapshots(other.Id).size(), 1u);
+        EXPECT_EQ(store_.GetSnapshots(Committed(store_), other.Id).size(), 1u);
     }
 }
 
@@ -279,14 +282,14 @@ TEST_F(SceneRepositoryTest, DeletesCascadeToScenesAndSnapshots) {
     const auto a = AddScene(1, "a", 1);
     const auto b = AddScene(1, "b", 2);
     const auto c = AddScene(2, "c", 1);
-    for (const auto& scene : {a, b, c}) store_.InsertSnapshot(scene.Id, "text");
+    for (const auto& scene : {a, b, c}) store_.InsertSnapshot(Committed(store_), scene.Id, "text");
 
-    EXPECT_TRUE(store_.Delete(a.Id));
-    EXPECT_FALSE(store_.GetById(a.Id));
+    EXPECT_TRUE(store_.Delete(Committed(store_), a.Id));
+    EXPECT_FALSE(store_.GetById(Committed(store_), a.Id));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM scene_snapshot;"), 2);
 
     worlds_->OpenConnection().Execute("DELETE FROM chapter WHERE id = 1;");
-    EXPECT_FALSE(store_.GetById(b.Id));
+    EXPECT_FALSE(store_.GetById(Committed(store_), b.Id));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM scene_snapshot;"), 1);
 
     worlds_->OpenConnection().Execute("DELETE FROM book;");
@@ -297,15 +300,15 @@ TEST_F(SceneRepositoryTest, DeletesCascadeToScenesAndSnapshots) {
 TEST_F(SceneRepositoryTest, BadStoredTimestampFailsTheRead) {
     const auto scene = AddScene(1, "S", 1);
     worlds_->OpenConnection().Execute("UPDATE scene SET created_on = 'yesterday';");
-    EXPECT_ANY_THROW(store_.GetById(scene.Id));
+    EXPECT_ANY_THROW(store_.GetById(Committed(store_), scene.Id));
 }
 
 TEST(SceneRepositoryClosed, EveryOperationNeedsAnOpenProject) {
     ConnectionPool pool;
     SceneRepository store(std::make_shared<WorldConnectionManager>(pool));
-    EXPECT_THROW(store.GetByChapterId(1), InvalidOperationError);
-    EXPECT_THROW(store.UpdateContent(1, "x", 0), InvalidOperationError);
-    EXPECT_THROW(store.InsertSnapshot(1, "x"), InvalidOperationError);
+    EXPECT_THROW(store.GetByChapterId(Committed(store), 1), InvalidOperationError);
+    EXPECT_THROW(store.UpdateContent(Committed(store), 1, "x", 0), InvalidOperationError);
+    EXPECT_THROW(store.InsertSnapshot(Committed(store), 1, "x"), InvalidOperationError);
 }
 
 }  // namespace

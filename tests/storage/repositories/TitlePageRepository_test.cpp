@@ -5,6 +5,9 @@
 
 #include "storage/StorageError.h"
 #include "storage/repositories/DraftTestWorld.h"
+#include "support/CommittedWork.h"
+
+using orv::testing::Committed;
 
 namespace orv::storage {
 namespace {
@@ -29,8 +32,8 @@ wire::TitlePage FullPage(std::int32_t draftId) {
 TEST(TitlePageRepositoryTest, InsertAndReadEveryField) {
     DraftTestWorld world;
     const auto draft = world.AddDraft(world.AddBook());
-    const auto stored = world.TitlePages.Insert(FullPage(draft));
-    const auto read = world.TitlePages.GetByDraftId(draft);
+    const auto stored = world.TitlePages.Insert(Committed(world.TitlePages), FullPage(draft));
+    const auto read = world.TitlePages.GetByDraftId(Committed(world.TitlePages), draft);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->Id, stored.Id);
     EXPECT_EQ(read->Series, "Tides, Book 2");
@@ -38,22 +41,22 @@ TEST(TitlePageRepositoryTest, InsertAndReadEveryField) {
     EXPECT_EQ(read->ImageSize, 0);
     EXPECT_EQ(read->Footnote, "First edition");
     EXPECT_FALSE(read->UpdatedOn.has_value());
-    EXPECT_FALSE(world.TitlePages.GetByDraftId(draft + 1).has_value());
+    EXPECT_FALSE(world.TitlePages.GetByDraftId(Committed(world.TitlePages), draft + 1).has_value());
 }
 
 TEST(TitlePageRepositoryTest, UpdateFindsThePageByDraftAndReplacesEveryField) {
     DraftTestWorld world;
     const auto draft = world.AddDraft(world.AddBook());
-    world.TitlePages.Insert(FullPage(draft));
+    world.TitlePages.Insert(Committed(world.TitlePages), FullPage(draft));
 
     wire::TitlePage change;
     change.Id = 12345;  // not used to find the row
     change.DraftId = draft;
     change.Title = "Renamed";
     change.ImageSize = 2;
-    ASSERT_TRUE(world.TitlePages.Update(change));
+    ASSERT_TRUE(world.TitlePages.Update(Committed(world.TitlePages), change));
 
-    const auto read = world.TitlePages.GetByDraftId(draft);
+    const auto read = world.TitlePages.GetByDraftId(Committed(world.TitlePages), draft);
     EXPECT_EQ(read->Title, "Renamed");
     EXPECT_FALSE(read->Subtitle.has_value());
     EXPECT_FALSE(read->Footnote.has_value());
@@ -66,14 +69,14 @@ TEST(TitlePageRepositoryTest, UpdateFindsThePageByDraftAndReplacesEveryField) {
 TEST(TitlePageRepositoryTest, MissingPagesAndSecondPagesAreRefused) {
     DraftTestWorld world;
     const auto draft = world.AddDraft(world.AddBook());
-    EXPECT_FALSE(world.TitlePages.Update(FullPage(draft)));
+    EXPECT_FALSE(world.TitlePages.Update(Committed(world.TitlePages), FullPage(draft)));
     EXPECT_EQ(world.Count("title_page"), 0);
 
-    world.TitlePages.Insert(FullPage(draft));
-    EXPECT_THROW(world.TitlePages.Insert(FullPage(draft)), DatabaseError);
+    world.TitlePages.Insert(Committed(world.TitlePages), FullPage(draft));
+    EXPECT_THROW(world.TitlePages.Insert(Committed(world.TitlePages), FullPage(draft)), DatabaseError);
     EXPECT_EQ(world.Count("title_page"), 1);
 
-    world.Drafts.Delete(draft);
+    world.Drafts.Delete(Committed(world.Drafts), draft);
     EXPECT_EQ(world.Count("title_page"), 0);
 }
 

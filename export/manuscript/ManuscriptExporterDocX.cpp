@@ -65,6 +65,11 @@ void WriteStyles(docx::DocxPackage& package, const Context& context) {
     xml::XmlWriter xml;
     xml.Declaration();
     docx::StartWordRoot(xml, "w:styles");
+    // The "Normal" style has neither name nor default flag, so a reader may not take it as the base style; the
+    // document defaults carry the same font and size so that every run shows in the manuscript's one font.
+    xml.Start("w:docDefaults").Start("w:rPrDefault");
+    docx::WriteRunProperties(xml, FontAndSize(context));
+    xml.End().End();
 
     xml.Start("w:style").Attr("w:type", "paragraph").Attr("w:styleId", "Normal");
     ParagraphProperties normal;

@@ -86,9 +86,17 @@ void WriteParagraphProperties(xml::XmlWriter& xml, const ParagraphProperties& p)
 void WriteTextRun(xml::XmlWriter& xml, std::string_view text, const RunProperties& properties, bool preserve) {
     xml.Start("w:r");
     WriteRunProperties(xml, properties);
-    xml.Start("w:t");
-    if (preserve) xml.Attr("xml:space", "preserve");
-    xml.Text(text).End();
+    // A vertical tab or form feed (a soft line break pasted from a word processor) is a line break in the run.
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t stop = text.find_first_of("\v\f", start);
+        xml.Start("w:t");
+        if (preserve) xml.Attr("xml:space", "preserve");
+        xml.Text(text.substr(start, stop == std::string_view::npos ? std::string_view::npos : stop - start)).End();
+        if (stop == std::string_view::npos) break;
+        xml.Start("w:br").End();
+        start = stop + 1;
+    }
     xml.End();
 }
 

@@ -92,7 +92,8 @@ struct DocxRunFonts {
 void WriteRunProperties(xml::XmlWriter& xml, const RunProperties& properties);
 void WriteParagraphProperties(xml::XmlWriter& xml, const ParagraphProperties& properties);
 
-// A run holding one text element; xml:space="preserve" keeps leading and trailing spaces.
+// A run holding the text; xml:space="preserve" keeps leading and trailing spaces. A vertical tab or form feed
+// becomes a w:br between two text elements.
 void WriteTextRun(xml::XmlWriter& xml, std::string_view text, const RunProperties& properties, bool preserve);
 
 // A section's page: size, margins, and optionally a default header and numbering from 1.

@@ -156,7 +156,8 @@ TEST(ManuscriptExporterDocX, ControlCharactersInSceneTextStillGiveAReadableDocum
     request.Chapters = {Chapter({R"({"ops":[{"insert":"a\u0000b\u0008c\u000bd\ufffee\ud800f\n"}]})"})};
     const Built built = Build(request);  // throws when a part does not parse
     const auto line = built.paragraphs[5];
-    EXPECT_EQ(ParagraphText(line), "abc\nde\xEF\xBF\xBD" "f");
+    EXPECT_EQ(ParagraphText(line), "abcde\xEF\xBF\xBD" "f");
+    EXPECT_EQ(line.select_nodes(".//w:br").size(), 1u);  // the vertical tab
     EXPECT_NO_THROW(built.parts.Xml("word/header1.xml"));
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,17 @@ TEST_F(ExportCommandsEndToEnd, ManuscriptDocxReadsBackInEveryReader) {
               "0\t{\"success\":false,\"message\":\"The selected scene break image could not be found. Choose a "
               "different ornament in the Export dialog.\"}");
     EXPECT_EQ(session.Call("export", options(1)), "0\t{\"success\":false,\"message\":null}");  // cancelled
+    EXPECT_EQ(session.Call("clearExportCache", "{}"), "0\t{\"success\":true,\"message\":null}");
+    // Failures are logged; the cancelled dialog is not.
+    std::ifstream logFile(home / ".local/share/Orrinvale/Logs/orrinvale.log");
+    std::stringstream log;
+    log << logFile.rdbuf();
+    std::size_t failures = 0;
+    for (auto at = log.str().find("[ExportCommands] - Export failed"); at != std::string::npos;
+         at = log.str().find("[ExportCommands] - Export failed", at + 1)) {
+        ++failures;
+    }
+    EXPECT_EQ(failures, 2u) << log.str();
 
     const fs::path docx = out / "novel.docx";
     ASSERT_TRUE(fs::exists(docx));
@@ -207,6 +219,44 @@ TEST_F(ExportCommandsEndToEnd, ManuscriptDocxReadsBackInEveryReader) {
     EXPECT_EQ(pageOf("Chapter 2"), pageOf("Part 1"));
     EXPECT_GT(pageOf("Chapter 3"), pageOf("Chapter 2"));
     EXPECT_EQ(pageOf("END"), pageCount);
+}
+
+TEST_F(ExportCommandsEndToEnd, SelectionLeavesOutUnselectedScenesAndPartsAndRoundsTheSize) {
+    if (!Have("unzip")) GTEST_SKIP() << "unzip is not installed";
+    const std::string dialogs = "[\"" + (out / "picked.final").string() + "\"]";
+    ::setenv("ORRINVALE_CLI_DIALOG", dialogs.c_str(), 1);
+    Session session(home);
+    ::unsetenv("ORRINVALE_CLI_DIALOG");
+    const auto book = CreateFreshBook(session);
+    ASSERT_TRUE(book);
+    const std::string draft = std::to_string(book->DraftId);
+    const auto part = FirstId(session.Call("createChapter", "{\"draftId\":" + draft + ",\"title\":\"Act\",\"type\":1}"));
+    const std::string kept = session.Call("createChapter", "{\"draftId\":" + draft + ",\"title\":\"K\",\"type\":0}");
+    const auto keptId = FirstId(kept);
+    const auto keptScene = FirstId(kept.substr(kept.find("\"scene\"")));
+    ASSERT_TRUE(part && keptId && keptScene);
+    for (const int id : {book->SceneId, *keptScene}) {
+        session.Call("updateSceneContent", "{\"id\":" + std::to_string(id) + ",\"content\":" +
+                                               Quoted(R"({"ops":[{"insert":"Scene )" + std::to_string(id) + R"(.\n"}]})") +
+                                               ",\"cursor\":0}");
+    }
+    // The first chapter is selected but its scene is not; the part page is not selected.
+    const std::string options = "{\"options\":{\"bookId\":1,\"draftId\":" + draft +
+                                ",\"exportFormat\":0,\"fileType\":1,\"fontSize\":12.3,\"selectedChapterIds\":[" +
+                                std::to_string(book->ChapterId) + "," + std::to_string(*keptId) +
+                                "],\"selectedSceneIds\":[" + std::to_string(*keptScene) + "]}}";
+    EXPECT_EQ(session.Call("export", options), "0\t{\"success\":true,\"message\":\"Export completed successfully.\"}");
+    const fs::path docx = out / "picked.final";
+    ASSERT_TRUE(fs::exists(docx));
+    const std::string document = Shell("unzip -p '" + docx.string() + "' word/document.xml");
+    EXPECT_NE(document.find("Scene " + std::to_string(*keptScene) + "."), std::string::npos);
+    EXPECT_EQ(document.find("Scene " + std::to_string(book->SceneId) + "."), std::string::npos);
+    EXPECT_EQ(document.find("Part 1"), std::string::npos);
+    EXPECT_EQ(document.find("Chapter 2"), std::string::npos);
+    EXPECT_NE(document.find("Chapter 1"), std::string::npos);
+    EXPECT_NE(document.find("Approximately 2 words"), std::string::npos);
+    EXPECT_NE(document.find("<w:sz w:val=\"25\"/>"), std::string::npos);
+    EXPECT_EQ(document.find("<w:sz w:val=\"24.6\"/>"), std::string::npos);
 }
 
 }  // namespace

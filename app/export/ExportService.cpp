@@ -105,7 +105,8 @@ ExportDialogInfo ExportService::GetExportDialogInfo(const wire::ExportOptions& o
         title = book->Title;
     }
     ExportDialogInfo info;
-    info.FileName = SanitizeFileName(title.value_or("Export")) + "_" + LocalStamp() + GetFileExtension(options.FileType);
+    info.FileName =
+        SanitizeFileName(title.value_or("Export")) + "_" + LocalStamp() + GetFileExtension(options.FileType);
     info.Filter = GetFilterString(options.FileType);
     info.DefaultPath = settings_->GetAppSettings().DefaultExportPath.value_or(std::string());
     return info;
@@ -304,10 +305,12 @@ std::string NormalizeCoverImage(const std::string& dataUri) {
     }
     const std::string head = dataUri.substr(0, comma);
     const auto semicolon = head.find(';', colon);
-    const std::string mime = head.substr(colon + 1, semicolon == std::string::npos ? std::string::npos : semicolon - colon - 1);
+    const std::string mime =
+        head.substr(colon + 1, semicolon == std::string::npos ? std::string::npos : semicolon - colon - 1);
     if (mime == "image/png" || mime == "image/jpeg" || mime == "image/jpg") return dataUri;
     try {
-        const auto png = imaging::EncodePng(imaging::DecodeImage(DecodeBase64(std::string_view(dataUri).substr(comma + 1))));
+        const auto png =
+            imaging::EncodePng(imaging::DecodeImage(DecodeBase64(std::string_view(dataUri).substr(comma + 1))));
         return "data:image/png;base64," + EncodeBase64(png);
     } catch (const std::exception&) {
         throw std::invalid_argument("The cover image could not be read.");

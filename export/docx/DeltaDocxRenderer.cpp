@@ -86,7 +86,8 @@ void DeltaDocxRenderer::SetupNumbering(DocxPackage& package) const {
                 xml.Empty("w:lvlText", {{"w:val", "%" + std::to_string(level + 1) + "."}});
             }
             xml.Start("w:pPr").Start("w:ind").Attr("w:left", (level + 1) * 720).Attr("w:hanging", 360).End().End();
-            if (abstract == 0) xml.Start("w:rPr").Empty("w:rFonts", {{"w:ascii", "Symbol"}, {"w:hAnsi", "Symbol"}}).End();
+            if (abstract == 0)
+                xml.Start("w:rPr").Empty("w:rFonts", {{"w:ascii", "Symbol"}, {"w:hAnsi", "Symbol"}}).End();
             xml.End();
         }
         xml.End();
@@ -150,8 +151,8 @@ void DeltaDocxRenderer::Render(xml::XmlWriter& body, const std::optional<delta::
             std::size_t start = 0;
             while (true) {
                 const std::size_t newline = text->find('\n', start);
-                const std::string_view piece =
-                    std::string_view(*text).substr(start, newline == std::string::npos ? std::string::npos : newline - start);
+                const std::string_view piece = std::string_view(*text).substr(
+                    start, newline == std::string::npos ? std::string::npos : newline - start);
                 if (!piece.empty()) {
                     WriteTextRun(paragraph.runs, piece, run, true);
                     paragraph.hasRun = true;

@@ -21,7 +21,8 @@ public:
     // Appends the delta's lines as paragraphs, each call starting a fresh paragraph; nothing for a null delta.
     void Render(xml::XmlWriter& body, const std::optional<delta::QuillDelta>& delta) const;
     // Heading style, alignment, list numbering (level kept within 0 to 8) and block quotation of a finished line.
-    static void ApplyBlockAttributes(ParagraphProperties& properties, const std::optional<delta::QuillAttributes>& attributes);
+    static void ApplyBlockAttributes(ParagraphProperties& properties,
+                                     const std::optional<delta::QuillAttributes>& attributes);
     static std::optional<RunProperties> BuildRunProperties(const std::optional<delta::QuillAttributes>& attributes);
     // Nothing for an op without text.
     static void ConvertOpToRun(xml::XmlWriter& paragraph, const delta::QuillOp& op);

@@ -16,7 +16,8 @@ constexpr std::string_view kRelationshipsNamespace = "http://schemas.openxmlform
 // word/document.xml -> word/_rels/document.xml.rels; "" (the package) -> _rels/.rels.
 std::string RelationshipPartName(std::string_view source) {
     const auto slash = source.rfind('/');
-    const std::string folder = slash == std::string_view::npos ? std::string() : std::string(source.substr(0, slash + 1));
+    const std::string folder =
+        slash == std::string_view::npos ? std::string() : std::string(source.substr(0, slash + 1));
     const std::string file(slash == std::string_view::npos ? source : source.substr(slash + 1));
     return folder + "_rels/" + file + ".rels";
 }
@@ -66,8 +67,8 @@ std::vector<std::uint8_t> DocxPackage::Save() const {
 
     xml::XmlWriter types;
     types.Declaration().Start("Types").Attr("xmlns", kContentTypesNamespace);
-    types.Empty("Default", {{"Extension", "rels"},
-                            {"ContentType", "application/vnd.openxmlformats-package.relationships+xml"}});
+    types.Empty("Default",
+                {{"Extension", "rels"}, {"ContentType", "application/vnd.openxmlformats-package.relationships+xml"}});
     types.Empty("Default", {{"Extension", "xml"}, {"ContentType", "application/xml"}});
     for (const auto& part : parts_) {
         types.Empty("Override", {{"PartName", "/" + part.Name}, {"ContentType", part.ContentType}});

@@ -59,7 +59,8 @@ void WriteParagraphProperties(xml::XmlWriter& xml, const ParagraphProperties& p)
     }
     if (!p.Tabs.empty()) {
         xml.Start("w:tabs");
-        for (const auto& tab : p.Tabs) xml.Start("w:tab").Attr("w:val", tab.Alignment).Attr("w:pos", tab.Position).End();
+        for (const auto& tab : p.Tabs)
+            xml.Start("w:tab").Attr("w:val", tab.Alignment).Attr("w:pos", tab.Position).End();
         xml.End();
     }
     if (p.Spacing) {

@@ -64,9 +64,7 @@ struct RunProperties {
     bool Underline = false;  // single
     std::optional<std::int32_t> HalfPointSize;
 
-    bool IsEmpty() const noexcept {
-        return !Fonts && !Bold && !Italic && !Strike && !Underline && !HalfPointSize;
-    }
+    bool IsEmpty() const noexcept { return !Fonts && !Bold && !Italic && !Strike && !Underline && !HalfPointSize; }
 };
 
 struct ParagraphProperties {

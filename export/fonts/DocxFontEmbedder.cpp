@@ -7,10 +7,10 @@
 #include <random>
 #include <stdexcept>
 
+#include "export/docx/WordXml.h"
 #include "export/fonts/ExportFontCatalog.h"
 #include "export/fonts/FontResolver.h"
 #include "export/request/ExportErrors.h"
-#include "export/docx/WordXml.h"
 #include "export/xml/XmlWriter.h"
 
 namespace orv::exporting::fonts {
@@ -48,7 +48,8 @@ FontKey DocxFontEmbedder::ParseFontKey(std::string_view keyText) {
     }
     if (digits.size() != 32) throw std::invalid_argument("A font key has 32 hexadecimal digits");
     FontKey key{};
-    for (std::size_t i = 0; i < 16; ++i) key[i] = static_cast<std::uint8_t>(std::stoi(digits.substr(2 * i, 2), nullptr, 16));
+    for (std::size_t i = 0; i < 16; ++i)
+        key[i] = static_cast<std::uint8_t>(std::stoi(digits.substr(2 * i, 2), nullptr, 16));
     return key;
 }
 

@@ -37,7 +37,8 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 
 const Family* Find(std::optional<std::string_view> family) {
     if (!family) return nullptr;
-    const auto it = std::ranges::find_if(kFamilies, [&](const Family& f) { return EqualsIgnoringCase(f.name, *family); });
+    const auto it =
+        std::ranges::find_if(kFamilies, [&](const Family& f) { return EqualsIgnoringCase(f.name, *family); });
     return it == std::end(kFamilies) ? nullptr : &*it;
 }
 

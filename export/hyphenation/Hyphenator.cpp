@@ -123,8 +123,7 @@ Hyphenator Hyphenator::Load(const std::vector<std::string>& lines) {
             h.rightMin_ = ParseDirective(line, h.rightMin_);
             continue;
         }
-        if (line.starts_with("COMPOUND") || line.starts_with("NEXTLEVEL") ||
-            line.find('/') != std::string_view::npos) {
+        if (line.starts_with("COMPOUND") || line.starts_with("NEXTLEVEL") || line.find('/') != std::string_view::npos) {
             continue;
         }
         std::u32string key;
@@ -233,7 +232,8 @@ std::string Hyphenator::HyphenateText(std::string_view text, bool keepLastWord) 
         std::size_t end = k;
         while (end < points.size() && IsLetter(points[end])) ++end;
         const std::u32string_view word(points.data() + k, end - k);
-        const bool guarded = (k > 0 && IsBreakGuard(points[k - 1])) || (end < points.size() && IsBreakGuard(points[end]));
+        const bool guarded =
+            (k > 0 && IsBreakGuard(points[k - 1])) || (end < points.size() && IsBreakGuard(points[end]));
         const bool kept = lastWord >= 0 && static_cast<std::int64_t>(starts[k]) == lastWord;
         if (guarded || kept) {
             for (const char32_t c : word) delta::utf8::Append(out, c);

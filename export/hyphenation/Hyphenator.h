@@ -42,9 +42,7 @@ public:
 private:
     struct KeyHash {
         using is_transparent = void;
-        std::size_t operator()(std::u32string_view key) const noexcept {
-            return std::hash<std::u32string_view>{}(key);
-        }
+        std::size_t operator()(std::u32string_view key) const noexcept { return std::hash<std::u32string_view>{}(key); }
     };
 
     std::vector<bool> BreakPoints(std::u32string_view word) const;

@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 class Temporary {
 public:
     explicit Temporary(const fs::path& destination) {
-        std::string pattern = (destination.parent_path() / ("." + destination.filename().string() + ".XXXXXX")).string();
+        std::string pattern =
+            (destination.parent_path() / ("." + destination.filename().string() + ".XXXXXX")).string();
         fd_ = ::mkstemp(pattern.data());
         if (fd_ < 0) Fail(destination, errno);
         path_ = pattern;

@@ -14,8 +14,8 @@ struct SizeClass {
     double chapterHeight;
 };
 
-constexpr SizeClass kClasses[] = {{"small", 0.25, 0.15}, {"medium", 0.5, 0.2}, {"large", 0.75, 0.25},
-                                  {"full", 1.0, 0.25}};
+constexpr SizeClass kClasses[] = {
+    {"small", 0.25, 0.15}, {"medium", 0.5, 0.2}, {"large", 0.75, 0.25}, {"full", 1.0, 0.25}};
 
 const SizeClass& ClassOf(std::int32_t size) noexcept {
     return size >= 0 && size < 4 ? kClasses[size] : kClasses[1];

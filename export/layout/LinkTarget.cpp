@@ -61,8 +61,9 @@ std::optional<std::string> LinkTarget::Normalize(std::string_view link) {
     if (colon == std::string_view::npos || colon == 0) return std::nullopt;
     std::string scheme;
     for (char c : link.substr(0, colon)) scheme += Lower(c);
-    if (!std::isalpha(static_cast<unsigned char>(scheme[0])) ||
-        !std::ranges::all_of(scheme, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'; })) {
+    if (!std::isalpha(static_cast<unsigned char>(scheme[0])) || !std::ranges::all_of(scheme, [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+        })) {
         return std::nullopt;
     }
     std::string_view rest = link.substr(colon + 1);

@@ -16,8 +16,8 @@ namespace {
 
 using docx::ParagraphIndentation;
 using docx::ParagraphProperties;
-using docx::RunProperties;
 using docx::ParagraphSpacing;
+using docx::RunProperties;
 
 constexpr std::int32_t kPageWidth = 12240;
 constexpr std::int32_t kPageHeight = 15840;

@@ -19,8 +19,8 @@ struct Trim {
 };
 
 constexpr Trim kTrims[] = {
-    {5.0f, 8.0f, 0.5f, 0.625f},    {5.25f, 8.0f, 0.5f, 0.625f}, {5.5f, 8.5f, 0.625f, 0.75f},
-    {6.0f, 9.0f, 0.75f, 0.875f},   {6.14f, 9.21f, 0.75f, 0.875f}, {8.5f, 11.0f, 1.0f, 1.0f},
+    {5.0f, 8.0f, 0.5f, 0.625f},  {5.25f, 8.0f, 0.5f, 0.625f},   {5.5f, 8.5f, 0.625f, 0.75f},
+    {6.0f, 9.0f, 0.75f, 0.875f}, {6.14f, 9.21f, 0.75f, 0.875f}, {8.5f, 11.0f, 1.0f, 1.0f},
 };
 constexpr Trim kUnknownTrim = {6.0f, 9.0f, 0.625f, 0.75f};
 
@@ -38,8 +38,7 @@ constexpr FontDefaults kFontDefaults[] = {{11.0, 1.32f}, {10.5, 1.38f}, {12.0, 1
 constexpr FontDefaults kUnknownFont = {11.0, 1.32f};
 
 const FontDefaults& DefaultsOf(std::int32_t font) noexcept {
-    return font >= 0 && font < static_cast<std::int32_t>(std::size(kFontDefaults)) ? kFontDefaults[font]
-                                                                                    : kUnknownFont;
+    return font >= 0 && font < static_cast<std::int32_t>(std::size(kFontDefaults)) ? kFontDefaults[font] : kUnknownFont;
 }
 
 double SizeOffset(std::int32_t pageSize) noexcept {

@@ -45,7 +45,8 @@ std::string Quoted(const std::string& json) {
 }
 
 constexpr const char* kTinyPng =
-    "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
+    "data:image/"
+    "png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
 
 const std::string kOpeningScene =
     std::string(R"({"ops":[{"insert":"Harbour Lights"},{"insert":"\n","attributes":{"header":1}},)") +
@@ -56,7 +57,8 @@ const std::string kOpeningScene =
     R"({"insert":"A justified line of prose."},{"insert":"\n","attributes":{"align":"justify"}},)"
     R"({"insert":"first item"},{"insert":"\n","attributes":{"list":"bullet"}},)"
     R"({"insert":"second item"},{"insert":"\n","attributes":{"list":"ordered"}},)"
-    R"({"insert":{"image":")" + kTinyPng + R"("}},{"insert":"\n"}]})";
+    R"({"insert":{"image":")" +
+    kTinyPng + R"("}},{"insert":"\n"}]})";
 
 class ExportCommandsEndToEnd : public ::testing::Test {
 protected:
@@ -65,9 +67,9 @@ protected:
         out = folder / "out";
         fs::create_directories(home);
         fs::create_directories(out);
-        if (const auto missing = MissingCommand(home, {"createWorld", "openWorldById", "createBook", "getDrafts",
-                                                       "getChapters", "getScenes", "createChapter", "createScene",
-                                                       "updateSceneContent", "export"})) {
+        if (const auto missing =
+                MissingCommand(home, {"createWorld", "openWorldById", "createBook", "getDrafts", "getChapters",
+                                      "getScenes", "createChapter", "createScene", "updateSceneContent", "export"})) {
             GTEST_SKIP() << "\"" << *missing << "\" is not registered yet";
         }
     }
@@ -89,7 +91,8 @@ TEST_F(ExportCommandsEndToEnd, ManuscriptDocxReadsBackInEveryReader) {
     const auto book = CreateFreshBook(session);
     ASSERT_TRUE(book);
     const std::string draft = std::to_string(book->DraftId);
-    const auto part = FirstId(session.Call("createChapter", "{\"draftId\":" + draft + ",\"title\":\"Act\",\"type\":1}"));
+    const auto part =
+        FirstId(session.Call("createChapter", "{\"draftId\":" + draft + ",\"title\":\"Act\",\"type\":1}"));
     const std::string second = session.Call("createChapter", "{\"draftId\":" + draft + ",\"title\":\"B\",\"type\":0}");
     const std::string third = session.Call("createChapter", "{\"draftId\":" + draft + ",\"title\":\"C\",\"type\":0}");
     const auto secondId = FirstId(second);
@@ -97,8 +100,8 @@ TEST_F(ExportCommandsEndToEnd, ManuscriptDocxReadsBackInEveryReader) {
     const auto secondScene = FirstId(second.substr(second.find("\"scene\"")));
     const auto thirdScene = FirstId(third.substr(third.find("\"scene\"")));
     ASSERT_TRUE(part && secondId && thirdId && secondScene && thirdScene) << second << third;
-    const auto extraScene = FirstId(session.Call("createScene", "{\"chapterId\":" + std::to_string(book->ChapterId) +
-                                                                     ",\"name\":\"Later\"}"));
+    const auto extraScene = FirstId(
+        session.Call("createScene", "{\"chapterId\":" + std::to_string(book->ChapterId) + ",\"name\":\"Later\"}"));
     ASSERT_TRUE(extraScene);
 
     auto save = [&](int id, const std::string& delta) {
@@ -116,13 +119,16 @@ TEST_F(ExportCommandsEndToEnd, ManuscriptDocxReadsBackInEveryReader) {
     const std::string scenes = "[" + std::to_string(book->SceneId) + "," + std::to_string(*extraScene) + "," +
                                std::to_string(*secondScene) + "," + std::to_string(*thirdScene) + "]";
     auto options = [&](int fileType, const std::string& extra = "") {
-        return "{\"options\":{\"bookId\":1,\"draftId\":" + draft + ",\"exportFormat\":0,\"fileType\":" +
-               std::to_string(fileType) + ",\"selectedChapterIds\":" + chapters + ",\"selectedSceneIds\":" + scenes +
+        return "{\"options\":{\"bookId\":1,\"draftId\":" + draft +
+               ",\"exportFormat\":0,\"fileType\":" + std::to_string(fileType) + ",\"selectedChapterIds\":" + chapters +
+               ",\"selectedSceneIds\":" + scenes +
                ",\"authorFirstName\":\"Ann\",\"authorLastName\":\"Lee\",\"authorAddress\":\"1 Quay Street\","
-               "\"authorPhone\":\"555 0100\",\"authorEmail\":\"ann@example.org\"" + extra + "}}";
+               "\"authorPhone\":\"555 0100\",\"authorEmail\":\"ann@example.org\"" +
+               extra + "}}";
     };
 
-    EXPECT_EQ(session.Call("export", options(1)), "0\t{\"success\":true,\"message\":\"Export completed successfully.\"}");
+    EXPECT_EQ(session.Call("export", options(1)),
+              "0\t{\"success\":true,\"message\":\"Export completed successfully.\"}");
     EXPECT_EQ(session.Call("export", options(2)),
               "0\t{\"success\":false,\"message\":\"Manuscript export does not support file type Epub.\"}");
     EXPECT_EQ(session.Call("export", options(1, ",\"sceneBreakType\":0,\"sceneBreakValue\":\"/etc/passwd\"")),
@@ -161,11 +167,27 @@ TEST_F(ExportCommandsEndToEnd, ManuscriptDocxReadsBackInEveryReader) {
     }
 
     const std::string plain = Shell("pandoc -f docx -t plain --wrap=none '" + docx.string() + "'");
-    std::vector<std::string> expected = {"Ann Lee", "1 Quay Street", "555 0100", "ann@example.org",
-                                         "THE QUIET HARBOUR", "by Ann Lee", "Approximately 30 words", "Chapter 1",
-                                         "Harbour Lights", "bold", "A justified line of prose.", "first item",
-                                         "second item", "#", "The second scene.", "Part 1", "Chapter 2",
-                                         "Chapter two begins.", "Chapter 3", "Chapter three ends it.", "END"};
+    std::vector<std::string> expected = {"Ann Lee",
+                                         "1 Quay Street",
+                                         "555 0100",
+                                         "ann@example.org",
+                                         "THE QUIET HARBOUR",
+                                         "by Ann Lee",
+                                         "Approximately 30 words",
+                                         "Chapter 1",
+                                         "Harbour Lights",
+                                         "bold",
+                                         "A justified line of prose.",
+                                         "first item",
+                                         "second item",
+                                         "#",
+                                         "The second scene.",
+                                         "Part 1",
+                                         "Chapter 2",
+                                         "Chapter two begins.",
+                                         "Chapter 3",
+                                         "Chapter three ends it.",
+                                         "END"};
     std::size_t at = 0;
     for (const auto& text : expected) {
         const auto found = plain.find(text, at);
@@ -179,7 +201,7 @@ TEST_F(ExportCommandsEndToEnd, ManuscriptDocxReadsBackInEveryReader) {
     }
     const fs::path profile = folder / "lo-profile";
     Shell("cd '" + out.string() + "' && HOME='" + home.string() + "' soffice -env:UserInstallation=file://" +
-        profile.string() + " --headless --convert-to pdf --outdir '" + out.string() + "' '" + docx.string() + "'");
+          profile.string() + " --headless --convert-to pdf --outdir '" + out.string() + "' '" + docx.string() + "'");
     const fs::path pdf = out / "novel.pdf";
     ASSERT_TRUE(fs::exists(pdf)) << "LibreOffice made no PDF";
     const std::string info = Shell("pdfinfo '" + pdf.string() + "'");
@@ -200,7 +222,7 @@ TEST_F(ExportCommandsEndToEnd, ManuscriptDocxReadsBackInEveryReader) {
 
     auto page = [&](int n) {
         return Shell("pdftotext -layout -f " + std::to_string(n) + " -l " + std::to_string(n) + " '" + pdf.string() +
-                   "' -");
+                     "' -");
     };
     std::vector<std::string> texts;
     for (int n = 1; n <= pageCount; ++n) texts.push_back(page(n));
@@ -230,15 +252,16 @@ TEST_F(ExportCommandsEndToEnd, SelectionLeavesOutUnselectedScenesAndPartsAndRoun
     const auto book = CreateFreshBook(session);
     ASSERT_TRUE(book);
     const std::string draft = std::to_string(book->DraftId);
-    const auto part = FirstId(session.Call("createChapter", "{\"draftId\":" + draft + ",\"title\":\"Act\",\"type\":1}"));
+    const auto part =
+        FirstId(session.Call("createChapter", "{\"draftId\":" + draft + ",\"title\":\"Act\",\"type\":1}"));
     const std::string kept = session.Call("createChapter", "{\"draftId\":" + draft + ",\"title\":\"K\",\"type\":0}");
     const auto keptId = FirstId(kept);
     const auto keptScene = FirstId(kept.substr(kept.find("\"scene\"")));
     ASSERT_TRUE(part && keptId && keptScene);
     for (const int id : {book->SceneId, *keptScene}) {
-        session.Call("updateSceneContent", "{\"id\":" + std::to_string(id) + ",\"content\":" +
-                                               Quoted(R"({"ops":[{"insert":"Scene )" + std::to_string(id) + R"(.\n"}]})") +
-                                               ",\"cursor\":0}");
+        session.Call("updateSceneContent",
+                     "{\"id\":" + std::to_string(id) + ",\"content\":" +
+                         Quoted(R"({"ops":[{"insert":"Scene )" + std::to_string(id) + R"(.\n"}]})") + ",\"cursor\":0}");
     }
     // The first chapter is selected but its scene is not; the part page is not selected.
     const std::string options = "{\"options\":{\"bookId\":1,\"draftId\":" + draft +

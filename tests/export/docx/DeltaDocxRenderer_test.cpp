@@ -39,9 +39,9 @@ std::string Value(const pugi::xml_node& p, const char* path, const char* attribu
 
 TEST(DeltaDocxRenderer, FrameHoldsStylesAndNumberingOnly) {
     const Rendered r = Render(R"({"ops":[{"insert":"\n"}]})");
-    EXPECT_EQ(r.parts.Names(), (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels",
-                                                         "word/_rels/document.xml.rels", "word/styles.xml",
-                                                         "word/numbering.xml", "word/document.xml"}));
+    EXPECT_EQ(r.parts.Names(),
+              (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels", "word/_rels/document.xml.rels",
+                                        "word/styles.xml", "word/numbering.xml", "word/document.xml"}));
     ASSERT_EQ(r.paragraphs.size(), 1u);
     EXPECT_EQ(Value(r.paragraphs[0], "w:pPr/w:pStyle"), "Normal");
     const auto styles = r.parts.Xml("word/styles.xml");
@@ -50,24 +50,28 @@ TEST(DeltaDocxRenderer, FrameHoldsStylesAndNumberingOnly) {
                  "heading 3");
     const auto numbering = r.parts.Xml("word/numbering.xml");
     EXPECT_STREQ(numbering->select_node("//w:abstractNum[@w:abstractNumId='1']/w:lvl[@w:ilvl='2']/w:numFmt")
-                     .node().attribute("w:val").value(),
+                     .node()
+                     .attribute("w:val")
+                     .value(),
                  "lowerRoman");
     EXPECT_STREQ(numbering->select_node("//w:abstractNum[@w:abstractNumId='0']/w:lvl[@w:ilvl='8']/w:pPr/w:ind")
-                     .node().attribute("w:left").value(),
+                     .node()
+                     .attribute("w:left")
+                     .value(),
                  "6480");
 }
 
 TEST(DeltaDocxRenderer, LinesBecomeParagraphsWithTheirBlockFormatting) {
-    const Rendered r = Render(
-        R"({"ops":[{"insert":"Hello\nWorld\n"},{"insert":"Title"},{"insert":"\n","attributes":{"header":2}},)"
-        R"({"insert":"one"},{"insert":"\n","attributes":{"list":"ordered"}},)"
-        R"({"insert":"two"},{"insert":"\n","attributes":{"list":"ordered","indent":1}},)"
-        R"({"insert":"deep"},{"insert":"\n","attributes":{"list":"bullet","indent":40}},)"
-        R"({"insert":"neg"},{"insert":"\n","attributes":{"list":"bullet","indent":-3}},)"
-        R"({"insert":"c"},{"insert":"\n\n","attributes":{"align":"center"}},)"
-        R"({"insert":"q"},{"insert":"\n","attributes":{"blockquote":true}},)"
-        R"({"insert":"seven"},{"insert":"\n","attributes":{"header":7}},)"
-        R"({"insert":{"image":"data:x"}},{"insert":"\n"},{"insert":"tail"}]})");
+    const Rendered r =
+        Render(R"({"ops":[{"insert":"Hello\nWorld\n"},{"insert":"Title"},{"insert":"\n","attributes":{"header":2}},)"
+               R"({"insert":"one"},{"insert":"\n","attributes":{"list":"ordered"}},)"
+               R"({"insert":"two"},{"insert":"\n","attributes":{"list":"ordered","indent":1}},)"
+               R"({"insert":"deep"},{"insert":"\n","attributes":{"list":"bullet","indent":40}},)"
+               R"({"insert":"neg"},{"insert":"\n","attributes":{"list":"bullet","indent":-3}},)"
+               R"({"insert":"c"},{"insert":"\n\n","attributes":{"align":"center"}},)"
+               R"({"insert":"q"},{"insert":"\n","attributes":{"blockquote":true}},)"
+               R"({"insert":"seven"},{"insert":"\n","attributes":{"header":7}},)"
+               R"({"insert":{"image":"data:x"}},{"insert":"\n"},{"insert":"tail"}]})");
     std::vector<std::string> texts;
     for (const auto& p : r.paragraphs) texts.push_back(ParagraphText(p));
     EXPECT_EQ(texts, (std::vector<std::string>{"Hello", "World", "Title", "one", "two", "deep", "neg", "c", "", "q",

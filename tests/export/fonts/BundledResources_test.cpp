@@ -17,7 +17,9 @@ using namespace orv::exporting;
 
 class BuiltResources : public ::testing::Test {
 protected:
-    void SetUp() override { fonts::ResourceLocator::SetBaseDirectory(std::string(ORRINVALE_BINARY_DIR) + "/Resources"); }
+    void SetUp() override {
+        fonts::ResourceLocator::SetBaseDirectory(std::string(ORRINVALE_BINARY_DIR) + "/Resources");
+    }
     void TearDown() override { fonts::ResourceLocator::SetBaseDirectory({}); }
 };
 

@@ -26,7 +26,8 @@ TEST(ExportFontCatalog, NamesFacesAndStacks) {
               "\"Liberation Serif\", Georgia, \"Times New Roman\", serif");
     EXPECT_EQ(ExportFontCatalog::GetCssFontStack("atkinson hyperlegible"),
               "\"atkinson hyperlegible\", Arial, Helvetica, sans-serif");
-    EXPECT_EQ(ExportFontCatalog::GetCssFontStack("Crimson Pro"), "\"Crimson Pro\", Georgia, \"Times New Roman\", serif");
+    EXPECT_EQ(ExportFontCatalog::GetCssFontStack("Crimson Pro"),
+              "\"Crimson Pro\", Georgia, \"Times New Roman\", serif");
     EXPECT_FALSE(ExportFontCatalog::IsBundledFamily("Times New Roman"));
     EXPECT_TRUE(ExportFontCatalog::IsBundledFamily("stix two text"));
     EXPECT_TRUE(ExportFontCatalog::IsSans("Arial"));
@@ -40,7 +41,8 @@ TEST(FontResolver, MissingFaceNamesItsFullPath) {
         orv::exporting::fonts::FontResolver::GetFont("LiberationSerif-Regular");
         ADD_FAILURE() << "no error";
     } catch (const orv::exporting::FileNotFoundError& e) {
-        EXPECT_EQ(std::string(e.what()), "Font file not found: " + (folder / "Fonts/LiberationSerif-Regular.ttf").string());
+        EXPECT_EQ(std::string(e.what()),
+                  "Font file not found: " + (folder / "Fonts/LiberationSerif-Regular.ttf").string());
     }
     orv::exporting::fonts::ResourceLocator::SetBaseDirectory({});
 }

@@ -37,8 +37,8 @@ TEST(Hyphenator, TinyPatternTableBreaksHyphenation) {
 }
 
 TEST(Hyphenator, LoadingReadsPatternsAndDirectivesOnly) {
-    EXPECT_FALSE(Hyphenator::Load({"UTF-8", "LEFTHYPHENMIN 1", "RIGHTHYPHENMIN 2", "% comment", "ISO8859-1"})
-                     .HasPatterns());
+    EXPECT_FALSE(
+        Hyphenator::Load({"UTF-8", "LEFTHYPHENMIN 1", "RIGHTHYPHENMIN 2", "% comment", "ISO8859-1"}).HasPatterns());
     EXPECT_EQ(Hyphenator::ParseDirective("LEFTHYPHENMIN 0", 2), 2);
     EXPECT_EQ(Hyphenator::ParseDirective("LEFTHYPHENMIN x", 2), 2);
     EXPECT_EQ(Hyphenator::ParseDirective("RIGHTHYPHENMIN  2", 3), 2);
@@ -66,11 +66,15 @@ TEST(Hyphenator, CaseMapsOnePerCodePointAndBreaksOnlyBetweenCodePoints) {
     const Hyphenator h = Nine();
     const std::string word = "\xC4\xB0HYPHENATION";
     EXPECT_EQ(h.FindBreakPoints(word).size(), 12u);
-    const std::string out = h.HyphenateWord("hyphen\xF0\x9D\x90\x80" "ation");
+    const std::string out = h.HyphenateWord(
+        "hyphen\xF0\x9D\x90\x80"
+        "ation");
     // Every byte sequence stays whole: removing the soft hyphens gives the input back.
     std::string plain = out;
     for (auto at = plain.find(kShy); at != std::string::npos; at = plain.find(kShy)) plain.erase(at, kShy.size());
-    EXPECT_EQ(plain, "hyphen\xF0\x9D\x90\x80" "ation");
+    EXPECT_EQ(plain,
+              "hyphen\xF0\x9D\x90\x80"
+              "ation");
     EXPECT_EQ(Shown(h.HyphenateText("HYPHENATION", false)), "HY-PHEN-ATION");
 }
 
@@ -89,8 +93,12 @@ protected:
 
 TEST_F(DebianPatterns, DictionaryWordsBreakWhereTheDictionaryDoes) {
     const std::pair<const char*, const char*> cases[] = {
-        {"hyphenation", "hy-phen-ation"}, {"extraordinary", "ex-tra-or-di-nary"}, {"manuscript", "man-u-script"},
-        {"chapter", "chap-ter"},          {"novelist", "nov-el-ist"},             {"computer", "com-puter"},  // no break before the last three letters
+        {"hyphenation", "hy-phen-ation"},
+        {"extraordinary", "ex-tra-or-di-nary"},
+        {"manuscript", "man-u-script"},
+        {"chapter", "chap-ter"},
+        {"novelist", "nov-el-ist"},
+        {"computer", "com-puter"},  // no break before the last three letters
         {"table", "ta-ble"},
     };
     for (const auto& [word, expected] : cases) EXPECT_EQ(Shown(hyphenator_.HyphenateWord(word)), expected) << word;

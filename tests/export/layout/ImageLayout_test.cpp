@@ -52,8 +52,7 @@ TEST(ImageLayout, FitKeepsProportionsFromTheHeader) {
 
 TEST(PictureData, TrueFormatFromTheBytesAndWebPBecomesPng) {
     const auto jpeg = orv::imaging::EncodeJpeg(orv::imaging::Bitmap(8, 6));
-    const PictureData labelled =
-        PictureData::FromDataUri("data:image/png;base64," + orv::imaging::EncodeBase64(jpeg));
+    const PictureData labelled = PictureData::FromDataUri("data:image/png;base64," + orv::imaging::EncodeBase64(jpeg));
     EXPECT_EQ(labelled.ContentType, "image/jpeg");
     EXPECT_EQ(labelled.Bytes, jpeg);
     EXPECT_EQ(labelled.Width, 8);

@@ -54,9 +54,9 @@ TEST_F(Ornaments, FullPathsInsideTheFoldersAndPlainNamesResolve) {
 
 TEST_F(Ornaments, NoOtherFileOfTheUserIsEverTaken) {
     EXPECT_EQ(Resolve("/etc/passwd"), std::nullopt);
-    EXPECT_EQ(Resolve("passwd.png"), std::nullopt);            // a link out of the folder
-    EXPECT_EQ(Resolve("linked.png"), std::nullopt);            // a PNG, but outside both folders
-    EXPECT_EQ(Resolve("notes.png"), std::nullopt);             // inside, but no PNG
+    EXPECT_EQ(Resolve("passwd.png"), std::nullopt);  // a link out of the folder
+    EXPECT_EQ(Resolve("linked.png"), std::nullopt);  // a PNG, but outside both folders
+    EXPECT_EQ(Resolve("notes.png"), std::nullopt);   // inside, but no PNG
     EXPECT_EQ(Resolve((elsewhere / "private.png").string()), std::nullopt);
     EXPECT_EQ(Resolve((custom / ".." / ".." / "home/Pictures/private.png").string()), std::nullopt);
     // A full path outside the folders still names an ornament by its file name.

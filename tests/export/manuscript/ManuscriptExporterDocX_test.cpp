@@ -99,9 +99,9 @@ TEST(ManuscriptExporterDocX, TitlePageThenHeadingsScenesAndEnd) {
     std::vector<std::string> texts;
     for (const auto& p : built.paragraphs) texts.push_back(ParagraphText(p));
     EXPECT_EQ(texts, (std::vector<std::string>{"Ann Lee1 Quay Street555 0100ann@example.org", "THE QUIET HARBOUR",
-                                               "by Ann Lee", "Approximately 1234 words", "Part 1", "Chapter 1",
-                                               "Line.", "Chapter 2", "Line.", "#", "Line.", "#", "Line.", "Part 2",
-                                               "Chapter 3", "Line.", "END"}));
+                                               "by Ann Lee", "Approximately 1234 words", "Part 1", "Chapter 1", "Line.",
+                                               "Chapter 2", "Line.", "#", "Line.", "#", "Line.", "Part 2", "Chapter 3",
+                                               "Line.", "END"}));
     // The title-page section closes in the word-count line and has no header.
     const auto titleSection = built.paragraphs[3].select_node("w:pPr/w:sectPr").node();
     ASSERT_TRUE(titleSection);
@@ -110,8 +110,12 @@ TEST(ManuscriptExporterDocX, TitlePageThenHeadingsScenesAndEnd) {
     EXPECT_TRUE(body.child("w:headerReference"));
     EXPECT_STREQ(body.child("w:pgNumType").attribute("w:start").value(), "1");
 
-    auto breakBefore = [](const pugi::xml_node& p) { return static_cast<bool>(p.select_node("w:pPr/w:pageBreakBefore")); };
-    auto before = [](const pugi::xml_node& p) { return std::string(p.select_node("w:pPr/w:spacing").node().attribute("w:before").value()); };
+    auto breakBefore = [](const pugi::xml_node& p) {
+        return static_cast<bool>(p.select_node("w:pPr/w:pageBreakBefore"));
+    };
+    auto before = [](const pugi::xml_node& p) {
+        return std::string(p.select_node("w:pPr/w:spacing").node().attribute("w:before").value());
+    };
     EXPECT_FALSE(breakBefore(built.paragraphs[4]));  // first entry: the section break starts the page
     EXPECT_FALSE(breakBefore(built.paragraphs[5]));
     EXPECT_EQ(before(built.paragraphs[5]), "1872");  // Chapter 1 below Part 1 on its page
@@ -123,13 +127,14 @@ TEST(ManuscriptExporterDocX, TitlePageThenHeadingsScenesAndEnd) {
 
 TEST(ManuscriptExporterDocX, BodyLinesKeepAlignmentAndInlineStylesOnly) {
     ExportRequest request = Request();
-    request.Chapters = {Chapter({R"({"ops":[{"insert":"Hello\n\n\nWorld\n"},)"
-                                 R"({"insert":"All","attributes":{"bold":true,"italic":true,"underline":true,"strike":true}},)"
-                                 R"({"insert":"\n","attributes":{"align":"justify"}},)"
-                                 R"({"insert":"Mid"},{"insert":"\n","attributes":{"align":"center"}},)"
-                                 R"({"insert":"Odd"},{"insert":"\n","attributes":{"align":"Center"}},)"
-                                 R"({"insert":"Head"},{"insert":"\n","attributes":{"header":1}},)"
-                                 R"({"insert":{"image":"data:image/png;base64,AAAA"}},{"insert":"\n"}]})"})};
+    request.Chapters = {
+        Chapter({R"({"ops":[{"insert":"Hello\n\n\nWorld\n"},)"
+                 R"({"insert":"All","attributes":{"bold":true,"italic":true,"underline":true,"strike":true}},)"
+                 R"({"insert":"\n","attributes":{"align":"justify"}},)"
+                 R"({"insert":"Mid"},{"insert":"\n","attributes":{"align":"center"}},)"
+                 R"({"insert":"Odd"},{"insert":"\n","attributes":{"align":"Center"}},)"
+                 R"({"insert":"Head"},{"insert":"\n","attributes":{"header":1}},)"
+                 R"({"insert":{"image":"data:image/png;base64,AAAA"}},{"insert":"\n"}]})"})};
     const Built built = Build(request);
     auto jc = [&](const std::string& text) {
         return std::string(Find(built.paragraphs, text).select_node("w:pPr/w:jc").node().attribute("w:val").value());
@@ -156,7 +161,9 @@ TEST(ManuscriptExporterDocX, ControlCharactersInSceneTextStillGiveAReadableDocum
     request.Chapters = {Chapter({R"({"ops":[{"insert":"a\u0000b\u0008c\u000bd\ufffee\ud800f\n"}]})"})};
     const Built built = Build(request);  // throws when a part does not parse
     const auto line = built.paragraphs[5];
-    EXPECT_EQ(ParagraphText(line), "abcde\xEF\xBF\xBD" "f");
+    EXPECT_EQ(ParagraphText(line),
+              "abcde\xEF\xBF\xBD"
+              "f");
     EXPECT_EQ(line.select_nodes(".//w:br").size(), 1u);  // the vertical tab
     EXPECT_NO_THROW(built.parts.Xml("word/header1.xml"));
 }
@@ -166,8 +173,8 @@ TEST(ManuscriptExporterDocX, FontSizesAreWholeHalfPointsWithinRange) {
         double points;
         const char* expected;
     };
-    for (const Case c : {Case{12, "24"}, Case{12.5, "25"}, Case{12.3, "25"}, Case{10.74, "21"}, Case{0.1, "2"},
-                         Case{5000, "3276"}}) {
+    for (const Case c :
+         {Case{12, "24"}, Case{12.5, "25"}, Case{12.3, "25"}, Case{10.74, "21"}, Case{0.1, "2"}, Case{5000, "3276"}}) {
         ExportRequest request = Request();
         request.FontSize = c.points;
         const Built built = Build(request);

@@ -29,9 +29,8 @@ TEST(PageGeometry, EstimatedPagesChooseTheGutter) {
     request.PageHeight = 8;
     request.OutsideMargin = 0.5f;
     ExportChapter chapter;
-    chapter.Scenes.push_back(delta::QuillDelta{std::vector<delta::QuillOp>{{delta::QuillInsert{std::string(
-                                                                               "word word word\n"), std::nullopt},
-                                                                           std::nullopt}}});
+    chapter.Scenes.push_back(delta::QuillDelta{std::vector<delta::QuillOp>{
+        {delta::QuillInsert{std::string("word word word\n"), std::nullopt}, std::nullopt}}});
     EXPECT_FLOAT_EQ(MapInsideMargin(0, true, {chapter}, request), 0.625f);
     request.PageWidth = 8.5;
     request.PageHeight = 11;

@@ -32,15 +32,25 @@ struct SinkCase {
 TEST(XmlTextSink, KeepsOnlyWhatXml10AllowsAndEscapesMarkup) {
     const SinkCase cases[] = {
         {"plain text and markup characters", "a<b>&\"c'", "a<b>&\"c'"},
-        {"NUL and other C0 controls dropped", std::string("a\0b\x01\x08\x0E\x1F" "c", 9), "abc"},
+        {"NUL and other C0 controls dropped",
+         std::string("a\0b\x01\x08\x0E\x1F"
+                     "c",
+                     9),
+         "abc"},
         {"vertical tab and form feed become line breaks", "a\vb\fc", "a\nb\nc"},
         {"tab, line feed and carriage return kept", "a\tb\nc\rd", "a\tb\nc\rd"},
-        {"U+FFFE and U+FFFF dropped", "a\xEF\xBF\xBE" "b\xEF\xBF\xBF" "c", "abc"},
-        {"a lone surrogate encoded in UTF-8 becomes U+FFFD", "a\xED\xA0\x80z", "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz"},
+        {"U+FFFE and U+FFFF dropped",
+         "a\xEF\xBF\xBE"
+         "b\xEF\xBF\xBF"
+         "c",
+         "abc"},
+        {"a lone surrogate encoded in UTF-8 becomes U+FFFD", "a\xED\xA0\x80z",
+         "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz"},
         {"a stray continuation byte becomes U+FFFD", "a\x80z", "a\xEF\xBF\xBDz"},
         {"a truncated sequence at the end becomes U+FFFD", "ab\xE2\x82", "ab\xEF\xBF\xBD"},
         {"a real U+FFFD and astral letters stay", "\xEF\xBF\xBD\xF0\x9D\x90\x80", "\xEF\xBF\xBD\xF0\x9D\x90\x80"},
-        {"accents and curly quotes stay", "caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D", "caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D"},
+        {"accents and curly quotes stay", "caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D",
+         "caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SanitizeXmlText(c.input), c.expected) << c.name;

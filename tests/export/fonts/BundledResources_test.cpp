@@ -10,6 +10,7 @@
 #include "export/fonts/ResourceLocator.h"
 #include "export/hyphenation/Hyphenator.h"
 #include "export/zip/ZipReader.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -68,6 +69,15 @@ TEST_F(BuiltResources, BundledPatternsHyphenate) {
     const auto h = hyphenation::Hyphenator::LoadBundled();
     ASSERT_TRUE(h.HasPatterns());
     EXPECT_EQ(h.HyphenateWord("manuscript"), "man\xC2\xADu\xC2\xADscript");
+}
+
+TEST(MissingResources, NoPatternFileMeansNoHyphenation) {
+    orv::testing::TempFolder folder;
+    fonts::ResourceLocator::SetBaseDirectory(folder.Path());
+    const auto h = hyphenation::Hyphenator::LoadBundled();
+    fonts::ResourceLocator::SetBaseDirectory({});
+    EXPECT_FALSE(h.HasPatterns());
+    EXPECT_EQ(h.HyphenateText("extraordinary manuscript", false), "extraordinary manuscript");
 }
 
 }  // namespace

@@ -1,24 +1,12 @@
-// Standard base64 (RFC 4648, with padding) for image bytes crossing the bridge as text.
+// Base64 for image bytes crossing the bridge; it lives with the raster layer, which the exporters share.
 #pragma once
 
-#include <cstdint>
-#include <span>
-#include <stdexcept>
-#include <string>
-#include <string_view>
-#include <vector>
+#include "imaging/Base64.h"
 
 namespace orv::app {
 
-class InvalidBase64Error : public std::invalid_argument {
-public:
-    InvalidBase64Error();
-};
-
-// Padded, no line breaks.
-std::string EncodeBase64(std::span<const std::uint8_t> bytes);
-// White space between characters is skipped; the rest must be whole padded groups of the standard alphabet.
-// Throws InvalidBase64Error otherwise.
-std::vector<std::uint8_t> DecodeBase64(std::string_view text);
+using imaging::DecodeBase64;
+using imaging::EncodeBase64;
+using imaging::InvalidBase64Error;
 
 }  // namespace orv::app

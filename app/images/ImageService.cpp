@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "app/images/Base64.h"
+#include "export/layout/SceneBreakResolver.h"
 #include "imaging/Canvas.h"
 #include "imaging/ImageCodec.h"
 #include "imaging/SvgDocument.h"
@@ -260,6 +261,11 @@ fs::path ImageService::GetCustomSceneBreaksDirectory() const {
 
 fs::path ImageService::GetSceneBreaksResourceDirectory() const {
     return resourceRoot_ / kSceneBreaksFolder;
+}
+
+std::optional<fs::path> ImageService::ResolveSceneBreakPath(std::optional<std::string_view> value) const {
+    return exporting::layout::SceneBreakResolver::Resolve(value, GetSceneBreaksResourceDirectory(),
+                                                          GetCustomSceneBreaksDirectory());
 }
 
 // Per-record image slots.

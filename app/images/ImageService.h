@@ -155,8 +155,8 @@ public:
     // Scene-break ornaments. Built-in ones sort numerically where both names are numbers (2 before 10).
     std::vector<std::filesystem::path> GetBuiltInSceneBreakPaths() const;
     std::vector<std::filesystem::path> GetCustomSceneBreakPaths() const;
-    // FIXME: ResolveSceneBreakPath (a stored ornament value to a file of the built-in or custom folder) joins here
-    // once the export's SceneBreakResolver exists; it only passes both folders on.
+    // A stored ornament value to a PNG file of the built-in or the custom folder (SceneBreakResolver), or nothing.
+    std::optional<std::filesystem::path> ResolveSceneBreakPath(std::optional<std::string_view> value) const;
     // Deletes only a file directly inside the custom folder, named with exactly that folder's text.
     wire::FunctionResult DeleteCustomSceneBreak(std::string_view path) const;
     // A new PNG ornament from a raster image or an SVG drawing (83 pixels high); nothing when the source is missing,

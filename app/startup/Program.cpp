@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/commands/CommandGroups.h"
+#include "app/export/ExportService.h"
 #include "app/images/ImageService.h"
 #include "app/images/InlineImageSweeper.h"
 #include "app/library/LibraryServiceConstruction.h"
@@ -93,6 +94,10 @@ void Program::RegisterServices(host::BraskBuilder& builder, std::shared_ptr<Conf
     builder.AddService<storage::SpellCheckRuleRepository>();
     builder.AddService<storage::WorldDictionaryRepository>();
     builder.AddService<SpellCheckService>();
+    // Book exports: one session (one export at a time) and one exporter factory for the application.
+    builder.AddSingleton<ExportSession>();
+    builder.AddSingleton<ExporterFactory>();
+    builder.AddService<ExportService>();
 }
 
 void Program::Configure(host::BraskBuilder& builder, std::shared_ptr<Config> config) {

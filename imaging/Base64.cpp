@@ -1,9 +1,9 @@
 // Standard base64 encoding and strict decoding.
-#include "app/images/Base64.h"
+#include "imaging/Base64.h"
 
 #include <array>
 
-namespace orv::app {
+namespace orv::imaging {
 
 namespace {
 
@@ -96,4 +96,4 @@ std::vector<std::uint8_t> DecodeBase64(std::string_view text) {
     return bytes;
 }
 
-}  // namespace orv::app
+}  // namespace orv::imaging

@@ -1,0 +1,320 @@
+// Book exports: dialog suggestion, request building from the stored book, rendering and the file write.
+#include "app/export/ExportService.h"
+
+#include <ctime>
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+
+#include "app/images/Base64.h"
+#include "export/delta/QuillDeltaJson.h"
+#include "export/delta/QuillDeltaText.h"
+#include "export/delta/Utf8Text.h"
+#include "export/fonts/ExportFontCatalog.h"
+#include "export/io/AtomicFile.h"
+#include "export/request/ExportErrors.h"
+#include "export/request/PageGeometry.h"
+#include "imaging/ImageCodec.h"
+#include "storage/repositories/ChapterRepository.h"
+
+namespace orv::app {
+namespace {
+
+using exporting::ExportChapter;
+using exporting::ExportRequest;
+namespace delta = exporting::delta;
+
+std::optional<delta::QuillDelta> ParseDelta(const std::optional<std::string>& json) {
+    if (!json || json->empty()) return std::nullopt;
+    return delta::QuillDeltaJson::Parse(*json);
+}
+
+std::string LocalStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d_%H%M", &local);
+    return buffer;
+}
+
+const std::vector<std::int32_t>& Required(const json::IntList& list, const char* what) {
+    if (!list) throw std::invalid_argument(std::string("The export options do not list the ") + what + ".");
+    return *list;
+}
+
+}  // namespace
+
+ExportService::ExportService(std::shared_ptr<storage::BookRepository> books,
+                             std::shared_ptr<storage::DraftRepository> drafts,
+                             std::shared_ptr<storage::ChapterRepository> chapters,
+                             std::shared_ptr<storage::SceneRepository> scenes,
+                             std::shared_ptr<storage::BackMatterSectionRepository> backMatter,
+                             std::shared_ptr<storage::TitlePageRepository> titlePages,
+                             std::shared_ptr<ImageService> images, std::shared_ptr<AppSettingsService> settings,
+                             std::shared_ptr<ExportSession> session, std::shared_ptr<ExporterFactory> factory)
+    : books_(std::move(books)),
+      drafts_(std::move(drafts)),
+      chapters_(std::move(chapters)),
+      scenes_(std::move(scenes)),
+      backMatter_(std::move(backMatter)),
+      titlePages_(std::move(titlePages)),
+      images_(std::move(images)),
+      settings_(std::move(settings)),
+      session_(std::move(session)),
+      factory_(std::move(factory)) {}
+
+std::string ExportService::SanitizeFileName(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) {
+        if (c == ' ' || c == '/' || c == '\0') c = '_';
+    }
+    return delta::utf8::IsBlank(out) ? "Export" : out;
+}
+
+std::string ExportService::GetFileExtension(std::int32_t fileType) {
+    switch (fileType) {
+        case 0:
+            return ".pdf";
+        case 1:
+            return ".docx";
+        case 2:
+            return ".epub";
+        default:
+            return ".txt";
+    }
+}
+
+std::string ExportService::GetFilterString(std::int32_t fileType) {
+    return GetFileExtension(fileType).substr(1);
+}
+
+std::string ExportService::CompletePath(const std::string& path, std::int32_t fileType) {
+    const std::string extension = std::filesystem::path(path).extension().string();
+    if (delta::utf8::IsBlank(extension) || extension == ".") return path + GetFileExtension(fileType);
+    return path;
+}
+
+ExportDialogInfo ExportService::GetExportDialogInfo(const wire::ExportOptions& options) const {
+    std::optional<std::string> title;
+    const bool oneScene = options.SelectedSceneIds && options.SelectedSceneIds->size() == 1;
+    const bool fewChapters = !options.SelectedChapterIds || options.SelectedChapterIds->size() < 2;
+    if (oneScene && fewChapters) {
+        if (auto scene = scenes_->GetById(options.SelectedSceneIds->front())) title = scene->Name;
+    } else if (auto book = books_->GetById(options.BookId)) {
+        title = book->Title;
+    }
+    ExportDialogInfo info;
+    info.FileName =
+        SanitizeFileName(title.value_or("Export")) + "_" + LocalStamp() + GetFileExtension(options.FileType);
+    info.Filter = GetFilterString(options.FileType);
+    info.DefaultPath = settings_->GetAppSettings().DefaultExportPath.value_or(std::string());
+    return info;
+}
+
+std::vector<std::uint8_t> ExportService::Export(const wire::ExportOptions& options) const {
+    return session_->RunExclusive([&] {
+        const ExportRequest request = BuildExportRequest(options);
+        return factory_->GetBookExporter(options.ExportFormat, options.FileType).Export(request);
+    });
+}
+
+wire::FunctionResult ExportService::ExportToFile(const wire::ExportOptions& options, const std::string& path) const {
+    const std::vector<std::uint8_t> bytes = Export(options);
+    exporting::io::WriteFileAtomically(CompletePath(path, options.FileType), bytes);
+    return wire::MakeFunctionResult(true, std::string(kExportCompletedMessage));
+}
+
+bool ExportService::ClearMapCache() const {
+    return session_->RunExclusive([&] {
+        session_->MapCache().clear();
+        return true;
+    });
+}
+
+std::optional<std::string> ExportService::ChapterOwnImage(std::int32_t chapterId) const {
+    const auto folder = images_->GetChapterImagesDirectory();
+    if (!folder) return std::nullopt;
+    const auto file = ImageService::FindImageFile(*folder, std::to_string(chapterId));
+    if (!file) return std::nullopt;
+    return ImageService::ReadImageAsDataUri(*file);
+}
+
+std::vector<ExportChapter> ExportService::BuildChapters(const wire::ExportOptions& options,
+                                                        const wire::Draft& draft) const {
+    const auto& chapterIds = Required(options.SelectedChapterIds, "selected chapters");
+    const auto& sceneIds = Required(options.SelectedSceneIds, "selected scenes");
+    const std::set<std::int32_t> chapters(chapterIds.begin(), chapterIds.end());
+    const std::set<std::int32_t> scenes(sceneIds.begin(), sceneIds.end());
+    std::optional<std::string> defaultImage;
+    if (draft.DefaultChapterImagePath && !draft.DefaultChapterImagePath->empty()) {
+        defaultImage = images_->GetDraftDefaultChapterImage(draft.Id);
+    }
+    std::vector<ExportChapter> result;
+    for (const wire::Chapter& chapter : chapters_->GetByDraftId(draft.Id)) {
+        if (!chapters.contains(chapter.Id)) continue;
+        ExportChapter entry;
+        entry.Title = chapter.Title;
+        entry.Subtitle = chapter.Subtitle;
+        const bool ownImage = chapter.HeaderImagePath && !chapter.HeaderImagePath->empty();
+        if (chapter.Type == static_cast<std::int32_t>(storage::ChapterType::PartPage)) {
+            entry.IsActPage = true;
+            entry.Content = ParseDelta(chapter.Content);
+            entry.ImagePlacement = chapter.HeaderImagePlacement.value_or(0);
+            if (ownImage) entry.Image = ChapterOwnImage(chapter.Id);
+            result.push_back(std::move(entry));
+            continue;
+        }
+        for (const wire::Scene& scene : scenes_->GetByChapterId(chapter.Id)) {
+            if (!scenes.contains(scene.Id) || !scene.Content || scene.Content->empty()) continue;
+            entry.Scenes.push_back(ParseDelta(scene.Content).value_or(delta::QuillDelta{}));
+        }
+        if (entry.Scenes.empty()) continue;
+        entry.Image = ownImage ? ChapterOwnImage(chapter.Id) : defaultImage;
+        entry.ImagePlacement = chapter.HeaderImagePlacement.value_or(draft.DefaultChapterImagePlacement);
+        result.push_back(std::move(entry));
+    }
+    return result;
+}
+
+std::vector<exporting::ExportBackMatterSection> ExportService::BuildBackMatter(const wire::ExportOptions& options,
+                                                                               const wire::Draft& draft) const {
+    std::vector<exporting::ExportBackMatterSection> result;
+    if (!options.SelectedBackMatterSectionIds || options.SelectedBackMatterSectionIds->empty()) return result;
+    const std::set<std::int32_t> selected(options.SelectedBackMatterSectionIds->begin(),
+                                          options.SelectedBackMatterSectionIds->end());
+    for (const auto& section : backMatter_->GetByDraftId(draft.Id)) {
+        if (!selected.contains(section.Id) || !section.Content ||
+            !delta::QuillDeltaText::HasContent(*section.Content)) {
+            continue;
+        }
+        result.push_back({section.Name, ParseDelta(section.Content).value_or(delta::QuillDelta{})});
+    }
+    return result;
+}
+
+std::map<std::string, std::string> ExportService::ResolveInlineImages(const ExportRequest& request) const {
+    std::map<std::string, std::string> images;
+    auto walk = [&](const delta::QuillDelta& text) {
+        if (!text.Ops) return;
+        for (const auto& op : *text.Ops) {
+            if (!op.Insert || !op.Insert->Image || images.contains(*op.Insert->Image)) continue;
+            if (auto uri = images_->GetInlineImage(*op.Insert->Image)) images.emplace(*op.Insert->Image, *uri);
+        }
+    };
+    for (const auto& chapter : request.Chapters) {
+        for (const auto& scene : chapter.Scenes) walk(scene);
+    }
+    if (request.BackMatter) {
+        for (const auto& section : *request.BackMatter) walk(section.Content);
+    }
+    return images;
+}
+
+ExportRequest ExportService::BuildExportRequest(const wire::ExportOptions& options) const {
+    const auto book = books_->GetById(options.BookId);
+    if (!book) throw std::invalid_argument("The book to export was not found.");
+    const auto draft = drafts_->GetById(options.DraftId);
+    if (!draft) throw std::invalid_argument("The draft to export was not found.");
+    std::vector<ExportChapter> chapters = BuildChapters(options, *draft);
+
+    const bool manuscript = options.ExportFormat == 0;
+    double fontSize;
+    float lineHeight;
+    if (manuscript) {
+        fontSize = options.FontSize > 0 ? options.FontSize : 12.0;
+        lineHeight = options.LineHeight > 0 ? options.LineHeight : 2.0f;
+    } else {
+        fontSize = exporting::ExportTypography::ResolveFontSize(options.Font, options.PageSize, options.FontSize);
+        lineHeight = exporting::ExportTypography::ResolveLineHeight(options.Font, options.LineHeight);
+    }
+
+    std::optional<std::string> sceneBreakValue = options.SceneBreakValue;
+    if (options.SceneBreakType == 0 && options.SceneBreakValue && !options.SceneBreakValue->empty()) {
+        const auto ornament = images_->ResolveSceneBreakPath(*options.SceneBreakValue);
+        if (!ornament) throw exporting::FileNotFoundError(std::string(kMissingOrnamentMessage));
+        sceneBreakValue = ornament->string();
+    }
+
+    ExportRequest request;
+    request.Title = book->Title;
+    request.FontFamily = exporting::fonts::ExportFontCatalog::GetFamilyName(options.Font);
+    request.FontSize = fontSize;
+    request.LineHeight = lineHeight;
+    request.PageWidth = exporting::MapPageWidth(options.PageSize);
+    request.PageHeight = exporting::MapPageHeight(options.PageSize);
+    request.OutsideMargin = exporting::MapOutsideMargin(options.PageSize);
+    request.IndentParagraphs = options.IndentParagraphs;
+    request.UseDropCap = options.UseDropCap;
+    request.SceneBreakType = options.SceneBreakType;
+    request.SceneBreakValue = sceneBreakValue;
+    request.EvenPageHeader = options.EvenPageHeader;
+    request.OddPageHeader = options.OddPageHeader;
+    request.PageNumbers = options.PageNumbers;
+    request.SuppressHeaderOnFirstPage = options.SuppressHeaderOnFirstPage;
+    request.SuppressPageNumberOnFirstPage = options.SuppressPageNumberOnFirstPage;
+    request.HeaderStyle = options.HeaderStyle;
+    request.ChapterImageSize = options.ChapterImageSize;
+    request.StartChaptersOnRightPage = options.StartChaptersOnRightPage;
+    request.IncludeTableOfContents = options.IncludeTableOfContents;
+    request.Chapters = std::move(chapters);
+    request.InsideMargin = exporting::MapInsideMargin(options.PageSize, options.PrintLayout, request.Chapters, request);
+    request.HeaderDistance = static_cast<float>(request.FontSize / 72.0 + 0.5 + 0.2);
+
+    if (manuscript) {
+        request.AuthorFirstName = options.AuthorFirstName.value_or(std::string());
+        request.AuthorLastName = options.AuthorLastName.value_or(std::string());
+        request.AuthorAddress = options.AuthorAddress.value_or(std::string());
+        request.AuthorPhone = options.AuthorPhone.value_or(std::string());
+        request.AuthorEmail = options.AuthorEmail.value_or(std::string());
+        request.WordCount = exporting::CountWords(request.Chapters);
+        return request;
+    }
+
+    auto pick = [](const std::optional<std::string>& pen, const std::optional<std::string>& legal) {
+        return pen && !pen->empty() ? *pen : legal.value_or(std::string());
+    };
+    request.AuthorFirstName = pick(options.PenFirstName, options.AuthorFirstName);
+    request.AuthorLastName = pick(options.PenLastName, options.AuthorLastName);
+    if (options.IncludeTitlePage) {
+        request.TitlePage = titlePages_->GetByDraftId(draft->Id);
+        if (request.TitlePage && request.TitlePage->ImagePath && !request.TitlePage->ImagePath->empty()) {
+            request.TitlePageImage = images_->GetTitlePageImage(draft->Id);
+        }
+    }
+    if (options.IncludeCopyright) request.Copyright = ParseDelta(draft->Copyright);
+    if (options.IncludeDedication) request.Dedication = ParseDelta(draft->Dedication);
+    if (options.IncludeForeword) request.Foreword = ParseDelta(draft->Foreword);
+    if (options.IncludeIntroduction) request.Introduction = ParseDelta(draft->Introduction);
+    // FIXME: maps and the glossary join with the map export service and the glossary repository; the
+    // self-publishing writers that read them are not built yet either.
+    request.BackMatter = BuildBackMatter(options, *draft);
+    request.InlineImages = ResolveInlineImages(request);
+    if (options.IncludeCoverImage) {
+        const auto cover = images_->GetBookCover(options.BookId);
+        if (cover && !cover->empty()) request.CoverImage = NormalizeCoverImage(*cover);
+    }
+    return request;
+}
+
+std::string NormalizeCoverImage(const std::string& dataUri) {
+    const auto comma = dataUri.find(',');
+    const auto colon = dataUri.find(':');
+    if (comma == std::string::npos || colon == std::string::npos || colon > comma) {
+        throw std::invalid_argument("The cover image is not a valid data URI.");
+    }
+    const std::string head = dataUri.substr(0, comma);
+    const auto semicolon = head.find(';', colon);
+    const std::string mime =
+        head.substr(colon + 1, semicolon == std::string::npos ? std::string::npos : semicolon - colon - 1);
+    if (mime == "image/png" || mime == "image/jpeg" || mime == "image/jpg") return dataUri;
+    try {
+        const auto png =
+            imaging::EncodePng(imaging::DecodeImage(DecodeBase64(std::string_view(dataUri).substr(comma + 1))));
+        return "data:image/png;base64," + EncodeBase64(png);
+    } catch (const std::exception&) {
+        throw std::invalid_argument("The cover image could not be read.");
+    }
+}
+
+}  // namespace orv::app

@@ -1,0 +1,93 @@
+// The one entry to the book exports: the save dialog's suggestion, the request built from storage, the file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/export/ExportSession.h"
+#include "app/export/ExporterFactory.h"
+#include "app/images/ImageService.h"
+#include "app/settings/AppSettingsService.h"
+#include "export/request/ExportRequest.h"
+#include "host/ServiceProvider.h"
+#include "storage/repositories/BackMatterSectionRepository.h"
+#include "storage/repositories/BookRepository.h"
+#include "storage/repositories/ChapterRepository.h"
+#include "storage/repositories/DraftRepository.h"
+#include "storage/repositories/SceneRepository.h"
+#include "storage/repositories/TitlePageRepository.h"
+#include "wire/contracts/ExportOptions.h"
+#include "wire/contracts/FunctionResult.h"
+
+namespace orv::app {
+
+inline constexpr std::string_view kExportCompletedMessage = "Export completed successfully.";
+inline constexpr std::string_view kMissingOrnamentMessage =
+    "The selected scene break image could not be found. Choose a different ornament in the Export dialog.";
+
+// What the save dialog of a book export starts from.
+struct ExportDialogInfo {
+    std::string Filter;
+    std::string DefaultPath;
+    std::string FileName;
+};
+
+class ExportService {
+public:
+    using Inject =
+        host::ServiceList<storage::BookRepository, storage::DraftRepository, storage::ChapterRepository,
+                          storage::SceneRepository, storage::BackMatterSectionRepository, storage::TitlePageRepository,
+                          ImageService, AppSettingsService, ExportSession, ExporterFactory>;
+
+    ExportService(std::shared_ptr<storage::BookRepository> books, std::shared_ptr<storage::DraftRepository> drafts,
+                  std::shared_ptr<storage::ChapterRepository> chapters,
+                  std::shared_ptr<storage::SceneRepository> scenes,
+                  std::shared_ptr<storage::BackMatterSectionRepository> backMatter,
+                  std::shared_ptr<storage::TitlePageRepository> titlePages, std::shared_ptr<ImageService> images,
+                  std::shared_ptr<AppSettingsService> settings, std::shared_ptr<ExportSession> session,
+                  std::shared_ptr<ExporterFactory> factory);
+
+    ExportDialogInfo GetExportDialogInfo(const wire::ExportOptions& options) const;
+    // Builds and renders the whole document before the file is touched; the file is then replaced whole.
+    wire::FunctionResult ExportToFile(const wire::ExportOptions& options, const std::string& path) const;
+    std::vector<std::uint8_t> Export(const wire::ExportOptions& options) const;
+    bool ClearMapCache() const;
+
+    // Inside the export session only.
+    exporting::ExportRequest BuildExportRequest(const wire::ExportOptions& options) const;
+
+    // Spaces and the characters Linux forbids in file names become "_"; a blank result is "Export".
+    static std::string SanitizeFileName(std::string_view name);
+    static std::string GetFileExtension(std::int32_t fileType);
+    static std::string GetFilterString(std::int32_t fileType);
+    // Chosen path with the file type's extension added when it has none.
+    static std::string CompletePath(const std::string& path, std::int32_t fileType);
+
+private:
+    std::vector<exporting::ExportChapter> BuildChapters(const wire::ExportOptions& options,
+                                                        const wire::Draft& draft) const;
+    std::vector<exporting::ExportBackMatterSection> BuildBackMatter(const wire::ExportOptions& options,
+                                                                    const wire::Draft& draft) const;
+    std::map<std::string, std::string> ResolveInlineImages(const exporting::ExportRequest& request) const;
+    std::optional<std::string> ChapterOwnImage(std::int32_t chapterId) const;
+
+    std::shared_ptr<storage::BookRepository> books_;
+    std::shared_ptr<storage::DraftRepository> drafts_;
+    std::shared_ptr<storage::ChapterRepository> chapters_;
+    std::shared_ptr<storage::SceneRepository> scenes_;
+    std::shared_ptr<storage::BackMatterSectionRepository> backMatter_;
+    std::shared_ptr<storage::TitlePageRepository> titlePages_;
+    std::shared_ptr<ImageService> images_;
+    std::shared_ptr<AppSettingsService> settings_;
+    std::shared_ptr<ExportSession> session_;
+    std::shared_ptr<ExporterFactory> factory_;
+};
+
+// Turns a cover of any readable format into PNG unless it is PNG or JPEG already.
+std::string NormalizeCoverImage(const std::string& dataUri);
+
+}  // namespace orv::app

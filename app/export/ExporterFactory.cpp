@@ -1,0 +1,46 @@
+// The table of book exporters by format and file type.
+#include "app/export/ExporterFactory.h"
+
+#include <string>
+
+#include "export/manuscript/ManuscriptExporterDocX.h"
+#include "export/request/ExportErrors.h"
+
+namespace orv::app {
+namespace {
+
+std::string FileTypeName(std::int32_t fileType) {
+    switch (fileType) {
+        case 0:
+            return "Pdf";
+        case 1:
+            return "Docx";
+        case 2:
+            return "Epub";
+        default:
+            return std::to_string(fileType);
+    }
+}
+
+}  // namespace
+
+exporting::IBookExporter& ExporterFactory::GetBookExporter(std::int32_t exportFormat, std::int32_t fileType) {
+    std::lock_guard guard(lock_);
+    if (exportFormat == 0) {
+        if (fileType == 1) {
+            if (!manuscriptDocx_) manuscriptDocx_ = std::make_unique<exporting::manuscript::ManuscriptExporterDocX>();
+            return *manuscriptDocx_;
+        }
+        if (fileType == 0) throw exporting::NotSupportedError("Manuscript export to Pdf is not available yet.");
+        throw exporting::NotSupportedError("Manuscript export does not support file type " + FileTypeName(fileType) +
+                                           ".");
+    }
+    if (fileType >= 0 && fileType <= 2) {
+        throw exporting::NotSupportedError("Self-publish export to " + FileTypeName(fileType) +
+                                           " is not available yet.");
+    }
+    throw exporting::NotSupportedError("Self-publish export does not support file type " + FileTypeName(fileType) +
+                                       ".");
+}
+
+}  // namespace orv::app

@@ -1,0 +1,101 @@
+// Sniffing, header sizes and the conversion of formats a word processor may not show.
+#include "export/layout/PictureData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+#include "imaging/Base64.h"
+#include "imaging/Bitmap.h"
+#include "imaging/ImageCodec.h"
+
+namespace orv::exporting::layout {
+namespace {
+
+struct Header {
+    std::string extension;
+    std::string contentType;
+    std::int32_t width;
+    std::int32_t height;
+};
+
+std::optional<Header> GifHeader(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 10) return std::nullopt;
+    const std::string_view sig(reinterpret_cast<const char*>(bytes.data()), 6);
+    if (sig != "GIF87a" && sig != "GIF89a") return std::nullopt;
+    const std::int32_t width = bytes[6] | (bytes[7] << 8);
+    const std::int32_t height = bytes[8] | (bytes[9] << 8);
+    return Header{"gif", "image/gif", width, height};
+}
+
+void CheckBudget(std::int64_t width, std::int64_t height) {
+    if (width <= 0 || height <= 0 || width > imaging::kMaxSide || height > imaging::kMaxSide ||
+        width * height > imaging::kMaxPixels) {
+        throw std::invalid_argument("The picture's size is out of range");
+    }
+}
+
+}  // namespace
+
+PictureData PictureData::FromBytes(std::span<const std::uint8_t> bytes) {
+    PictureData picture;
+    if (auto gif = GifHeader(bytes)) {
+        CheckBudget(gif->width, gif->height);
+        picture.Bytes.assign(bytes.begin(), bytes.end());
+        picture.Extension = gif->extension;
+        picture.ContentType = gif->contentType;
+        picture.Width = gif->width;
+        picture.Height = gif->height;
+        return picture;
+    }
+    const auto info = imaging::ReadImageInfo(bytes);
+    if (!info) throw std::invalid_argument("The picture is not a readable image");
+    CheckBudget(info->width, info->height);
+    picture.Width = info->width;
+    picture.Height = info->height;
+    switch (info->format) {
+        case imaging::ImageFormat::Png:
+            picture.Bytes.assign(bytes.begin(), bytes.end());
+            picture.Extension = "png";
+            picture.ContentType = "image/png";
+            return picture;
+        case imaging::ImageFormat::Jpeg:
+            picture.Bytes.assign(bytes.begin(), bytes.end());
+            picture.Extension = "jpeg";
+            picture.ContentType = "image/jpeg";
+            return picture;
+        default:
+            break;
+    }
+    try {
+        picture.Bytes = imaging::EncodePng(imaging::DecodeImage(bytes));
+    } catch (const std::exception& e) {
+        throw std::invalid_argument(std::string("The picture cannot be converted: ") + e.what());
+    }
+    picture.Extension = "png";
+    picture.ContentType = "image/png";
+    return picture;
+}
+
+PictureData PictureData::FromDataUri(std::string_view dataUri) {
+    const auto comma = dataUri.find(',');
+    if (comma == std::string_view::npos) throw std::invalid_argument("The picture's data URI has no data");
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = imaging::DecodeBase64(dataUri.substr(comma + 1));
+    } catch (const std::exception&) {
+        throw std::invalid_argument("The picture's data is not valid Base64");
+    }
+    return FromBytes(bytes);
+}
+
+std::int64_t PointsToEmu(double points) noexcept {
+    if (!std::isfinite(points) || points <= 0) return 0;
+    const double emu = std::round(points * 12700.0);
+    constexpr double kMax = static_cast<double>(std::numeric_limits<std::int64_t>::max() / 2);
+    return static_cast<std::int64_t>(std::min(emu, kMax));
+}
+
+}  // namespace orv::exporting::layout

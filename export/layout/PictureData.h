@@ -1,0 +1,31 @@
+// A picture as a document part will carry it: its true format read from the bytes, its size from the header.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv::exporting::layout {
+
+// PNG, JPEG and GIF keep their bytes; WebP, BMP and any other readable format become PNG. The name a data URI or
+// a file gives a picture is never trusted: a JPEG labelled image/png stays a JPEG. Width and height come from the
+// header and must lie within the image store's pixel budget.
+struct PictureData {
+    std::vector<std::uint8_t> Bytes;
+    std::string Extension;    // "png", "jpeg" or "gif"
+    std::string ContentType;  // "image/png", "image/jpeg" or "image/gif"
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+
+    // Throws std::invalid_argument for bytes that are no readable picture or exceed the pixel budget.
+    static PictureData FromBytes(std::span<const std::uint8_t> bytes);
+    // The Base64 data after the first comma; throws std::invalid_argument without a comma or for bad Base64.
+    static PictureData FromDataUri(std::string_view dataUri);
+};
+
+// EMUs (914400 per inch, 12700 per point) in 64 bits: a large picture overflows 32 bits.
+std::int64_t PointsToEmu(double points) noexcept;
+
+}  // namespace orv::exporting::layout

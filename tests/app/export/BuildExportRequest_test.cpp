@@ -1,0 +1,120 @@
+// The export request built from a real world: selection, defaults, names and ornaments.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/export/ExportService.h"
+#include "app/manuscript/DraftServiceTestWorld.h"
+#include "export/request/ExportErrors.h"
+
+namespace {
+
+using orv::app::ExportService;
+using orv::app::testing::DraftServiceTestWorld;
+
+class RequestBuilding : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bookId = world.AddBook("Harbour");
+        draftId = world.AddBareDraft(bookId);
+        chapterA = AddChapter("A", 0, 1);
+        partId = AddChapter("Act", 1, 2);
+        chapterB = AddChapter("B", 0, 3);
+        sceneA = AddScene(chapterA, R"({"ops":[{"insert":"one two three\n"}]})", 1);
+        sceneB = AddScene(chapterB, R"({"ops":[{"insert":"four five\n"}]})", 1);
+        emptyScene = AddScene(chapterB, "", 2);
+        options.BookId = bookId;
+        options.DraftId = draftId;
+        options.FileType = 1;
+        options.SelectedChapterIds = std::vector<std::int32_t>{chapterA, partId, chapterB};
+        options.SelectedSceneIds = std::vector<std::int32_t>{sceneA, sceneB, emptyScene};
+    }
+
+    std::int32_t AddChapter(const std::string& title, std::int32_t type, double position) {
+        orv::wire::Chapter chapter;
+        chapter.Title = title;
+        chapter.DraftId = draftId;
+        chapter.Type = type;
+        chapter.Position = position;
+        chapter.CreatedOn = orv::json::DateTime::UtcNow();
+        return world.Chapters->Insert(chapter).Id;
+    }
+    std::int32_t AddScene(std::int32_t chapter, const std::string& content, double position) {
+        orv::wire::Scene scene;
+        scene.Name = "S";
+        scene.ChapterId = chapter;
+        scene.Position = position;
+        scene.Content = content;
+        scene.CreatedOn = orv::json::DateTime::UtcNow();
+        return world.Scenes->Insert(scene).Id;
+    }
+    ExportService Service() {
+        return ExportService(world.Books, world.Drafts, world.Chapters, world.Scenes, world.BackMatter,
+                             world.TitlePages, world.Images, nullptr, std::make_shared<orv::app::ExportSession>(),
+                             std::make_shared<orv::app::ExporterFactory>());
+    }
+
+    DraftServiceTestWorld world;
+    std::int32_t bookId = 0, draftId = 0, chapterA = 0, partId = 0, chapterB = 0;
+    std::int32_t sceneA = 0, sceneB = 0, emptyScene = 0;
+    orv::wire::ExportOptions options;
+};
+
+TEST_F(RequestBuilding, ManuscriptTakesSelectedScenesAndItsDefaults) {
+    options.SelectedSceneIds = std::vector<std::int32_t>{sceneB, emptyScene};
+    options.AuthorFirstName = "Ann";
+    options.PenFirstName = "Pen";
+    const auto request = Service().BuildExportRequest(options);
+    ASSERT_EQ(request.Chapters.size(), 2u);  // chapter A has no selected scene left
+    EXPECT_TRUE(request.Chapters[0].IsActPage);
+    EXPECT_EQ(request.Chapters[1].Scenes.size(), 1u);  // the empty scene is left out
+    EXPECT_EQ(request.WordCount, 2);
+    EXPECT_DOUBLE_EQ(request.FontSize, 12.0);
+    EXPECT_FLOAT_EQ(request.LineHeight, 2.0f);
+    EXPECT_FLOAT_EQ(request.HeaderDistance, static_cast<float>(12.0 / 72 + 0.7));
+    EXPECT_EQ(request.AuthorFirstName, "Ann");  // no pen name on a manuscript
+    EXPECT_EQ(request.AuthorLastName, "");
+    EXPECT_EQ(request.AuthorEmail, "");
+    EXPECT_EQ(request.FontFamily, "Liberation Serif");
+    EXPECT_FALSE(request.BackMatter);
+}
+
+TEST_F(RequestBuilding, SelfPublishedTakesThePenNamePartByPart) {
+    options.ExportFormat = 1;
+    options.PageSize = 3;
+    options.PenFirstName = "Pen";
+    options.AuthorFirstName = "Ann";
+    options.AuthorLastName = "Lee";
+    options.SelectedChapterIds = std::vector<std::int32_t>{chapterA, chapterB};
+    const auto request = Service().BuildExportRequest(options);
+    EXPECT_EQ(request.AuthorFirstName, "Pen");
+    EXPECT_EQ(request.AuthorLastName, "Lee");
+    EXPECT_EQ(request.Chapters.size(), 2u);  // the part page is not selected
+    EXPECT_DOUBLE_EQ(request.FontSize, 11.5);
+    EXPECT_FLOAT_EQ(request.PageWidth, 6.0f);
+    ASSERT_TRUE(request.BackMatter);
+    EXPECT_TRUE(request.BackMatter->empty());
+}
+
+TEST_F(RequestBuilding, OrnamentsAndMissingRecordsFailClearly) {
+    options.SceneBreakType = 0;
+    options.SceneBreakValue = "";
+    EXPECT_EQ(Service().BuildExportRequest(options).SceneBreakValue, "");
+    options.SceneBreakValue = "/etc/passwd";
+    try {
+        Service().BuildExportRequest(options);
+        ADD_FAILURE() << "no error";
+    } catch (const orv::exporting::FileNotFoundError& e) {
+        EXPECT_EQ(std::string(e.what()), orv::app::kMissingOrnamentMessage);
+    }
+    options.SceneBreakType = 1;
+    options.SelectedChapterIds.reset();
+    EXPECT_THROW(Service().BuildExportRequest(options), std::invalid_argument);
+    options.SelectedChapterIds = std::vector<std::int32_t>{};
+    EXPECT_TRUE(Service().BuildExportRequest(options).Chapters.empty());
+    options.BookId = 999;
+    EXPECT_THROW(Service().BuildExportRequest(options), std::invalid_argument);
+}
+
+}  // namespace

@@ -76,6 +76,39 @@ PreparedPhrase::PreparedPhrase(std::u16string_view phrase) : length_(phrase.size
         upper_.push_back(Upper(CodePointAt(phrase, i, units)));
         i += units;
     }
+    if (!upper_.empty() && upper_.front() < 0x10000) {
+        for (char32_t unit = 0; unit < 0x10000; ++unit) {
+            if (unit >= 0xD800 && unit <= 0xDFFF) continue;
+            if (Upper(unit) == upper_.front()) starts_.push_back(static_cast<char16_t>(unit));
+        }
+    }
+}
+
+std::size_t PreparedPhrase::Find(std::u16string_view text, std::size_t from) const {
+    if (length_ == 0 || text.size() < length_) return text.size();
+    const std::size_t last = text.size() - length_;
+    if (starts_.empty()) {
+        for (std::size_t i = from; i <= last; ++i) {
+            if (MatchesAt(text, i)) return i;
+        }
+        return text.size();
+    }
+    const char16_t* data = text.data();
+    if (starts_.size() <= 4) {
+        // The usual case (a letter and its other case, sometimes one more): a fixed set the loop can keep in
+        // registers, padded with repeats of the first.
+        char16_t set[4];
+        for (std::size_t k = 0; k < 4; ++k) set[k] = starts_[k < starts_.size() ? k : 0];
+        for (std::size_t i = from; i <= last; ++i) {
+            const char16_t unit = data[i];
+            if ((unit == set[0] || unit == set[1] || unit == set[2] || unit == set[3]) && MatchesAt(text, i)) return i;
+        }
+        return text.size();
+    }
+    for (std::size_t i = from; i <= last; ++i) {
+        if (std::find(starts_.begin(), starts_.end(), data[i]) != starts_.end() && MatchesAt(text, i)) return i;
+    }
+    return text.size();
 }
 
 bool PreparedPhrase::MatchesAt(std::u16string_view text, std::size_t at) const {
@@ -119,14 +152,8 @@ void TextMatcher::FindAll(std::u16string_view text, std::u16string_view phrase,
 void TextMatcher::FindAll(std::u16string_view text, const PreparedPhrase& phrase,
                           std::vector<std::int32_t>& positions) {
     if (phrase.Empty()) return;
-    const std::size_t last = text.size() < phrase.Length() ? 0 : text.size() - phrase.Length() + 1;
-    for (std::size_t i = 0; i < last;) {
-        if (phrase.MatchesAt(text, i)) {
-            positions.push_back(static_cast<std::int32_t>(i));
-            i += phrase.Length();
-        } else {
-            ++i;
-        }
+    for (std::size_t at = phrase.Find(text, 0); at < text.size(); at = phrase.Find(text, at + phrase.Length())) {
+        positions.push_back(static_cast<std::int32_t>(at));
     }
 }
 
@@ -135,11 +162,8 @@ std::int32_t TextMatcher::IndexOf(std::u16string_view text, std::u16string_view 
 }
 
 std::int32_t TextMatcher::IndexOf(std::u16string_view text, const PreparedPhrase& phrase) {
-    if (phrase.Empty() || text.size() < phrase.Length()) return -1;
-    for (std::size_t i = 0; i + phrase.Length() <= text.size(); ++i) {
-        if (phrase.MatchesAt(text, i)) return static_cast<std::int32_t>(i);
-    }
-    return -1;
+    const std::size_t at = phrase.Find(text, 0);
+    return at < text.size() ? static_cast<std::int32_t>(at) : -1;
 }
 
 TextSnippet TextMatcher::BuildSnippet(std::u16string_view text, std::int32_t matchOffset, std::int32_t matchLength) {

@@ -29,10 +29,15 @@ public:
     // The occurrence starting exactly at `at`, compared code point by code point after simple upper-case mapping.
     // A text stretch whose length differs from the phrase's never matches, so offsets and lengths always agree.
     bool MatchesAt(std::u16string_view text, std::size_t at) const;
+    // The first occurrence at or after `from`, or the text's length when there is none.
+    std::size_t Find(std::u16string_view text, std::size_t from) const;
 
 private:
     std::vector<char32_t> upper_;
     std::size_t length_ = 0;
+    // Every code unit whose upper case is the phrase's first character (such as s, S and the long s), so a scan
+    // only compares in full where a match can begin. Empty when the phrase starts outside the BMP.
+    std::vector<char16_t> starts_;
 };
 
 class TextMatcher {

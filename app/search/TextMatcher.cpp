@@ -94,6 +94,14 @@ std::size_t PreparedPhrase::Find(std::u16string_view text, std::size_t from) con
         return text.size();
     }
     const char16_t* data = text.data();
+    if (starts_.size() == 2 && (starts_[0] | 0x20) == starts_[1] && starts_[1] >= u'a' && starts_[1] <= u'z') {
+        // An ASCII letter that nothing else upper-cases to: one compare finds both of its cases.
+        const char16_t lower = starts_[1];
+        for (std::size_t i = from; i <= last; ++i) {
+            if ((data[i] | 0x20) == lower && MatchesAt(text, i)) return i;
+        }
+        return text.size();
+    }
     if (starts_.size() <= 4) {
         // The usual case (a letter and its other case, sometimes one more): a fixed set the loop can keep in
         // registers, padded with repeats of the first.

@@ -189,6 +189,12 @@ std::string Statement::GetString(int column) const {
     return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
 }
 
+std::string_view Statement::GetTextView(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    if (!text) return {};
+    return std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+}
+
 std::optional<std::string> Statement::GetOptionalString(int column) const {
     if (IsNull(column)) return std::nullopt;
     return GetString(column);

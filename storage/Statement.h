@@ -65,6 +65,9 @@ public:
     // Booleans are stored as 1 or 0; only 1 reads as true.
     bool GetBool(int column) const;
     std::string GetString(int column) const;
+    // The column's UTF-8 bytes without a copy; valid until the next Step, Reset or read of the same column as
+    // another type. NULL reads as empty.
+    std::string_view GetTextView(int column) const;
     std::optional<std::string> GetOptionalString(int column) const;
     std::optional<std::int32_t> GetOptionalInt32(int column) const;
     std::optional<std::int64_t> GetOptionalInt64(int column) const;

@@ -21,11 +21,13 @@
 #include "app/startup/AppCallbacks.h"
 #include "app/startup/PathHelper.h"
 #include "app/startup/ServiceConstruction.h"
+#include "app/search/SearchService.h"
 #include "app/startup/UserFolders.h"
 #include "app/worlditems/FormItemService.h"
 #include "app/worlditems/GlossaryService.h"
 #include "app/worlditems/NoteService.h"
 #include "app/worlditems/TemplateService.h"
+#include "app/storylines/StorylineService.h"
 #include "app/worlditems/WorldItemService.h"
 #include "host/Brask.h"
 #include "host/WebviewContent.h"
@@ -98,6 +100,15 @@ void Program::RegisterServices(host::BraskBuilder& builder, std::shared_ptr<Conf
     builder.AddSingleton<ExportSession>();
     builder.AddSingleton<ExporterFactory>();
     builder.AddService<ExportService>();
+    // The storyline board: its four stores and its service.
+    builder.AddService<storage::StorylineRepository>();
+    builder.AddService<storage::PlotRepository>();
+    builder.AddService<storage::PlotEventRepository>();
+    builder.AddService<storage::PlotEventConnectionRepository>();
+    builder.AddService<StorylineService>();
+    // The search: a new store with its own read buffer for every search.
+    builder.AddService<storage::SearchRepository>();
+    builder.AddService<SearchService>();
 }
 
 void Program::Configure(host::BraskBuilder& builder, std::shared_ptr<Config> config) {

@@ -1,5 +1,6 @@
 // Makes the sample world archive: orrinvale-sample-world CONTENT_FOLDER OUT_ZIP OUT_BYTES_INC.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -32,8 +33,12 @@
 #include "storage/repositories/FormItemRepository.h"
 #include "storage/repositories/GlossaryRepository.h"
 #include "storage/repositories/NoteRepository.h"
+#include "storage/repositories/PlotEventConnectionRepository.h"
+#include "storage/repositories/PlotEventRepository.h"
+#include "storage/repositories/PlotRepository.h"
 #include "storage/repositories/SceneRepository.h"
 #include "storage/repositories/SharedBackMatterSectionRepository.h"
+#include "storage/repositories/StorylineRepository.h"
 #include "storage/repositories/TitlePageRepository.h"
 #include "storage/schema/TemplateSeeds.h"
 #include "wire/contracts/FieldTemplateText.h"
@@ -379,6 +384,91 @@ void AddWorldItems(const std::shared_ptr<orv::storage::WorldConnectionManager>& 
     work.Commit();
 }
 
+// The storyline board of storylines.txt, in one unit of work: storylines, plots, events placed on the canvas and
+// the connections between events.
+void AddStorylines(const std::shared_ptr<orv::storage::WorldConnectionManager>& manager, const fs::path& file) {
+    if (!fs::is_regular_file(file)) return;
+    const orv::storage::StorylineRepository storylines(manager);
+    const orv::storage::PlotRepository plots(manager);
+    const orv::storage::PlotEventRepository events(manager);
+    const orv::storage::PlotEventConnectionRepository connections(manager);
+    auto work = storylines.BeginWork(orv::storage::WorkKind::Write);
+    const auto now = orv::json::DateTime::UtcNow();
+    std::optional<orv::wire::Storyline> storyline;
+    std::optional<orv::wire::Plot> plot;
+    std::vector<std::int32_t> eventIds;
+    auto flushStoryline = [&] {
+        if (storyline && !storyline->Id) storyline = storylines.Insert(work, *storyline);
+    };
+    auto flushPlot = [&] {
+        flushStoryline();
+        if (plot && !plot->Id) {
+            plot->StorylineId = storyline->Id;
+            plot = plots.Insert(work, *plot);
+        }
+    };
+    std::istringstream lines(ReadText(file));
+    for (std::string line; std::getline(lines, line);) {
+        const auto colon = line.find(':');
+        if (line.empty() || line[0] == '#' || colon == std::string::npos) continue;
+        const std::string key = line.substr(0, colon);
+        std::string value = Trimmed(line.substr(colon + 1));
+        while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+        if (key == "storyline") {
+            flushPlot();
+            storyline.emplace();
+            storyline->Name = value;
+            storyline->Position = storylines.GetMaxPosition(work) + 1;
+            storyline->CreatedOn = now;
+            plot.reset();
+        } else if (key == "description" && storyline) {
+            storyline->Description = value;
+        } else if (key == "plot" && storyline) {
+            flushPlot();
+            flushStoryline();
+            plot.emplace();
+            plot->Name = value;
+            plot->Position = plots.GetMaxPosition(work, storyline->Id) + 1;
+            plot->CreatedOn = now;
+        } else if (key == "archetype" && plot) {
+            plot->Archetype = value;
+        } else if (key == "summary" && plot) {
+            plot->Summary = value;
+        } else if (key == "event" && plot) {
+            flushPlot();
+            // "x, y: text"
+            const auto comma = value.find(',');
+            const auto text = value.find(':');
+            if (comma == std::string::npos || text == std::string::npos) throw std::runtime_error("bad event: " + line);
+            orv::wire::PlotEvent event;
+            event.PlotId = plot->Id;
+            event.PositionX = std::stod(value.substr(0, comma));
+            event.PositionY = std::stod(value.substr(comma + 1, text - comma - 1));
+            event.Description = Trimmed(value.substr(text + 2));
+            event.Position = events.GetMaxPosition(work, plot->Id) + 1;
+            event.CreatedOn = now;
+            eventIds.push_back(events.Insert(work, event).Id);
+        } else if (key == "connection") {
+            // "from -> to: label", numbered from 1 in file order.
+            const auto arrow = value.find("->");
+            const auto text = value.find(':');
+            if (arrow == std::string::npos || text == std::string::npos) throw std::runtime_error("bad link: " + line);
+            const auto from = std::stoul(value.substr(0, arrow));
+            const auto to = std::stoul(value.substr(arrow + 2, text - arrow - 2));
+            if (from < 1 || to < 1 || from > eventIds.size() || to > eventIds.size()) {
+                throw std::runtime_error("no such event: " + line);
+            }
+            orv::wire::PlotEventConnection connection;
+            connection.SourcePlotEventId = eventIds[from - 1];
+            connection.TargetPlotEventId = eventIds[to - 1];
+            connection.Label = Trimmed(value.substr(text + 2));
+            connections.Insert(work, connection);
+        }
+    }
+    flushPlot();
+    work.Commit();
+}
+
 void WriteByteList(const fs::path& archive, const fs::path& output) {
     const std::string bytes = ReadText(archive);
     std::string text;
@@ -418,6 +508,7 @@ int main(int argc, char** argv) {
             AddSharedBackMatter(manager, content);
             AddBook(manager, content / "book");
             AddWorldItems(manager, content / "world", folder);
+            AddStorylines(manager, content / "storylines.txt");
             manager->Close();
         }
         orv::storage::ConnectionPool::Shared().ClearAll();

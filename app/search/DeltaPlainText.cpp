@@ -1,0 +1,138 @@
+// The Delta walk over the pull reader, writing straight into the caller's buffer.
+#include "app/search/DeltaPlainText.h"
+
+#include <algorithm>
+
+#include "json/JsonError.h"
+#include "json/JsonReader.h"
+#include "json/Utf8.h"
+
+namespace orv::app {
+
+namespace {
+
+constexpr char16_t kEmbed = u'\uFFFC';
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 0;
+}
+
+char16_t Hex4(std::string_view raw, std::size_t at) {
+    int value = 0;
+    for (std::size_t i = 0; i < 4 && at + i < raw.size(); ++i) value = value * 16 + HexValue(raw[at + i]);
+    return static_cast<char16_t>(value);
+}
+
+// Writes the string token's text (escapes resolved, the reader having validated them) at out; answers the units
+// written. Never writes more units than raw has bytes. A lone surrogate escape becomes U+FFFD, as the reader's own
+// strings have it.
+std::size_t WriteString(std::string_view raw, char16_t* out) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < raw.size();) {
+        const auto byte = static_cast<unsigned char>(raw[i]);
+        if (byte == '\\' && i + 1 < raw.size()) {
+            const char e = raw[i + 1];
+            i += 2;
+            switch (e) {
+                case 'n': out[n++] = u'\n'; break;
+                case 't': out[n++] = u'\t'; break;
+                case 'r': out[n++] = u'\r'; break;
+                case 'b': out[n++] = u'\b'; break;
+                case 'f': out[n++] = u'\f'; break;
+                case 'u': {
+                    const char16_t unit = Hex4(raw, i);
+                    i += 4;
+                    if (unit >= 0xD800 && unit <= 0xDBFF && i + 6 <= raw.size() && raw[i] == '\\' &&
+                        raw[i + 1] == 'u') {
+                        const char16_t low = Hex4(raw, i + 2);
+                        if (low >= 0xDC00 && low <= 0xDFFF) {
+                            out[n++] = unit;
+                            out[n++] = low;
+                            i += 6;
+                            break;
+                        }
+                    }
+                    out[n++] = (unit >= 0xD800 && unit <= 0xDFFF) ? u'\uFFFD' : unit;
+                    break;
+                }
+                default: out[n++] = static_cast<char16_t>(e); break;  // \" \\ \/
+            }
+        } else if (byte < 0x80) {
+            out[n++] = byte;
+            ++i;
+        } else {
+            const std::uint32_t cp = json::utf8::DecodeOne(raw, i);
+            if (cp < 0x10000) {
+                out[n++] = static_cast<char16_t>(cp);
+            } else {
+                out[n++] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+                out[n++] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            }
+        }
+    }
+    return n;
+}
+
+// A member name compared after unescaping; names that need no unescaping are compared as they stand.
+bool NameIs(const json::JsonReader& reader, std::u16string_view expected) {
+    const std::string_view raw = reader.RawValue();
+    if (!reader.ValueIsEscaped()) {
+        return raw.size() == expected.size() && std::equal(raw.begin(), raw.end(), expected.begin());
+    }
+    std::u16string name(raw.size(), u'\0');
+    name.resize(WriteString(raw, name.data()));
+    return name == expected;
+}
+
+}  // namespace
+
+std::size_t DeltaPlainText::Extract(std::string_view utf8Json, std::u16string& buffer) {
+    if (buffer.size() < utf8Json.size()) buffer.resize(std::max(buffer.size() * 2, utf8Json.size()));
+    char16_t* out = buffer.data();
+    std::size_t length = 0;
+    try {
+        json::JsonReader reader(utf8Json);
+        if (!reader.Read() || reader.Token() != json::TokenType::StartObject) return 0;
+        while (reader.Read() && reader.Token() == json::TokenType::PropertyName) {
+            const bool isOps = NameIs(reader, u"ops");
+            reader.Read();
+            if (!isOps || reader.Token() != json::TokenType::StartArray) {
+                reader.Skip();
+                continue;
+            }
+            while (reader.Read() && reader.Token() != json::TokenType::EndArray) {
+                if (reader.Token() != json::TokenType::StartObject) {
+                    reader.Skip();
+                    continue;
+                }
+                while (reader.Read() && reader.Token() == json::TokenType::PropertyName) {
+                    const bool isInsert = NameIs(reader, u"insert");
+                    reader.Read();
+                    if (isInsert && reader.Token() == json::TokenType::String) {
+                        length += WriteString(reader.RawValue(), out + length);
+                    } else if (isInsert && reader.Token() == json::TokenType::StartObject) {
+                        out[length++] = kEmbed;
+                        reader.Skip();
+                    } else {
+                        reader.Skip();
+                    }
+                }
+            }
+        }
+        return length;
+    } catch (const json::JsonError&) {
+        return 0;
+    }
+}
+
+std::u16string DeltaPlainText::Extract(const std::optional<std::string>& json) {
+    if (!json || json->empty()) return {};
+    std::u16string buffer;
+    buffer.resize(Extract(*json, buffer));
+    return buffer;
+}
+
+}  // namespace orv::app

@@ -1,0 +1,338 @@
+// One search: world items, glossary entries, chapters, scenes, notes and plots, matched with one phrase scanner.
+#include "app/search/SearchService.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "app/search/PhraseScanner.h"
+#include "app/search/TextMatcher.h"
+#include "json/JsonError.h"
+#include "json/JsonReader.h"
+#include "storage/StorageError.h"
+
+namespace orv::app {
+
+namespace {
+
+using wire::SearchResult;
+
+// The world-item kinds with their item type and the label that heads their breadcrumb, in item-type order.
+struct WorldItemKind {
+    std::int32_t ItemType;
+    std::string_view Kind;
+    std::string_view Label;
+};
+constexpr WorldItemKind kWorldItemKinds[] = {
+    {1, "character", "Characters"},
+    {2, "location", "Locations"},
+    {3, "magicSystem", "Magic Systems"},
+    {6, "organization", "Organizations"},
+};
+
+constexpr std::int32_t kRichTextField = 2;
+constexpr std::int32_t kTextListField = 4;
+
+// The requested kinds: the request's known names, or all nine.
+class KindSet {
+public:
+    explicit KindSet(const wire::List<std::string>& kinds) {
+        const bool all = !kinds || kinds->empty();
+        for (std::size_t i = 0; i < SearchService::SearchKinds.size(); ++i) {
+            if (all) {
+                on_[i] = true;
+                continue;
+            }
+            for (const auto& name : *kinds) {
+                if (name && *name == SearchService::SearchKinds[i]) on_[i] = true;
+            }
+        }
+    }
+    bool Has(std::string_view kind) const {
+        for (std::size_t i = 0; i < SearchService::SearchKinds.size(); ++i) {
+            if (SearchService::SearchKinds[i] == kind) return on_[i];
+        }
+        return false;
+    }
+
+private:
+    std::array<bool, SearchService::SearchKinds.size()> on_{};
+};
+
+// A labelled text of a record with a title and fields; the text view stays valid until the next field is made.
+struct LabelledText {
+    std::string_view Label;
+    std::u16string_view Text;
+};
+
+// The state of one search: its scanner, its two hit lists and a scratch buffer for joined text lists.
+class SearchRun {
+public:
+    SearchRun(storage::SearchRepository& store, storage::UnitOfWork& work, const std::optional<std::string>& query,
+              const KindSet& kinds)
+        : store_(store), work_(work), scanner_(query), kinds_(kinds) {}
+
+    bool Blank() const { return scanner_.IsEmpty(); }
+
+    void Run() {
+        SearchWorldItems();
+        if (kinds_.Has("glossaryEntry")) SearchGlossary();
+        if (kinds_.Has("chapter")) SearchChapters();
+        if (kinds_.Has("scene")) SearchScenes();
+        if (kinds_.Has("note")) SearchNotes();
+        if (kinds_.Has("plot")) SearchPlots();
+    }
+
+    wire::SearchResponse TakeResponse() {
+        wire::SearchResponse response;
+        response.Results.emplace();
+        response.Results->reserve(titleHits_.size() + otherHits_.size());
+        for (auto& hit : titleHits_) response.Results->emplace_back(std::move(hit));
+        for (auto& hit : otherHits_) response.Results->emplace_back(std::move(hit));
+        response.TotalCount = static_cast<std::int32_t>(response.Results->size());
+        return response;
+    }
+
+private:
+    static SearchResult Base(std::string_view kind, std::int32_t id, const std::string& title,
+                             std::vector<std::optional<std::string>> breadcrumb) {
+        SearchResult result;
+        result.Kind = std::string(kind);
+        result.Id = id;
+        result.Title = title;
+        result.Breadcrumb = std::move(breadcrumb);
+        return result;
+    }
+
+    bool TitleMatches(std::string_view title) { return scanner_.Contains(scanner_.ConvertText(title)); }
+
+    void SetSnippet(SearchResult& result, std::u16string_view text, std::int32_t at) {
+        const auto snippet =
+            TextMatcher::BuildSnippet(text, at, static_cast<std::int32_t>(scanner_.Phrase().size()));
+        result.Snippet = ToUtf8(snippet.Text);
+        result.SnippetMatchStart = snippet.MatchStart;
+        result.SnippetMatchLength = snippet.MatchLength;
+    }
+
+    void AddTitleHit(const SearchResult& base) {
+        SearchResult hit = base;
+        hit.IsTitleMatch = true;
+        hit.MatchCount = 1;
+        titleHits_.push_back(std::move(hit));
+    }
+
+    // One hit per occurrence in a rich-text content, in text order.
+    void AddContentHits(const SearchResult& base, std::span<const char> content) {
+        const std::u16string_view text = scanner_.ExtractDeltaText(std::string_view(content.data(), content.size()));
+        for (const std::int32_t at : scanner_.FindAll(text)) {
+            SearchResult hit = base;
+            hit.IsTitleMatch = false;
+            hit.MatchCount = 1;
+            hit.Position = at;
+            SetSnippet(hit, text, at);
+            otherHits_.push_back(std::move(hit));
+        }
+    }
+
+    // At most one result for a record with a title and labelled fields. `nextField` fills the next field and answers
+    // false when there is none.
+    template <class NextField>
+    void SearchFields(SearchResult base, bool titleMatch, NextField nextField) {
+        std::int32_t count = titleMatch ? 1 : 0;
+        bool fieldMatched = false;
+        LabelledText field;
+        while (nextField(field)) {
+            if (field.Text.empty()) continue;
+            const auto& positions = scanner_.FindAll(field.Text);
+            if (positions.empty()) continue;
+            count += static_cast<std::int32_t>(positions.size());
+            if (!fieldMatched) {
+                fieldMatched = true;
+                base.FieldLabel = std::string(field.Label);
+                SetSnippet(base, field.Text, positions.front());
+            }
+        }
+        if (!titleMatch && !fieldMatched) return;
+        base.IsTitleMatch = titleMatch;
+        base.MatchCount = count;
+        (titleMatch ? titleHits_ : otherHits_).push_back(std::move(base));
+    }
+
+    // A text list's strings joined by line feeds; a value that is not a JSON array of strings counts as empty.
+    std::u16string_view JoinTextList(const std::string& value) {
+        joined_.clear();
+        try {
+            json::JsonReader reader(value);
+            if (!reader.Read() || reader.Token() != json::TokenType::StartArray) return {};
+            bool first = true;
+            while (reader.Read() && reader.Token() != json::TokenType::EndArray) {
+                if (reader.Token() != json::TokenType::String) {
+                    reader.Skip();
+                    continue;
+                }
+                if (!first) joined_.push_back(u'\n');
+                first = false;
+                AppendUtf16(joined_, reader.GetString());
+            }
+        } catch (const json::JsonError&) {
+            joined_.clear();
+        }
+        return joined_;
+    }
+
+    std::u16string_view FieldText(const storage::SearchFieldRow& field) {
+        if (field.FieldType == kRichTextField) return scanner_.ExtractDeltaText(field.Value);
+        if (field.FieldType == kTextListField) return JoinTextList(field.Value);
+        return scanner_.ConvertText(field.Value);
+    }
+
+    void SearchWorldItems() {
+        std::vector<std::int32_t> types;
+        for (const auto& kind : kWorldItemKinds) {
+            if (kinds_.Has(kind.Kind)) types.push_back(kind.ItemType);
+        }
+        if (types.empty()) return;
+        const auto items = store_.GetWorldItems(work_, types);
+        const auto fields = store_.GetTextFields(work_, types);
+        const std::vector<storage::SearchFieldRow> none;
+        for (const auto& item : items) {
+            const auto* kind = std::find_if(std::begin(kWorldItemKinds), std::end(kWorldItemKinds),
+                                            [&](const WorldItemKind& k) { return k.ItemType == item.ItemType; });
+            const auto found = fields.find(item.ItemId);
+            const auto& own = found == fields.end() ? none : found->second;
+            std::size_t next = 0;
+            SearchFields(Base(kind->Kind, item.ItemId, item.Name, {std::string(kind->Label), item.Name}),
+                         TitleMatches(item.Name), [&](LabelledText& field) {
+                             if (next >= own.size()) return false;
+                             field = {own[next].Label, FieldText(own[next])};
+                             ++next;
+                             return true;
+                         });
+        }
+    }
+
+    // The optional texts of a record under fixed labels, then any number of texts under one label.
+    struct FixedField {
+        std::string_view Label;
+        const std::optional<std::string>* Value;
+    };
+
+    template <std::size_t N>
+    auto FixedFields(const std::array<FixedField, N>& fixed, const std::vector<std::string>* repeated = nullptr,
+                     std::string_view repeatedLabel = {}) {
+        return [this, fixed, repeated, repeatedLabel, next = std::size_t{0}](LabelledText& field) mutable {
+            while (next < N) {
+                const FixedField& f = fixed[next++];
+                if (f.Value->has_value() && !(*f.Value)->empty()) {
+                    field = {f.Label, scanner_.ConvertText(**f.Value)};
+                    return true;
+                }
+            }
+            if (repeated && next - N < repeated->size()) {
+                field = {repeatedLabel, scanner_.ConvertText((*repeated)[next - N])};
+                ++next;
+                return true;
+            }
+            return false;
+        };
+    }
+
+    void SearchGlossary() {
+        for (const auto& entry : store_.GetGlossaryEntries(work_)) {
+            const std::array<FixedField, 3> fixed = {FixedField{"Definition", &entry.Definition},
+                                                     FixedField{"Etymology", &entry.Etymology},
+                                                     FixedField{"Usage example", &entry.UsageExample}};
+            SearchFields(Base("glossaryEntry", entry.EntryId, entry.Word, {std::string("Glossary"), entry.Word}),
+                         TitleMatches(entry.Word), FixedFields(fixed));
+        }
+    }
+
+    void SearchPlots() {
+        for (const auto& plot : store_.GetPlots(work_)) {
+            const std::array<FixedField, 2> fixed = {FixedField{"Archetype", &plot.Archetype},
+                                                     FixedField{"Summary", &plot.Summary}};
+            auto base = Base("plot", plot.PlotId, plot.PlotName, {plot.StorylineName, plot.PlotName});
+            base.StorylineId = plot.StorylineId;
+            SearchFields(std::move(base), TitleMatches(plot.PlotName), FixedFields(fixed, &plot.EventTexts, "Event"));
+        }
+    }
+
+    void SearchChapters() {
+        store_.ReadChapters(work_, [this](const storage::SearchChapterRow& row, std::span<const char> content) {
+            auto base = Base("chapter", row.ChapterId, row.ChapterTitle, {row.BookTitle, row.ChapterTitle});
+            base.BookId = row.BookId;
+            if (TitleMatches(row.ChapterTitle) || (row.ChapterSubtitle && TitleMatches(*row.ChapterSubtitle))) {
+                AddTitleHit(base);
+            }
+            AddContentHits(base, content);
+        });
+    }
+
+    void SearchScenes() {
+        store_.ReadScenes(work_, [this](const storage::SearchSceneRow& row, std::span<const char> content) {
+            auto base =
+                Base("scene", row.SceneId, row.SceneName, {row.BookTitle, row.ChapterTitle, row.SceneName});
+            base.BookId = row.BookId;
+            if (TitleMatches(row.SceneName)) AddTitleHit(base);
+            AddContentHits(base, content);
+        });
+    }
+
+    void SearchNotes() {
+        struct NoteLink {
+            std::string Name;
+            std::optional<std::int32_t> Parent;
+        };
+        std::unordered_map<std::int32_t, NoteLink> notes;
+        for (auto& note : store_.GetNotes(work_)) notes.emplace(note.NoteId, NoteLink{note.NoteName, note.ParentNoteId});
+        store_.ReadNotes(work_, [&](const storage::SearchNoteRow& row, std::span<const char> content) {
+            // The note's ancestors from the top down, stopping when an id comes round again.
+            std::vector<std::optional<std::string>> trail{row.NoteName};
+            std::unordered_set<std::int32_t> seen{row.NoteId};
+            for (auto parent = row.ParentNoteId; parent;) {
+                const auto found = notes.find(*parent);
+                if (found == notes.end() || !seen.insert(*parent).second) break;
+                trail.push_back(found->second.Name);
+                parent = found->second.Parent;
+            }
+            trail.push_back(std::string("Notes"));
+            std::reverse(trail.begin(), trail.end());
+            auto base = Base("note", row.NoteId, row.NoteName, std::move(trail));
+            if (TitleMatches(row.NoteName)) AddTitleHit(base);
+            AddContentHits(base, content);
+        });
+    }
+
+    storage::SearchRepository& store_;
+    storage::UnitOfWork& work_;
+    PhraseScanner scanner_;
+    const KindSet& kinds_;
+    std::vector<SearchResult> titleHits_;
+    std::vector<SearchResult> otherHits_;
+    std::u16string joined_;
+};
+
+}  // namespace
+
+SearchService::SearchService(std::shared_ptr<storage::SearchRepository> store) : store_(std::move(store)) {
+    if (!store_) throw storage::InvalidOperationError("SearchService needs the search store");
+}
+
+wire::SearchResponse SearchService::Search(const std::optional<wire::SearchRequest>& request) const {
+    wire::SearchResponse empty;
+    empty.Results.emplace();
+    empty.TotalCount = 0;
+    if (!request) return empty;
+    // The phrase is looked at before the database, so a blank query reads nothing.
+    if (TextMatcher::NormalizePhrase(request->Query).empty()) return empty;
+    const KindSet kinds(request->Kinds);
+    auto work = store_->BeginWork(storage::WorkKind::Read);
+    SearchRun run(*store_, work, request->Query, kinds);
+    run.Run();
+    work.Commit();
+    return run.TakeResponse();
+}
+
+}  // namespace orv::app

@@ -1,0 +1,34 @@
+// The search across a world: every source in a fixed order, title hits before all other hits.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "host/ServiceProvider.h"
+#include "storage/repositories/SearchRepository.h"
+#include "wire/contracts/SearchRequest.h"
+#include "wire/contracts/SearchResponse.h"
+
+namespace orv::app {
+
+class SearchService {
+public:
+    using Inject = host::ServiceList<storage::SearchRepository>;
+
+    // The default set of kinds, in this order, when a request names none.
+    static constexpr std::array<std::string_view, 9> SearchKinds = {
+        "scene", "chapter", "note", "character", "location", "organization", "magicSystem", "glossaryEntry", "plot"};
+
+    explicit SearchService(std::shared_ptr<storage::SearchRepository> store);
+
+    // Never refuses a request: a blank query answers an empty response without reading the database. A store
+    // failure (no world open) is an error. One search at a time per service: the store's buffer is its own.
+    wire::SearchResponse Search(const std::optional<wire::SearchRequest>& request) const;
+
+private:
+    std::shared_ptr<storage::SearchRepository> store_;
+};
+
+}  // namespace orv::app

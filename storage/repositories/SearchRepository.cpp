@@ -1,0 +1,180 @@
+// The search's reads: one statement per source, contents handed over row by row.
+#include "storage/repositories/SearchRepository.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "storage/StorageError.h"
+
+namespace orv::storage {
+
+namespace {
+
+// Field types whose value is text worth searching: text input, text area, rich text, dropdown, text list.
+constexpr std::int32_t kTextFieldTypes[] = {0, 1, 2, 3, 4};
+
+// The kinds as decimal numbers for an IN list; they are integers from the service's own table, never request text.
+std::string InList(const std::vector<std::int32_t>& itemTypes) {
+    std::string list;
+    for (const std::int32_t type : itemTypes) {
+        if (!list.empty()) list += ", ";
+        list += std::to_string(type);
+    }
+    return list;
+}
+
+void AssignOptional(std::optional<std::string>& target, const Statement& row, int column) {
+    if (row.IsNull(column)) {
+        target.reset();
+    } else {
+        target = row.GetTextView(column);
+    }
+}
+
+}  // namespace
+
+SearchRepository::SearchRepository(std::shared_ptr<WorldConnectionManager> worlds)
+    : worlds_(std::move(worlds)), buffer_(kInitialBufferSize) {
+    if (!worlds_) throw InvalidOperationError("SearchRepository needs the project connection manager");
+}
+
+UnitOfWork SearchRepository::BeginWork(WorkKind kind) const {
+    return worlds_->BeginWork(kind);
+}
+
+std::span<const char> SearchRepository::ReadContent(const Statement& row, int column) {
+    const std::string_view bytes = row.GetTextView(column);
+    if (bytes.size() > buffer_.size()) buffer_.resize(std::max(buffer_.size() * 2, bytes.size()));
+    if (!bytes.empty()) std::memcpy(buffer_.data(), bytes.data(), bytes.size());
+    return std::span<const char>(buffer_.data(), bytes.size());
+}
+
+void SearchRepository::ReadScenes(UnitOfWork& work, const SearchContentHandler<SearchSceneRow>& handler) {
+    auto select = work.GetConnection().Prepare(
+        "SELECT s.id, s.name, c.title, b.id, b.title, s.content FROM scene s "
+        "JOIN chapter c ON c.id = s.chapter_id "
+        "JOIN book b ON b.current_draft_id = c.draft_id "
+        "ORDER BY b.title COLLATE NOCASE, b.id, c.position, s.position;");
+    SearchSceneRow row;
+    while (select.Step()) {
+        row.SceneId = select.GetInt32(0);
+        row.SceneName = select.GetTextView(1);
+        row.ChapterTitle = select.GetTextView(2);
+        row.BookId = select.GetInt32(3);
+        row.BookTitle = select.GetTextView(4);
+        handler(row, ReadContent(select, 5));
+    }
+}
+
+void SearchRepository::ReadChapters(UnitOfWork& work, const SearchContentHandler<SearchChapterRow>& handler) {
+    auto select = work.GetConnection().Prepare(
+        "SELECT c.id, c.title, c.subtitle, b.id, b.title, c.content FROM chapter c "
+        "JOIN book b ON b.current_draft_id = c.draft_id "
+        "ORDER BY b.title COLLATE NOCASE, b.id, c.position;");
+    SearchChapterRow row;
+    while (select.Step()) {
+        row.ChapterId = select.GetInt32(0);
+        row.ChapterTitle = select.GetTextView(1);
+        AssignOptional(row.ChapterSubtitle, select, 2);
+        row.BookId = select.GetInt32(3);
+        row.BookTitle = select.GetTextView(4);
+        handler(row, ReadContent(select, 5));
+    }
+}
+
+std::vector<SearchNoteRow> SearchRepository::GetNotes(UnitOfWork& work) const {
+    auto select = work.GetConnection().Prepare("SELECT id, name, parent_item_id FROM world_item WHERE type_id = 4;");
+    std::vector<SearchNoteRow> notes;
+    while (select.Step()) {
+        notes.push_back({select.GetInt32(0), select.GetString(1), select.GetOptionalInt32(2)});
+    }
+    return notes;
+}
+
+void SearchRepository::ReadNotes(UnitOfWork& work, const SearchContentHandler<SearchNoteRow>& handler) {
+    auto select = work.GetConnection().Prepare(
+        "SELECT w.id, w.name, w.parent_item_id, n.content FROM world_item w JOIN note n ON n.id = w.id "
+        "ORDER BY w.name, w.id;");
+    SearchNoteRow row;
+    while (select.Step()) {
+        row.NoteId = select.GetInt32(0);
+        row.NoteName = select.GetTextView(1);
+        row.ParentNoteId = select.GetOptionalInt32(2);
+        handler(row, ReadContent(select, 3));
+    }
+}
+
+std::vector<SearchWorldItemRow> SearchRepository::GetWorldItems(UnitOfWork& work,
+                                                                const std::vector<std::int32_t>& itemTypes) const {
+    if (itemTypes.empty()) return {};
+    auto select = work.GetConnection().Prepare("SELECT id, type_id, name FROM world_item WHERE type_id IN (" +
+                                               InList(itemTypes) + ") ORDER BY type_id, name, id;");
+    std::vector<SearchWorldItemRow> items;
+    while (select.Step()) items.push_back({select.GetInt32(0), select.GetInt32(1), select.GetString(2)});
+    return items;
+}
+
+std::unordered_map<std::int32_t, std::vector<SearchFieldRow>> SearchRepository::GetTextFields(
+    UnitOfWork& work, const std::vector<std::int32_t>& itemTypes) const {
+    std::unordered_map<std::int32_t, std::vector<SearchFieldRow>> fields;
+    if (itemTypes.empty()) return fields;
+    auto select = work.GetConnection().Prepare(
+        "SELECT f.owner_item_id, f.label, f.type_id, f.value FROM field f "
+        "JOIN world_item w ON w.id = f.owner_item_id "
+        "WHERE w.type_id IN (" +
+        InList(itemTypes) +
+        ") AND f.type_id IN (@t0, @t1, @t2, @t3, @t4) AND f.value IS NOT NULL AND f.value <> '' "
+        "ORDER BY f.owner_item_id, f.position;");
+    for (std::size_t i = 0; i < std::size(kTextFieldTypes); ++i) {
+        select.Bind("@t" + std::to_string(i), kTextFieldTypes[i]);
+    }
+    while (select.Step()) {
+        fields[select.GetInt32(0)].push_back({select.GetString(1), select.GetInt32(2), select.GetString(3)});
+    }
+    return fields;
+}
+
+std::vector<SearchGlossaryRow> SearchRepository::GetGlossaryEntries(UnitOfWork& work) const {
+    auto select = work.GetConnection().Prepare(
+        "SELECT w.id, w.name, g.definition, g.etymology, g.usage_example FROM world_item w "
+        "JOIN glossary_entry g ON g.id = w.id ORDER BY w.name;");
+    std::vector<SearchGlossaryRow> entries;
+    while (select.Step()) {
+        entries.push_back({select.GetInt32(0), select.GetString(1), select.GetOptionalString(2),
+                           select.GetOptionalString(3), select.GetOptionalString(4)});
+    }
+    return entries;
+}
+
+std::vector<SearchPlotRow> SearchRepository::GetPlots(UnitOfWork& work) const {
+    std::vector<SearchPlotRow> plots;
+    std::unordered_map<std::int32_t, std::size_t> byId;
+    {
+        auto select = work.GetConnection().Prepare(
+            "SELECT p.id, p.name, p.archetype, p.summary, s.id, s.name FROM plot p "
+            "JOIN storyline s ON s.id = p.storyline_id ORDER BY s.position, p.position;");
+        while (select.Step()) {
+            SearchPlotRow row;
+            row.PlotId = select.GetInt32(0);
+            row.PlotName = select.GetString(1);
+            row.Archetype = select.GetOptionalString(2);
+            row.Summary = select.GetOptionalString(3);
+            row.StorylineId = select.GetInt32(4);
+            row.StorylineName = select.GetString(5);
+            byId.emplace(row.PlotId, plots.size());
+            plots.push_back(std::move(row));
+        }
+    }
+    auto events = work.GetConnection().Prepare(
+        "SELECT plot_id, description FROM plot_event WHERE description IS NOT NULL AND description <> '' "
+        "ORDER BY plot_id, position;");
+    while (events.Step()) {
+        const auto found = byId.find(events.GetInt32(0));
+        if (found != byId.end()) plots[found->second].EventTexts.push_back(events.GetString(1));
+    }
+    return plots;
+}
+
+}  // namespace orv::storage

@@ -42,6 +42,12 @@ NOLT_INCBIN(archaic, "archaic.txt")
 #ifdef NOLT_EMBED_MISSPELLINGS
 NOLT_INCBIN(misspellings, "misspellings.txt")
 #endif
+#ifdef NOLT_EMBED_CLOSED
+NOLT_INCBIN(closed, "closed.txt")
+#endif
+#ifdef NOLT_EMBED_GRAMMAR
+NOLT_INCBIN(grammar, "grammar.txt")
+#endif
 
 namespace nolt {
 namespace {
@@ -66,6 +72,12 @@ const Resource kResources[] = {
 #endif
 #ifdef NOLT_EMBED_MISSPELLINGS
     {"Nolt.Data.Lists.misspellings.txt", NOLT_ENTRY(misspellings)},
+#endif
+#ifdef NOLT_EMBED_CLOSED
+    {"Nolt.Data.Lists.closed.txt", NOLT_ENTRY(closed)},
+#endif
+#ifdef NOLT_EMBED_GRAMMAR
+    {"Nolt.Data.Lists.grammar.txt", NOLT_ENTRY(grammar)},
 #endif
     {"", nullptr, nullptr},
 };

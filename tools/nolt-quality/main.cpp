@@ -1,5 +1,6 @@
-// Quality report of the spell checker: recall and suggestion accuracy on a public list of real misspellings, and
-// false flags per thousand words of published fiction; with --check it compares the figures to a stored baseline.
+// Quality report of the checker: spelling recall and suggestion accuracy on a public list of real misspellings, false
+// flags per thousand words of published fiction; with --check it compares the spelling figures to a stored baseline,
+// with --grammar it reports the grammar rules' findings per rule on the held-out fiction.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -34,6 +35,13 @@ struct Figures {
     size_t pairs = 0, flagged = 0, top1 = 0, top5 = 0;
     size_t words = 0, flags = 0, nameFlags = 0;
     std::map<std::string, size_t> flaggedWords;
+    // Grammar findings on the fiction, by rule id, with one example of each.
+    size_t grammarFlags = 0;
+    std::map<std::string, size_t> grammarByRule;
+    std::map<std::string, std::string> grammarExample;
+    // Each grammar finding with its paragraph, for review; filled only when asked for.
+    bool showGrammar = false;
+    std::vector<std::string> grammarShown;
     double Recall() const { return pairs ? static_cast<double>(flagged) / pairs : 0; }
     double Top1() const { return pairs ? static_cast<double>(top1) / pairs : 0; }
     double Top5() const { return pairs ? static_cast<double>(top5) / pairs : 0; }
@@ -138,16 +146,36 @@ void ScorePairs(const nolt::Checker& checker, const std::vector<Pair>& pairs, Fi
     }
 }
 
-void ScoreFiction(const nolt::Checker& checker, const fs::path& dir, Figures& figures) {
+// The fiction files the word data never trains on: the even-numbered files of each fiction section.
+bool IsHeldOut(const fs::path& path) {
+    const std::string name = path.filename().string();
+    return (name.back() - '0') % 2 == 0;
+}
+
+void ScoreFiction(const nolt::Checker& checker, const fs::path& dir, Figures& figures, bool heldOutOnly) {
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(dir)) {
-        if (nolt::quality::IsFictionFile(entry.path())) files.push_back(entry.path());
+        if (!nolt::quality::IsFictionFile(entry.path())) continue;
+        if (heldOutOnly && !IsHeldOut(entry.path())) continue;
+        files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
         const auto paragraphs = nolt::quality::BrownParagraphs(ReadFile(file), figures.words);
-        for (const auto& result : checker.CheckDocument(paragraphs)) {
+        const auto results = checker.CheckDocument(paragraphs);
+        for (const auto& result : results) {
             for (const nolt::Issue& issue : result->Issues) {
+                if (issue.Kind == nolt::IssueKind::Grammar) {
+                    ++figures.grammarFlags;
+                    if (++figures.grammarByRule[issue.Rule->Id] == 1) {
+                        figures.grammarExample[issue.Rule->Id] = ToUtf8(issue.Message);
+                    }
+                    if (figures.showGrammar) {
+                        figures.grammarShown.push_back(file.filename().string() + " " + issue.ToString() + "\n    " +
+                                                       ToUtf8(paragraphs[&result - results.data()]));
+                    }
+                    continue;
+                }
                 ++figures.flags;
                 if (issue.Kind == nolt::IssueKind::UnknownName) ++figures.nameFlags;
                 ++figures.flaggedWords[ToUtf8(issue.Text)];
@@ -176,11 +204,17 @@ int main(int argc, char** argv) {
     fs::path brown;
     fs::path baseline;
     bool check = false;
+    bool grammar = false;
+    bool show = false;
     int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 3);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--check") {
             check = true;
+        } else if (arg == "--grammar") {
+            grammar = true;
+        } else if (arg == "--show") {
+            show = true;
         } else if (i + 1 < argc && arg == "--codespell") {
             dictionary = argv[++i];
         } else if (i + 1 < argc && arg == "--brown") {
@@ -191,9 +225,33 @@ int main(int argc, char** argv) {
             threads = std::max(1, std::atoi(argv[++i]));
         } else {
             std::cerr << "usage: nolt-quality --brown DIR [--codespell FILE] [--baseline FILE --check] "
-                         "[--threads N]\n";
+                         "[--threads N]\n"
+                         "       nolt-quality --grammar [--show] --brown DIR\n";
             return 2;
         }
+    }
+    if (grammar) {
+        if (brown.empty() || !fs::exists(brown)) {
+            std::cerr << "nolt-quality: the Brown corpus is not installed; nothing measured\n";
+            return kSkipped;
+        }
+        try {
+            const nolt::Checker checker(nolt::Lexicon::LoadEmbedded(), nolt::BuiltInLists::LoadEmbedded());
+            Figures f;
+            f.showGrammar = show;
+            ScoreFiction(checker, brown, f, true);
+            std::printf("Held-out Brown fiction: %zu words, %zu grammar findings, %.3f per 1,000 words\n", f.words,
+                        f.grammarFlags, f.words ? 1000.0 * f.grammarFlags / f.words : 0.0);
+            for (const auto& [rule, count] : f.grammarByRule) {
+                std::printf("  %-32s %5zu  %.3f per 1,000  e.g. %s\n", rule.c_str(), count,
+                            1000.0 * count / f.words, f.grammarExample[rule].c_str());
+            }
+            for (const std::string& line : f.grammarShown) std::printf("%s\n", line.c_str());
+        } catch (const std::exception& e) {
+            std::cerr << "nolt-quality: " << e.what() << "\n";
+            return 1;
+        }
+        return 0;
     }
     if (!fs::exists(dictionary) || brown.empty() || !fs::exists(brown)) {
         std::cerr << "nolt-quality: the codespell dictionary or the Brown corpus is not installed; nothing measured\n";
@@ -205,7 +263,7 @@ int main(int argc, char** argv) {
         Figures f;
         const auto pairs = ReadPairs(dictionary, *lexicon);
         ScorePairs(checker, pairs, f, threads);
-        ScoreFiction(checker, brown, f);
+        ScoreFiction(checker, brown, f, false);
 
         std::printf("Misspelling pairs (codespell, typo not a word): %zu\n", f.pairs);
         std::printf("  recall: %.2f%%  top-1: %.2f%%  top-5: %.2f%%\n", 100 * f.Recall(), 100 * f.Top1(),

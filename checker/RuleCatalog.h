@@ -14,7 +14,9 @@ struct RuleCatalog {
 
     // In catalogue order; the index equals the spelling kind.
     static const std::array<const RuleInfo*, kSpellingRuleCount>& All();
-    static const RuleInfo& For(SpellingKind kind) { return *All()[static_cast<size_t>(kind)]; }
+    static const RuleInfo& For(SpellingKind kind) {
+        return *All()[static_cast<size_t>(kind)];
+    }
 };
 
 }  // namespace nolt

@@ -2,7 +2,8 @@
 #pragma once
 
 // A row's example lists are brace lists; this keeps their commas inside one macro argument.
-#define NOLT_EXAMPLES(...) {__VA_ARGS__}
+#define NOLT_EXAMPLES(...) \
+    { __VA_ARGS__ }
 
 // V(Kind, id, default enabled, name, description, flagged examples, accepted examples), in catalogue order. The order
 // is the order of the checker's rule list and of the spelling kinds, which issues reuse as their first kinds.

@@ -41,12 +41,12 @@ struct RuleText {
 template <typename Rule>
 struct RuleRow;
 
-#define NOLT_GRAMMAR_RULE_ROW(rule, id, enabled)         \
-    class rule;                                          \
-    template <>                                          \
-    struct RuleRow<rule> {                               \
-        static constexpr const char* Id = id;            \
-        static constexpr bool DefaultEnabled = enabled;  \
+#define NOLT_GRAMMAR_RULE_ROW(rule, id, enabled)        \
+    class rule;                                         \
+    template <>                                         \
+    struct RuleRow<rule> {                              \
+        static constexpr const char* Id = id;           \
+        static constexpr bool DefaultEnabled = enabled; \
     };
 NOLT_GRAMMAR_RULES(NOLT_GRAMMAR_RULE_ROW)
 #undef NOLT_GRAMMAR_RULE_ROW

@@ -49,8 +49,8 @@ bool Paragraph::OnlySpacesBetween(int32_t a, int32_t b) const {
 }
 
 int Paragraph::TokenAtOrAfter(int32_t offset) const {
-    const auto it = std::lower_bound(Tokens.begin(), Tokens.end(), offset,
-                                     [](const Token& t, int32_t at) { return t.Start < at; });
+    const auto it =
+        std::lower_bound(Tokens.begin(), Tokens.end(), offset, [](const Token& t, int32_t at) { return t.Start < at; });
     return static_cast<int>(it - Tokens.begin());
 }
 

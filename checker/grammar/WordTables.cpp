@@ -32,7 +32,8 @@ WordTablesPtr WordTables::Parse(std::string_view text) {
         text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
         if (line.empty() || line.front() == '#') continue;
         const size_t colon = line.find(':');
-        const std::string_view name = colon == std::string_view::npos ? std::string_view() : Trim(line.substr(0, colon));
+        const std::string_view name =
+            colon == std::string_view::npos ? std::string_view() : Trim(line.substr(0, colon));
         if (name.empty()) {
             throw InvalidDataError("Line " + std::to_string(lineNumber) + " of the grammar word tables has no name.");
         }

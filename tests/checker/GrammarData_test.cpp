@@ -31,8 +31,9 @@ TEST(FunctionWords, BuiltInListHoldsEveryClosedClassWord) {
 }
 
 TEST(FunctionWords, ParsesCommentsBareWordsAndLaterLinesAndRefusesUnknownTraits) {
-    const auto words = FunctionWords::Parse("\xEF\xBB\xBF# a comment\n   # indented comment\n\nalone\nup prep\n"
-                                            "up  adv   neg \n");
+    const auto words = FunctionWords::Parse(
+        "\xEF\xBB\xBF# a comment\n   # indented comment\n\nalone\nup prep\n"
+        "up  adv   neg \n");
     EXPECT_EQ(words->Count(), 2u);
     EXPECT_EQ(words->Traits(u"alone"), WordTraits::None);
     EXPECT_EQ(words->Traits(u"up"), WordTraits::Adverb | WordTraits::Negative);

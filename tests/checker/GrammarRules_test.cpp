@@ -51,9 +51,9 @@ std::vector<const RuleInfo*> GrammarRules() {
 
 // Examples whose verdict rests on the word data file (start sounds, participles), which is not built in yet.
 const std::set<std::string> kNeedWordData = {
-    "He waited a hour.",           // "hour" is listed as starting with a vowel sound
-    "It was an unicorn.",          // "unicorn" is listed as starting with a consonant sound
-    "She should of known better.", // "known" is a past participle
+    "He waited a hour.",            // "hour" is listed as starting with a vowel sound
+    "It was an unicorn.",           // "unicorn" is listed as starting with a consonant sound
+    "She should of known better.",  // "known" is a past participle
 };
 
 TEST(GrammarRules, CatalogueListsSpellingRulesThenGrammarRulesWithUniqueIds) {
@@ -107,17 +107,17 @@ TEST(GrammarRules, MessagesAndSuggestions) {
         {"She ate a apple.", "mechanics.a-an", "a", "Use \u201Can\u201D before \u201Capple\u201D.", "an", 8, 1},
         {"They found an book.", "mechanics.a-an", "an", "Use \u201Ca\u201D before \u201Cbook\u201D.", "a", 11, 2},
         {"A apple fell.", "mechanics.a-an", "A", "Use \u201CAn\u201D before \u201Capple\u201D.", "An", 0, 1},
-        {"He could of gone home.", "mechanics.could-of", "of",
-         "\u201Ccould of\u201D should be \u201Ccould have\u201D.", "have", 9, 2},
-        {"HE COULD OF GONE HOME.", "mechanics.could-of", "OF",
-         "\u201CCOULD OF\u201D should be \u201CCOULD HAVE\u201D.", "HAVE", 9, 2},
+        {"He could of gone home.", "mechanics.could-of", "of", "\u201Ccould of\u201D should be \u201Ccould have\u201D.",
+         "have", 9, 2},
+        {"HE COULD OF GONE HOME.", "mechanics.could-of", "OF", "\u201CCOULD OF\u201D should be \u201CCOULD HAVE\u201D.",
+         "HAVE", 9, 2},
         {"He could \u00A0of\tbeen there.", "mechanics.could-of", "of",
          "\u201Ccould of\u201D should be \u201Ccould have\u201D.", "have", 10, 2},
         {"She opened the the door.", "mechanics.repeated-word", "the", "\u201Cthe\u201D is repeated.", "the", 11, 7},
         {"The the door opened.", "mechanics.repeated-word", "the", "\u201Cthe\u201D is repeated.", "The", 0, 7},
         {"She opened  the door.", "mechanics.doubled-space", "  ", "Extra space.", " ", 10, 2},
-        {"He opened the door , and went in.", "mechanics.punctuation-spacing", " ,", "Space before a comma.", ",",
-         18, 2},
+        {"He opened the door , and went in.", "mechanics.punctuation-spacing", " ,", "Space before a comma.", ",", 18,
+         2},
         {"He looked up,, then looked away.", "mechanics.punctuation-spacing", ",", "Two commas in a row.", "", 13, 1},
         {"She waited, , and then left.", "mechanics.punctuation-spacing", " ,", "Two commas in a row.", "", 11, 2},
         {"He said nothing .", "mechanics.punctuation-spacing", " .", "Space before a full stop.", ".", 15, 2},
@@ -221,8 +221,7 @@ TEST(GrammarRules, DialogueStrictnessDecidesWhichFindingsInsideSpeechSurvive) {
         EXPECT_EQ(IssuesOf({formal}, OnlyRule("mechanics.could-of", c.strictness)).size(), c.formal) << strictness;
         EXPECT_EQ(IssuesOf({informal}, OnlyRule("mechanics.repeated-word", c.strictness)).size(), c.informal)
             << strictness;
-        EXPECT_EQ(IssuesOf({punctuation}, OnlyRule("dialogue.comma-outside-quote", c.strictness)).size(),
-                  c.punctuation)
+        EXPECT_EQ(IssuesOf({punctuation}, OnlyRule("dialogue.comma-outside-quote", c.strictness)).size(), c.punctuation)
             << strictness;
     }
     // Outside the speech a formal finding is kept under every strictness.
@@ -244,7 +243,7 @@ TEST(GrammarRules, ParagraphStartIsCheckedUnlessThePreviousParagraphLeftItsSente
 
 TEST(GrammarRules, NoGrammarFindingOnOrdinaryEnglish) {
     const char* texts[] = {
-        "He waited an hour.",         "An FBI agent.",           "He had had enough.", "She would of course be late.",
+        "He waited an hour.",         "An FBI agent.",     "He had had enough.", "She would of course be late.",
         "If I were you, I would go.", "The news was bad.",
     };
     for (const char* text : texts) {

@@ -19,7 +19,8 @@ inline bool IsFictionFile(const std::filesystem::path& path) {
 }
 
 // Tags stripped, `` and '' turned into straight quotes attached to their words, punctuation attached to the word
-// before it (a comma or full stop after closing quotes moved inside them); blank lines separate paragraphs. Adds the count of words (tokens with a letter) to `words`.
+// before it (a comma or full stop after closing quotes moved inside them); blank lines separate paragraphs. Adds the
+// count of words (tokens with a letter) to `words`.
 inline std::vector<std::u16string> BrownParagraphs(const std::string& raw, size_t& words) {
     std::vector<std::u16string> paragraphs;
     std::istringstream in(raw);

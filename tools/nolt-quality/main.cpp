@@ -243,8 +243,8 @@ int main(int argc, char** argv) {
             std::printf("Held-out Brown fiction: %zu words, %zu grammar findings, %.3f per 1,000 words\n", f.words,
                         f.grammarFlags, f.words ? 1000.0 * f.grammarFlags / f.words : 0.0);
             for (const auto& [rule, count] : f.grammarByRule) {
-                std::printf("  %-32s %5zu  %.3f per 1,000  e.g. %s\n", rule.c_str(), count,
-                            1000.0 * count / f.words, f.grammarExample[rule].c_str());
+                std::printf("  %-32s %5zu  %.3f per 1,000  e.g. %s\n", rule.c_str(), count, 1000.0 * count / f.words,
+                            f.grammarExample[rule].c_str());
             }
             for (const std::string& line : f.grammarShown) std::printf("%s\n", line.c_str());
         } catch (const std::exception& e) {
@@ -292,8 +292,8 @@ int main(int argc, char** argv) {
             const bool flagsOk = f.FlagsPer1000() <= flags * 1.05 + 0.05;
             if (!recallOk) std::printf("REGRESSION: recall %.4f is below the baseline %.4f\n", f.Recall(), recall);
             if (!flagsOk) {
-                std::printf("REGRESSION: %.3f false flags per 1,000 words exceed the baseline %.3f\n",
-                            f.FlagsPer1000(), flags);
+                std::printf("REGRESSION: %.3f false flags per 1,000 words exceed the baseline %.3f\n", f.FlagsPer1000(),
+                            flags);
             }
             return recallOk && flagsOk ? 0 : 1;
         }

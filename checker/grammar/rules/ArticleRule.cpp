@@ -86,7 +86,8 @@ void ArticleRule::Check(const Sentence& s, std::vector<Finding>& findings) const
         const std::u16string_view written = s.TextOf(i);
         const std::u16string replacement = an ? std::u16string(written.substr(0, 1)) : std::u16string(written) + u"n";
         const Token& t = s.Tokens()[i];
-        findings.push_back({t.Start, t.Length,
+        findings.push_back({t.Start,
+                            t.Length,
                             u"Use " + Quoted(replacement) + u" before " + Quoted(s.TextOf(j)) + u".",
                             an ? u"\"An\" goes before a vowel sound. This word starts with a consonant sound."
                                : u"\"A\" goes before a consonant sound. This word starts with a vowel sound.",

@@ -1,8 +1,8 @@
 // Flags "a" before a vowel sound and "an" before a consonant sound.
 #pragma once
 
-#include "checker/grammar/GrammarRule.h"
 #include <optional>
+#include "checker/grammar/GrammarRule.h"
 
 namespace nolt {
 

@@ -1,8 +1,8 @@
 // Flags a dialogue tag that starts with a capital after speech ending in a comma.
 #pragma once
 
-#include "checker/grammar/GrammarRule.h"
 #include "checker/grammar/DialogueTags.h"
+#include "checker/grammar/GrammarRule.h"
 
 namespace nolt {
 

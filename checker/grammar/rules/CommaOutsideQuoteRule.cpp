@@ -28,9 +28,12 @@ void CommaOutsideQuoteRule::CheckParagraph(const Paragraph& p, std::vector<Findi
         if (!unicode::IsLetter(last) && !unicode::IsDecimalDigit(last)) continue;
         std::u16string fix = u",";
         fix += p.Text[t.Quote];
-        findings.push_back({t.Quote, 2, u"The comma goes inside the quote marks.",
-                            u"Before a dialogue tag, the comma that ends the speech sits before the closing quote mark.",
-                            {{fix, t.Quote, 2}}});
+        findings.push_back(
+            {t.Quote,
+             2,
+             u"The comma goes inside the quote marks.",
+             u"Before a dialogue tag, the comma that ends the speech sits before the closing quote mark.",
+             {{fix, t.Quote, 2}}});
     }
 }
 

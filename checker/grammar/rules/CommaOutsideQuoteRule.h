@@ -1,8 +1,8 @@
 // Flags a comma after the closing quotation mark before a dialogue tag.
 #pragma once
 
-#include "checker/grammar/GrammarRule.h"
 #include "checker/grammar/DialogueTags.h"
+#include "checker/grammar/GrammarRule.h"
 
 namespace nolt {
 

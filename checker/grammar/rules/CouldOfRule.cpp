@@ -5,7 +5,8 @@ namespace nolt {
 
 CouldOfRule::CouldOfRule(const WordTables& tables)
     : pattern_{{Match::Word(tables.Get("could-of.modals")), Match::Word({u"of"}),
-                Match::Any({Match::Form(WordForms::VerbPastParticiple), Match::Word(tables.Get("could-of.participles"))})}} {}
+                Match::Any(
+                    {Match::Form(WordForms::VerbPastParticiple), Match::Word(tables.Get("could-of.participles"))})}} {}
 
 const RuleInfo& CouldOfRule::Info() const {
     static const RuleInfo info = DescribeRule<CouldOfRule>({
@@ -28,7 +29,8 @@ void CouldOfRule::Check(const Sentence& s, std::vector<Finding>& findings) const
         const std::u16string replacement = s.IsAllCapitals(i + 1) ? u"HAVE" : u"have";
         const std::u16string modal(s.TextOf(i));
         const Token& of = s.Tokens()[i + 1];
-        findings.push_back({of.Start, of.Length,
+        findings.push_back({of.Start,
+                            of.Length,
                             Quoted(modal + u" " + std::u16string(s.TextOf(i + 1))) + u" should be " +
                                 Quoted(modal + u" " + replacement) + u".",
                             u"\"Could've\" sounds like \"could of\", but the word is \"have\".",

@@ -27,10 +27,12 @@ void FullStopBeforeTagRule::CheckParagraph(const Paragraph& p, std::vector<Findi
         if (p.Text[stop] != u'.') continue;
         // An ellipsis or a spaced stop is not a sentence's full stop.
         if (stop > 0 && (p.Text[stop - 1] == u' ' || p.Text[stop - 1] == u'.')) continue;
-        const bool report =
-            (t.StartsLower && t.PronounFirst) || (t.PlainSpeechVerb && (t.StartsLower || (t.EndsThere && t.First != t.Verb)));
+        const bool report = (t.StartsLower && t.PronounFirst) ||
+                            (t.PlainSpeechVerb && (t.StartsLower || (t.EndsThere && t.First != t.Verb)));
         if (!report) continue;
-        findings.push_back({stop, 1, u"Speech followed by its tag ends with a comma, not a full stop.",
+        findings.push_back({stop,
+                            1,
+                            u"Speech followed by its tag ends with a comma, not a full stop.",
                             u"The speech and \"she said\" are one sentence. If the next words are a new sentence, "
                             u"start them with a capital.",
                             {{u",", stop, 1}}});

@@ -1,8 +1,8 @@
 // Flags speech ending in a full stop before its tag, where a comma belongs.
 #pragma once
 
-#include "checker/grammar/GrammarRule.h"
 #include "checker/grammar/DialogueTags.h"
+#include "checker/grammar/GrammarRule.h"
 
 namespace nolt {
 

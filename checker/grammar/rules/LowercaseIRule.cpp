@@ -42,8 +42,11 @@ void LowercaseIRule::CheckParagraph(const Paragraph& p, std::vector<Finding>& fi
         }
         std::u16string fixed = u"I";
         fixed += p.TextOf(i).substr(1);
-        findings.push_back({t.Start, t.Length, u"\u201C" + fixed + u"\u201D takes a capital.",
-                            u"The word \"I\" is always written with a capital letter.", {{fixed, t.Start, t.Length}}});
+        findings.push_back({t.Start,
+                            t.Length,
+                            u"\u201C" + fixed + u"\u201D takes a capital.",
+                            u"The word \"I\" is always written with a capital letter.",
+                            {{fixed, t.Start, t.Length}}});
     }
     // Two or more in one paragraph are a voice written without capitals, not slips.
     if (findings.size() - before >= 2) findings.resize(before);

@@ -10,9 +10,11 @@ MissingCommaBeforeTagRule::MissingCommaBeforeTagRule(const WordTables& tables) :
 const RuleInfo& MissingCommaBeforeTagRule::Info() const {
     static const RuleInfo info = DescribeRule<MissingCommaBeforeTagRule>({
         "Missing comma before a dialogue tag",
-        "Flags speech that runs into its tag with no punctuation, as in \u201CHello\u201D she said. A comma goes before "
+        "Flags speech that runs into its tag with no punctuation, as in \u201CHello\u201D she said. A comma goes "
+        "before "
         "the closing quote mark.",
-        {"\u201CHello\u201D she said.", "\u201CCome in\u201D said the old man.", "\u201CNot yet\u201D Tom said quietly."},
+        {"\u201CHello\u201D she said.", "\u201CCome in\u201D said the old man.",
+         "\u201CNot yet\u201D Tom said quietly."},
         {"\u201CHello,\u201D she said.", "\u201CHello\u2014\u201D she said.", "\u201CHello\u201D was all she wrote.",
          "He called it \u201Chome\u201D and smiled."},
         RuleCategory::DialoguePunctuation,
@@ -31,7 +33,9 @@ void MissingCommaBeforeTagRule::CheckParagraph(const Paragraph& p, std::vector<F
         if (!((t.StartsLower && t.PronounFirst) || (t.PlainSpeechVerb && !capitalPronoun))) continue;
         std::u16string fix = u",";
         fix += p.Text[t.Quote];
-        findings.push_back({t.Quote, 1, u"A comma is needed between the speech and its tag.",
+        findings.push_back({t.Quote,
+                            1,
+                            u"A comma is needed between the speech and its tag.",
                             u"Speech followed by \"she said\" ends with a comma inside the quote marks.",
                             {{fix, t.Quote, 1}}});
     }

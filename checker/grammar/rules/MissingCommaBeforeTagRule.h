@@ -1,8 +1,8 @@
 // Flags speech that runs into its tag with no punctuation.
 #pragma once
 
-#include "checker/grammar/GrammarRule.h"
 #include "checker/grammar/DialogueTags.h"
+#include "checker/grammar/GrammarRule.h"
 
 namespace nolt {
 

@@ -44,8 +44,11 @@ void PunctuationSpacingRule::FullStop(const Paragraph& p, int i, std::vector<Fin
         const char16_t next = p.Text[p.Tokens[i + 1].Start];
         if (next == u'.' || next == 0x2026) return;
     }
-    findings.push_back({prev.End(), gap + 1, u"Space before a full stop.",
-                        u"A full stop follows the word before it with no space between.", {{u".", prev.End(), gap + 1}}});
+    findings.push_back({prev.End(),
+                        gap + 1,
+                        u"Space before a full stop.",
+                        u"A full stop follows the word before it with no space between.",
+                        {{u".", prev.End(), gap + 1}}});
 }
 
 void PunctuationSpacingRule::CheckParagraph(const Paragraph& p, std::vector<Finding>& findings) const {
@@ -64,11 +67,17 @@ void PunctuationSpacingRule::CheckParagraph(const Paragraph& p, std::vector<Find
         if (!onlySpaces) continue;
         if (p.IsMark(i - 1, u',')) {
             // The empty suggestion deletes the second comma with the spaces before it.
-            findings.push_back({prevEnd, comma.End() - prevEnd, u"Two commas in a row.", u"One comma is enough here.",
+            findings.push_back({prevEnd,
+                                comma.End() - prevEnd,
+                                u"Two commas in a row.",
+                                u"One comma is enough here.",
                                 {{u"", prevEnd, comma.End() - prevEnd}}});
         } else if (gap >= 1 && (prev.Kind == TokenKind::Word || prev.Kind == TokenKind::Number)) {
-            findings.push_back({prevEnd, gap + 1, u"Space before a comma.",
-                                u"A comma follows the word before it with no space between.", {{u",", prevEnd, gap + 1}}});
+            findings.push_back({prevEnd,
+                                gap + 1,
+                                u"Space before a comma.",
+                                u"A comma follows the word before it with no space between.",
+                                {{u",", prevEnd, gap + 1}}});
         }
     }
 }

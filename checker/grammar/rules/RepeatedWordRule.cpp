@@ -41,7 +41,9 @@ void RepeatedWordRule::Check(const Sentence& s, std::vector<Finding>& findings) 
         if (fillers_.contains(w)) continue;
         const Token& first = s.Tokens()[i];
         const Token& second = s.Tokens()[a];
-        findings.push_back({second.Start, second.Length, Quoted(s.TextOf(a)) + u" is repeated.",
+        findings.push_back({second.Start,
+                            second.Length,
+                            Quoted(s.TextOf(a)) + u" is repeated.",
                             u"The same word appears twice in a row.",
                             {{std::u16string(s.TextOf(i)), first.Start, second.End() - first.Start}}});
     }

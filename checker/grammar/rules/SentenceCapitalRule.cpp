@@ -117,8 +117,11 @@ void SentenceCapitalRule::CheckParagraph(const Paragraph& p, std::vector<Finding
         std::u16string fixed(p.TextOf(m));
         fixed[0] = unicode::ToUpper(fixed[0]);
         const Token& t = p.Tokens[m];
-        findings.push_back({t.Start, t.Length, u"A sentence starts with a capital letter: " + Quoted(fixed) + u".",
-                            u"This word starts a sentence.", {{fixed, t.Start, t.Length}}});
+        findings.push_back({t.Start,
+                            t.Length,
+                            u"A sentence starts with a capital letter: " + Quoted(fixed) + u".",
+                            u"This word starts a sentence.",
+                            {{fixed, t.Start, t.Length}}});
     }
     // Two or more in one paragraph are a voice written without capitals, not slips.
     if (findings.size() - before >= 2) findings.resize(before);

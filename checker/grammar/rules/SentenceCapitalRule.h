@@ -1,8 +1,8 @@
 // Flags a sentence that starts in lower case after a full stop, and a paragraph that does.
 #pragma once
 
-#include "checker/grammar/GrammarRule.h"
 #include "checker/grammar/DialogueTags.h"
+#include "checker/grammar/GrammarRule.h"
 
 namespace nolt {
 

@@ -48,6 +48,9 @@ NOLT_INCBIN(closed, "closed.txt")
 #ifdef NOLT_EMBED_GRAMMAR
 NOLT_INCBIN(grammar, "grammar.txt")
 #endif
+#ifdef NOLT_EMBED_WORDINFO
+NOLT_INCBIN(wordinfo, "wordinfo.bin")
+#endif
 
 namespace nolt {
 namespace {
@@ -78,6 +81,9 @@ const Resource kResources[] = {
 #endif
 #ifdef NOLT_EMBED_GRAMMAR
     {"Nolt.Data.Lists.grammar.txt", NOLT_ENTRY(grammar)},
+#endif
+#ifdef NOLT_EMBED_WORDINFO
+    {"Nolt.Data.wordinfo.bin", NOLT_ENTRY(wordinfo)},
 #endif
     {"", nullptr, nullptr},
 };

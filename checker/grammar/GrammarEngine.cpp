@@ -1,6 +1,7 @@
 // The grammar engine's paragraph and sentence passes and the dialogue-strictness filter applied to every finding.
 #include "checker/grammar/GrammarEngine.h"
 
+#include "checker/EmbeddedData.h"
 #include "checker/Errors.h"
 #include "checker/segmentation/SentenceSplitter.h"
 
@@ -18,9 +19,10 @@ std::u16string Quoted(std::u16string_view text) {
     return s;
 }
 
-GrammarEngine::GrammarEngine(LexiconPtr lexicon, FunctionWordsPtr functionWords, WordTablesPtr tables,
+GrammarEngine::GrammarEngine(LexiconPtr lexicon, WordDataPtr data, FunctionWordsPtr functionWords, WordTablesPtr tables,
                              std::unique_ptr<RuleList> rules)
     : lexicon_(std::move(lexicon)),
+      data_(std::move(data)),
       functionWords_(std::move(functionWords)),
       tables_(std::move(tables)),
       tagger_(*lexicon_, *functionWords_),
@@ -28,7 +30,10 @@ GrammarEngine::GrammarEngine(LexiconPtr lexicon, FunctionWordsPtr functionWords,
 
 std::unique_ptr<GrammarEngine> GrammarEngine::CreateDefault(const LexiconPtr& lexicon) {
     if (!lexicon) throw ArgumentNullError("lexicon");
-    return std::make_unique<GrammarEngine>(lexicon, FunctionWords::LoadEmbedded(), WordTables::LoadEmbedded());
+    // FIXME: the word data file is not generated yet; until it is built in, the engine runs without it.
+    WordDataPtr data = EmbeddedResource("Nolt.Data.wordinfo.bin") ? WordData::LoadEmbedded(lexicon) : nullptr;
+    return std::make_unique<GrammarEngine>(lexicon, std::move(data), FunctionWords::LoadEmbedded(),
+                                           WordTables::LoadEmbedded());
 }
 
 GrammarEngine::RuleList GrammarEngine::DefaultRules(const WordTables& tables) {
@@ -51,7 +56,8 @@ std::vector<Sentence> GrammarEngine::Sentences(std::u16string_view text, const s
         std::vector<WordType> types(taken.size());
         std::vector<int32_t> ids(taken.size());
         tagger_.Tag(text, taken, words, types, ids);
-        sentences.emplace_back(text, taken, std::move(types), std::move(ids), *functionWords_, *lexicon_, dialogue);
+        sentences.emplace_back(text, taken, std::move(types), std::move(ids), *functionWords_, *lexicon_, data_.get(),
+                               dialogue);
     }
     return sentences;
 }

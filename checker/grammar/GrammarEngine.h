@@ -11,6 +11,7 @@
 #include "checker/grammar/GrammarRule.h"
 #include "checker/grammar/SentenceModel.h"
 #include "checker/grammar/Tagger.h"
+#include "checker/grammar/WordData.h"
 #include "checker/grammar/WordTables.h"
 #include "checker/segmentation/DialogueDetector.h"
 #include "checker/segmentation/Token.h"
@@ -24,7 +25,8 @@ public:
     using RuleList = std::vector<std::unique_ptr<const GrammarRule>>;
 
     // With no rules given, the default rule list over the tables.
-    GrammarEngine(LexiconPtr lexicon, FunctionWordsPtr functionWords, WordTablesPtr tables,
+    // The word data may be null: the rules then know no inflections and no start sounds.
+    GrammarEngine(LexiconPtr lexicon, WordDataPtr data, FunctionWordsPtr functionWords, WordTablesPtr tables,
                   std::unique_ptr<RuleList> rules = nullptr);
     // The engine with the default rule list over the lexicon and the built-in word lists; broken built-in data fails
     // here, before any check.
@@ -47,6 +49,7 @@ public:
 
 private:
     LexiconPtr lexicon_;
+    WordDataPtr data_;
     FunctionWordsPtr functionWords_;
     // Rules keep references into the tables, so the tables are declared (and so destroyed) around them.
     WordTablesPtr tables_;

@@ -56,13 +56,14 @@ int Paragraph::TokenAtOrAfter(int32_t offset) const {
 
 Sentence::Sentence(std::u16string_view text, std::span<const Token> tokens, std::vector<WordType> types,
                    std::vector<int32_t> ids, const nolt::FunctionWords& functionWords, const nolt::Lexicon& lexicon,
-                   const DialogueResult* dialogue)
+                   const WordData* data, const DialogueResult* dialogue)
     : text_(text),
       tokens_(tokens),
       types_(std::move(types)),
       ids_(std::move(ids)),
       functionWords_(functionWords),
       lexicon_(lexicon),
+      data_(data),
       dialogue_(dialogue),
       lower_(tokens.size()) {}
 
@@ -90,14 +91,13 @@ WordTraits Sentence::Traits(int i) const {
     return IsWord(i) ? functionWords_.Traits(Lower(i)) : WordTraits::None;
 }
 
-// FIXME: inflections and start sounds come from the word data file, which is not built in yet; until then no word
-// carries a form and every word is judged by how it is spelled.
-WordForms Sentence::Forms(int) const {
-    return WordForms::None;
+WordForms Sentence::Forms(int i) const {
+    return data_ != nullptr && IsWord(i) ? data_->Forms(ids_[i]) : WordForms::None;
 }
 
-std::optional<StartSound> Sentence::StartSoundOf(int32_t) const {
-    return std::nullopt;
+std::optional<StartSound> Sentence::StartSoundOf(int32_t id) const {
+    if (data_ == nullptr) return std::nullopt;
+    return data_->StartSoundOf(id);
 }
 
 bool Sentence::IsAllCapitals(int i) const {

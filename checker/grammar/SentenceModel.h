@@ -12,6 +12,7 @@
 #include "checker/StringSet.h"
 #include "checker/Types.h"
 #include "checker/grammar/FunctionWords.h"
+#include "checker/grammar/WordData.h"
 #include "checker/grammar/WordTypes.h"
 #include "checker/segmentation/DialogueDetector.h"
 #include "checker/segmentation/Token.h"
@@ -54,7 +55,7 @@ struct Paragraph {
 class Sentence {
 public:
     Sentence(std::u16string_view text, std::span<const Token> tokens, std::vector<WordType> types,
-             std::vector<int32_t> ids, const FunctionWords& functionWords, const Lexicon& lexicon,
+             std::vector<int32_t> ids, const FunctionWords& functionWords, const Lexicon& lexicon, const WordData* data,
              const DialogueResult* dialogue);
 
     std::u16string_view Text() const { return text_; }
@@ -74,6 +75,8 @@ public:
     bool Is(int i, const U16Set& words) const;
     WordTraits Traits(int i) const;
     WordForms Forms(int i) const;
+    // No forms and no start sound while no word data is built in.
+    const WordData* Data() const { return data_; }
     // How the word starts when spoken; nothing while no word data is built in.
     std::optional<StartSound> StartSoundOf(int32_t id) const;
     bool IsAllCapitals(int i) const;
@@ -88,6 +91,7 @@ private:
     std::vector<int32_t> ids_;
     const nolt::FunctionWords& functionWords_;
     const nolt::Lexicon& lexicon_;
+    const WordData* data_;
     const DialogueResult* dialogue_;
     mutable std::vector<std::optional<std::u16string>> lower_;
 };

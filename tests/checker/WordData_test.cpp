@@ -4,7 +4,11 @@
 #include <cstring>
 
 #include "checker/Errors.h"
+#include "checker/RuleCatalog.h"
+#include "checker/Unicode.h"
+#include "checker/grammar/GrammarEngine.h"
 #include "checker/grammar/WordData.h"
+#include "checker/segmentation/Tokenizer.h"
 
 namespace nolt {
 namespace {
@@ -176,6 +180,35 @@ TEST(WordData, HugeCountsAreRefusedBeforeAllocating) {
         EXPECT_ANY_THROW(WordData(SmallLexicon(), truncated)) << cut;
     }
     EXPECT_THROW(WordData(SmallLexicon(), std::vector<uint8_t>{'F', 'C', 'W', 'X'}), InvalidDataError);
+}
+
+// With word data the rules read start sounds and participles from it: "hour" is listed as starting with a vowel
+// sound, "herb" as said both ways, and "walked" is a past participle.
+TEST(WordData, RulesReadStartSoundsAndFormsFromIt) {
+    const auto lexicon = SmallLexicon();
+    const GrammarEngine engine(lexicon, std::make_shared<const WordData>(lexicon, WordInfoFile{}.Bytes()),
+                               FunctionWords::LoadEmbedded(), WordTables::LoadEmbedded());
+    const std::vector<bool> enabled(engine.Rules().size(), true);
+    const auto check = [&](std::u16string_view text) {
+        const auto tokens = Tokenizer::Tokenize(text);
+        std::vector<Issue> issues;
+        engine.Check(text, tokens, nullptr, nullptr, enabled, DialogueStrictness::Lenient, QuoteStyle::Double, issues,
+                     false);
+        std::string out;
+        for (const Issue& i : issues) out += i.ToString() + ";";
+        return out;
+    };
+    EXPECT_EQ(check(u"He waited a hour."), "mechanics.a-an at 10+1: a;");
+    EXPECT_EQ(check(u"He waited an hour."), "");
+    EXPECT_EQ(check(u"He grew a herb."), "");
+    EXPECT_EQ(check(u"He grew an herb."), "");
+    EXPECT_EQ(check(u"He could of walked."), "mechanics.could-of at 9+2: of;");
+    EXPECT_EQ(check(u"He could of water."), "");
+    // The flags must cover every rule.
+    std::vector<Issue> issues;
+    EXPECT_THROW(engine.Check(u"A a.", Tokenizer::Tokenize(u"A a."), nullptr, nullptr, std::vector<bool>(1, true),
+                              DialogueStrictness::Lenient, QuoteStyle::Double, issues, false),
+                 ArgumentError);
 }
 
 }  // namespace

@@ -206,6 +206,7 @@ int main(int argc, char** argv) {
     bool check = false;
     bool grammar = false;
     bool show = false;
+    double grammarLimit = -1;
     int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 3);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -215,6 +216,8 @@ int main(int argc, char** argv) {
             grammar = true;
         } else if (arg == "--show") {
             show = true;
+        } else if (i + 1 < argc && arg == "--max-per-1000") {
+            grammarLimit = std::strtod(argv[++i], nullptr);
         } else if (i + 1 < argc && arg == "--codespell") {
             dictionary = argv[++i];
         } else if (i + 1 < argc && arg == "--brown") {
@@ -226,7 +229,7 @@ int main(int argc, char** argv) {
         } else {
             std::cerr << "usage: nolt-quality --brown DIR [--codespell FILE] [--baseline FILE --check] "
                          "[--threads N]\n"
-                         "       nolt-quality --grammar [--show] --brown DIR\n";
+                         "       nolt-quality --grammar [--show] [--max-per-1000 N] --brown DIR\n";
             return 2;
         }
     }
@@ -247,6 +250,11 @@ int main(int argc, char** argv) {
                             f.grammarExample[rule].c_str());
             }
             for (const std::string& line : f.grammarShown) std::printf("%s\n", line.c_str());
+            const double per1000 = f.words ? 1000.0 * f.grammarFlags / f.words : 0.0;
+            if (grammarLimit >= 0 && per1000 > grammarLimit) {
+                std::printf("REGRESSION: %.3f grammar findings per 1,000 words exceed %.3f\n", per1000, grammarLimit);
+                return 1;
+            }
         } catch (const std::exception& e) {
             std::cerr << "nolt-quality: " << e.what() << "\n";
             return 1;

@@ -16,6 +16,7 @@
 #include "checker/Checker.h"
 #include "checker/Unicode.h"
 #include "tools/nolt-quality/BrownCorpus.h"
+#include "tools/nolt-quality/Injection.h"
 
 namespace fs = std::filesystem;
 using nolt::unicode::FromUtf8;
@@ -184,6 +185,52 @@ void ScoreFiction(const nolt::Checker& checker, const fs::path& dir, Figures& fi
     }
 }
 
+// One seeded error per paragraph of the held-out fiction for each kind; recall counts the seeds the kind's rule finds
+// where they are, precision the share of that rule's findings in those paragraphs that are the seeds.
+void ScoreInjections(const nolt::Checker& checker, const fs::path& dir) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (nolt::quality::IsFictionFile(entry.path()) && IsHeldOut(entry.path())) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<std::u16string> paragraphs;
+    size_t words = 0;
+    for (const fs::path& file : files) {
+        for (auto& p : nolt::quality::BrownParagraphs(ReadFile(file), words)) paragraphs.push_back(std::move(p));
+    }
+    std::printf("Seeded errors (one per paragraph and kind):\n");
+    for (const nolt::quality::InjectionKind& kind : nolt::quality::InjectionKinds()) {
+        std::vector<std::u16string> seeded;
+        std::vector<int> offsets;
+        for (const auto& p : paragraphs) {
+            if (auto injected = kind.inject(p)) {
+                seeded.push_back(std::move(injected->text));
+                offsets.push_back(injected->offset);
+            }
+        }
+        const bool known = std::any_of(checker.Rules().begin(), checker.Rules().end(),
+                                       [&](const nolt::RuleInfo* r) { return r->Id == kind.rule; });
+        if (!known) {
+            std::printf("  %-28s %5zu seeded  (rule %s is not built yet)\n", kind.name, seeded.size(), kind.rule);
+            continue;
+        }
+        size_t found = 0, findings = 0;
+        const auto results = checker.CheckDocument(seeded);
+        for (size_t k = 0; k < results.size(); ++k) {
+            bool hit = false;
+            for (const nolt::Issue& issue : results[k]->Issues) {
+                if (issue.Rule->Id != kind.rule) continue;
+                ++findings;
+                if (issue.Start <= offsets[k] && offsets[k] < issue.Start + std::max(issue.Length, 1)) hit = true;
+            }
+            if (hit) ++found;
+        }
+        std::printf("  %-28s %5zu seeded  recall %6.2f%%  precision %6.2f%%  (%s)\n", kind.name, seeded.size(),
+                    seeded.empty() ? 0.0 : 100.0 * found / seeded.size(), findings ? 100.0 * found / findings : 0.0,
+                    kind.rule);
+    }
+}
+
 bool ReadBaseline(const fs::path& path, double& recall, double& flags) {
     const std::string text = ReadFile(path);
     auto number = [&](const std::string& key, double& out) {
@@ -249,6 +296,7 @@ int main(int argc, char** argv) {
                 std::printf("  %-32s %5zu  %.3f per 1,000  e.g. %s\n", rule.c_str(), count, 1000.0 * count / f.words,
                             f.grammarExample[rule].c_str());
             }
+            ScoreInjections(checker, brown);
             for (const std::string& line : f.grammarShown) std::printf("%s\n", line.c_str());
             const double per1000 = f.words ? 1000.0 * f.grammarFlags / f.words : 0.0;
             if (grammarLimit >= 0 && per1000 > grammarLimit) {

@@ -51,9 +51,11 @@ std::vector<const RuleInfo*> GrammarRules() {
 
 // Examples whose verdict rests on the word data file (start sounds, participles), which is not built in yet.
 const std::set<std::string> kNeedWordData = {
-    "He waited a hour.",            // "hour" is listed as starting with a vowel sound
-    "It was an unicorn.",           // "unicorn" is listed as starting with a consonant sound
-    "She should of known better.",  // "known" is a past participle
+    "He waited a hour.",                // "hour" is listed as starting with a vowel sound
+    "It was an unicorn.",               // "unicorn" is listed as starting with a consonant sound
+    "She should of known better.",      // "known" is a past participle
+    "He wont tell anyone, I promise.",  // "tell" is a verb's plain form
+    "I cant see a thing.",              // "see" is a verb's plain form
 };
 
 TEST(GrammarRules, CatalogueListsSpellingRulesThenGrammarRulesWithUniqueIds) {
@@ -113,6 +115,10 @@ TEST(GrammarRules, MessagesAndSuggestions) {
          "HAVE", 9, 2},
         {"He could \u00A0of\tbeen there.", "mechanics.could-of", "of",
          "\u201Ccould of\u201D should be \u201Ccould have\u201D.", "have", 10, 2},
+        {"She cant have gone far.", "mechanics.missing-apostrophe", "cant",
+         "\u201Ccant\u201D should be \u201Ccan't\u201D.", "can't", 4, 4},
+        {"She\u2019d say she cant be there.", "mechanics.missing-apostrophe", "cant",
+         "\u201Ccant\u201D should be \u201Ccan\u2019t\u201D.", "can\u2019t", 14, 4},
         {"She opened the the door.", "mechanics.repeated-word", "the", "\u201Cthe\u201D is repeated.", "the", 11, 7},
         {"The the door opened.", "mechanics.repeated-word", "the", "\u201Cthe\u201D is repeated.", "The", 0, 7},
         {"She opened  the door.", "mechanics.doubled-space", "  ", "Extra space.", " ", 10, 2},
@@ -164,6 +170,7 @@ TEST(GrammarRules, LeftAlone) {
         {"mechanics.a-an", "He kept a, apple."},
         {"mechanics.could-of", "He could, of gone home."},
         {"mechanics.could-of", "He could\u2014of course\u2014go."},
+        {"mechanics.missing-apostrophe", "She cant, be there."},
         {"mechanics.repeated-word", "They met in Baden Baden."},
         {"mechanics.repeated-word", "The zorblat zorblat sang."},
         {"mechanics.repeated-word", "She said um um and stopped."},

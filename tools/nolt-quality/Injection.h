@@ -69,6 +69,10 @@ inline std::optional<Injected> HaveToOf(const std::u16string& p) {
     return std::nullopt;
 }
 
+inline std::optional<Injected> Wont(const std::u16string& p) {
+    return Replace(p, u" won't ", u" wont ", 1, Always);
+}
+
 inline std::optional<Injected> DoubledWord(const std::u16string& p) {
     return Replace(p, u" the ", u" the the ", 5, Always);
 }
@@ -145,6 +149,7 @@ inline const std::vector<InjectionKind>& InjectionKinds() {
         {"an -> a", "mechanics.a-an", injection::AnToA},
         {"have -> of after a modal", "mechanics.could-of", injection::HaveToOf},
         {"doubled word", "mechanics.repeated-word", injection::DoubledWord},
+        {"wont", "mechanics.missing-apostrophe", injection::Wont},
         {"they is", "agreement.pronoun-verb", injection::TheyIs},
         {"lower-cased sentence start", "mechanics.sentence-capital", injection::LowerSentenceStart},
         {"lower-case i", "mechanics.lowercase-i", injection::LowercaseI},

@@ -8,6 +8,7 @@
 #include "checker/grammar/rules/DoubledSpaceRule.h"
 #include "checker/grammar/rules/FullStopBeforeTagRule.h"
 #include "checker/grammar/rules/LowercaseIRule.h"
+#include "checker/grammar/rules/MissingApostropheRule.h"
 #include "checker/grammar/rules/MissingCommaBeforeTagRule.h"
 #include "checker/grammar/rules/PunctuationSpacingRule.h"
 #include "checker/grammar/rules/RepeatedWordRule.h"

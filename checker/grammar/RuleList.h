@@ -7,6 +7,7 @@
     V(RepeatedWordRule, "mechanics.repeated-word", true)             \
     V(ArticleRule, "mechanics.a-an", true)                           \
     V(CouldOfRule, "mechanics.could-of", true)                       \
+    V(DoubleComparativeRule, "mechanics.double-comparative", true)   \
     V(MissingApostropheRule, "mechanics.missing-apostrophe", true)   \
     V(DoubledSpaceRule, "mechanics.doubled-space", true)             \
     V(PunctuationSpacingRule, "mechanics.punctuation-spacing", true) \

@@ -56,6 +56,7 @@ TEST(WordTables, BuiltInTablesParseAndAMissingTableFailsByName) {
     EXPECT_EQ(tables->Get("sentence-capital.abbreviations").size(), 21u);
     EXPECT_EQ(tables->Get("lowercase-i.numbering").size(), 12u);
     EXPECT_EQ(tables->Get("missing-apostrophe.noun-use").size(), 22u);
+    EXPECT_EQ(tables->Get("double-comparative.not-comparatives").size(), 10u);
     EXPECT_THROW(tables->Get("no.such-table"), InvalidDataError);
     EXPECT_THROW(WordTables::Parse("a line without a name\n"), InvalidDataError);
 }

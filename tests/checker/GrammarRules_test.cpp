@@ -51,11 +51,13 @@ std::vector<const RuleInfo*> GrammarRules() {
 
 // Examples whose verdict rests on the word data file (start sounds, participles), which is not built in yet.
 const std::set<std::string> kNeedWordData = {
-    "He waited a hour.",                // "hour" is listed as starting with a vowel sound
-    "It was an unicorn.",               // "unicorn" is listed as starting with a consonant sound
-    "She should of known better.",      // "known" is a past participle
-    "He wont tell anyone, I promise.",  // "tell" is a verb's plain form
-    "I cant see a thing.",              // "see" is a verb's plain form
+    "He waited a hour.",                             // "hour" is listed as starting with a vowel sound
+    "It was an unicorn.",                            // "unicorn" is listed as starting with a consonant sound
+    "She should of known better.",                   // "known" is a past participle
+    "He wont tell anyone, I promise.",               // "tell" is a verb's plain form
+    "I cant see a thing.",                           // "see" is a verb's plain form
+    "This rope is more stronger than the other.",    // "stronger" is a comparative
+    "It was the most quickest way to the harbour.",  // "quickest" is a superlative
 };
 
 TEST(GrammarRules, CatalogueListsSpellingRulesThenGrammarRulesWithUniqueIds) {
@@ -115,6 +117,10 @@ TEST(GrammarRules, MessagesAndSuggestions) {
          "HAVE", 9, 2},
         {"He could \u00A0of\tbeen there.", "mechanics.could-of", "of",
          "\u201Ccould of\u201D should be \u201Ccould have\u201D.", "have", 10, 2},
+        {"She felt more better after the rest.", "mechanics.double-comparative", "more better",
+         "\u201Cbetter\u201D already means \u201Cmore\u201D.", "better", 9, 11},
+        {"Most worst men lie. Most worst of all.", "mechanics.double-comparative", "Most worst",
+         "\u201Cworst\u201D already means \u201Cmost\u201D.", "Worst", 20, 10},
         {"She cant have gone far.", "mechanics.missing-apostrophe", "cant",
          "\u201Ccant\u201D should be \u201Ccan't\u201D.", "can't", 4, 4},
         {"She\u2019d say she cant be there.", "mechanics.missing-apostrophe", "cant",
@@ -171,6 +177,7 @@ TEST(GrammarRules, LeftAlone) {
         {"mechanics.could-of", "He could, of gone home."},
         {"mechanics.could-of", "He could\u2014of course\u2014go."},
         {"mechanics.missing-apostrophe", "She cant, be there."},
+        {"mechanics.double-comparative", "She felt more Better after the rest."},
         {"mechanics.repeated-word", "They met in Baden Baden."},
         {"mechanics.repeated-word", "The zorblat zorblat sang."},
         {"mechanics.repeated-word", "She said um um and stopped."},

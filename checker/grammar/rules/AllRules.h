@@ -5,6 +5,7 @@
 #include "checker/grammar/rules/CapitalizedTagRule.h"
 #include "checker/grammar/rules/CommaOutsideQuoteRule.h"
 #include "checker/grammar/rules/CouldOfRule.h"
+#include "checker/grammar/rules/DoubleComparativeRule.h"
 #include "checker/grammar/rules/DoubledSpaceRule.h"
 #include "checker/grammar/rules/FullStopBeforeTagRule.h"
 #include "checker/grammar/rules/LowercaseIRule.h"

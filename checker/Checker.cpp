@@ -131,7 +131,7 @@ std::shared_ptr<const ResolvedOptions> Checker::Resolve(const CheckerOptionsPtr&
     r->Spelling.FlagOtherDialects = options->IsEnabled(&RuleCatalog::OtherDialect);
     r->Spelling.MaxSuggestions = std::max(0, v.MaxSuggestions);
     r->Spelling.QuoteStyle = r->QuoteStyle;
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < kSpellingRuleCount; ++i) {
         r->SpellingRules[i] = options->IsEnabled(RuleCatalog::All()[i]);
         r->SpellingOn = r->SpellingOn || r->SpellingRules[i];
     }
@@ -257,7 +257,7 @@ ParagraphResultPtr Checker::CheckCore(std::u16string_view text, const DialogueRe
 
 Issue Checker::ToIssue(const SpellingIssue& s, Dialect dialect) const {
     Issue issue;
-    issue.Rule = RuleCatalog::All()[static_cast<size_t>(s.Kind)];
+    issue.Rule = &RuleCatalog::For(s.Kind);
     issue.Kind = static_cast<IssueKind>(s.Kind);
     issue.Text = s.Word;
     issue.Start = s.Start;

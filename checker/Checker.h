@@ -46,7 +46,7 @@ using WordStatePtr = std::shared_ptr<const WordState>;
 // What the engines need from one CheckerOptions instance, derived once.
 struct ResolvedOptions {
     SpellingOptions Spelling;
-    std::array<bool, 4> SpellingRules{};
+    std::array<bool, kSpellingRuleCount> SpellingRules{};
     std::vector<bool> GrammarRules;
     bool SpellingOn = false;
     bool GrammarOn = false;

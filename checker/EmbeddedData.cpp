@@ -42,6 +42,15 @@ NOLT_INCBIN(archaic, "archaic.txt")
 #ifdef NOLT_EMBED_MISSPELLINGS
 NOLT_INCBIN(misspellings, "misspellings.txt")
 #endif
+#ifdef NOLT_EMBED_CLOSED
+NOLT_INCBIN(closed, "closed.txt")
+#endif
+#ifdef NOLT_EMBED_GRAMMAR
+NOLT_INCBIN(grammar, "grammar.txt")
+#endif
+#ifdef NOLT_EMBED_WORDINFO
+NOLT_INCBIN(wordinfo, "wordinfo.bin")
+#endif
 
 namespace nolt {
 namespace {
@@ -66,6 +75,15 @@ const Resource kResources[] = {
 #endif
 #ifdef NOLT_EMBED_MISSPELLINGS
     {"Nolt.Data.Lists.misspellings.txt", NOLT_ENTRY(misspellings)},
+#endif
+#ifdef NOLT_EMBED_CLOSED
+    {"Nolt.Data.Lists.closed.txt", NOLT_ENTRY(closed)},
+#endif
+#ifdef NOLT_EMBED_GRAMMAR
+    {"Nolt.Data.Lists.grammar.txt", NOLT_ENTRY(grammar)},
+#endif
+#ifdef NOLT_EMBED_WORDINFO
+    {"Nolt.Data.wordinfo.bin", NOLT_ENTRY(wordinfo)},
 #endif
     {"", nullptr, nullptr},
 };

@@ -1,4 +1,4 @@
-// The four spelling rules, described once and listed in their fixed order.
+// The spelling rules' descriptions, derived from the one rule list and held in catalogue order.
 #pragma once
 
 #include <array>
@@ -8,12 +8,15 @@
 namespace nolt {
 
 struct RuleCatalog {
-    static const RuleInfo Misspelling;
-    static const RuleInfo UnknownName;
-    static const RuleInfo OtherDialect;
-    static const RuleInfo Capitalization;
-    // In catalog order; the index equals the spelling kind.
-    static const std::array<const RuleInfo*, 4>& All();
+#define NOLT_RULE_MEMBER(kind, ...) static const RuleInfo kind;
+    NOLT_SPELLING_RULES(NOLT_RULE_MEMBER)
+#undef NOLT_RULE_MEMBER
+
+    // In catalogue order; the index equals the spelling kind.
+    static const std::array<const RuleInfo*, kSpellingRuleCount>& All();
+    static const RuleInfo& For(SpellingKind kind) {
+        return *All()[static_cast<size_t>(kind)];
+    }
 };
 
 }  // namespace nolt

@@ -60,20 +60,19 @@ const char* ToString(RuleCategory value) {
     return "";
 }
 
-const char* ToString(IssueKind value) {
+const char* ToString(SpellingKind value) {
     switch (value) {
-        case IssueKind::Misspelling:
-            return "Misspelling";
-        case IssueKind::UnknownName:
-            return "UnknownName";
-        case IssueKind::OtherDialect:
-            return "OtherDialect";
-        case IssueKind::Capitalization:
-            return "Capitalization";
-        case IssueKind::Grammar:
-            return "Grammar";
+#define NOLT_KIND_NAME(kind, ...) \
+    case SpellingKind::kind:      \
+        return #kind;
+        NOLT_SPELLING_RULES(NOLT_KIND_NAME)
+#undef NOLT_KIND_NAME
     }
     return "";
+}
+
+const char* ToString(IssueKind value) {
+    return value == IssueKind::Grammar ? "Grammar" : ToString(static_cast<SpellingKind>(value));
 }
 
 QuoteStyle DefaultQuoteStyle(Dialect dialect) {

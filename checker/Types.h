@@ -1,10 +1,13 @@
 // The values the checker shares with its callers: enumerations, spans, rule descriptions, issues and results.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "checker/RuleList.h"
 
 namespace nolt {
 
@@ -19,14 +22,21 @@ enum class RuleCategory : int32_t {
     Agreement = 3,
     DialoguePunctuation = 4
 };
-// The first four equal the spelling kinds, so a spelling finding converts by value.
-enum class IssueKind : int32_t { Misspelling = 0, UnknownName = 1, OtherDialect = 2, Capitalization = 3, Grammar = 4 };
+#define NOLT_KIND_ENUMERATOR(kind, ...) kind,
+// What the spell checker found; the index of the rule in the spelling catalogue.
+enum class SpellingKind : int32_t { NOLT_SPELLING_RULES(NOLT_KIND_ENUMERATOR) };
+// The spelling kinds come first with the same values, so a spelling finding converts by value.
+enum class IssueKind : int32_t { NOLT_SPELLING_RULES(NOLT_KIND_ENUMERATOR) Grammar };
+#undef NOLT_KIND_ENUMERATOR
+
+inline constexpr size_t kSpellingRuleCount = static_cast<size_t>(IssueKind::Grammar);
 
 const char* ToString(Dialect value);
 const char* ToString(QuoteStyle value);
 const char* ToString(DialogueStrictness value);
 const char* ToString(WordScope value);
 const char* ToString(RuleCategory value);
+const char* ToString(SpellingKind value);
 const char* ToString(IssueKind value);
 
 // The quotation style taken when none is chosen: single marks for the British dialects, double for the others.

@@ -1,5 +1,6 @@
-// Words per second for a whole 100k-word text: a first check that includes loading the word data, a re-check
-// through the cache after one paragraph changed, and hunspell listing the misspellings of the same text.
+// Words per second for a whole 100k-word text with every rule on: a first check that includes loading the word data,
+// a re-check through the cache after one paragraph changed, and hunspell listing the misspellings of the same text;
+// and the time to load every data file the checker is built from.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -86,6 +87,13 @@ void RecheckAfterOneEdit(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * text.words));
 }
 
+void LoadAllData(benchmark::State& state) {
+    for (auto _ : state) {
+        const nolt::Checker checker(nolt::Lexicon::LoadEmbedded(), nolt::BuiltInLists::LoadEmbedded());
+        benchmark::DoNotOptimize(checker.Rules().size());
+    }
+}
+
 void HunspellList(benchmark::State& state) {
     const Text& text = TheText();
     const std::string command = "hunspell -l -d en_US < '" + text.file.string() + "' > /dev/null 2>&1";
@@ -124,4 +132,5 @@ void LongParagraph(benchmark::State& state) {
 BENCHMARK(LongParagraph)->Arg(400000)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(FirstCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RecheckAfterOneEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoadAllData)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HunspellList)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -7,6 +7,12 @@
 #include <vector>
 
 #include "checker/Types.h"
+#include "checker/grammar/FunctionWords.h"
+#include "checker/grammar/GrammarRule.h"
+#include "checker/grammar/SentenceModel.h"
+#include "checker/grammar/Tagger.h"
+#include "checker/grammar/WordData.h"
+#include "checker/grammar/WordTables.h"
 #include "checker/segmentation/DialogueDetector.h"
 #include "checker/segmentation/Token.h"
 #include "checker/spelling/CustomWords.h"
@@ -14,38 +20,24 @@
 
 namespace nolt {
 
-struct Finding {
-    int32_t Start = 0;
-    int32_t Length = 0;
-    std::u16string Message;
-    std::u16string Explanation;
-    std::vector<nolt::Suggestion> Suggestions;
-};
-
-// The whole paragraph as the paragraph-level rules see it.
-struct Paragraph {
-    std::u16string_view Text;
-    const std::vector<Token>& Tokens;
-    const DialogueResult* Dialogue = nullptr;
-    const CustomWords* Words = nullptr;
-    nolt::QuoteStyle QuoteStyle = nolt::QuoteStyle::Double;
-    bool ContinuesSentence = false;
-};
-
-class GrammarRule {
-public:
-    virtual ~GrammarRule() = default;
-    virtual const RuleInfo& Info() const = 0;
-    virtual void CheckParagraph(const Paragraph& paragraph, std::vector<Finding>& findings) const;
-};
-
 class GrammarEngine {
 public:
-    explicit GrammarEngine(std::vector<std::unique_ptr<const GrammarRule>> rules);
-    // The engine with the default rule list over the lexicon.
-    static std::unique_ptr<GrammarEngine> CreateDefault(const LexiconPtr& lexicon);
+    using RuleList = std::vector<std::unique_ptr<const GrammarRule>>;
 
-    const std::vector<std::unique_ptr<const GrammarRule>>& Rules() const { return rules_; }
+    // With no rules given, the default rule list over the tables.
+    // The word data may be null: the rules then know no inflections and no start sounds.
+    GrammarEngine(LexiconPtr lexicon, WordDataPtr data, FunctionWordsPtr functionWords, WordTablesPtr tables,
+                  std::unique_ptr<RuleList> rules = nullptr);
+    // The engine with the default rule list over the lexicon and the built-in word lists; broken built-in data fails
+    // here, before any check.
+    static std::unique_ptr<GrammarEngine> CreateDefault(const LexiconPtr& lexicon);
+    static RuleList DefaultRules(const WordTables& tables);
+
+    const RuleList& Rules() const { return rules_; }
+
+    // The sentences of a paragraph, tagged, in order.
+    std::vector<Sentence> Sentences(std::u16string_view text, const std::vector<Token>& tokens,
+                                    const DialogueResult* dialogue, const CustomWords* words) const;
 
     // Appends the issues of every enabled rule; `enabled` holds one flag per rule in Rules() order.
     void Check(std::u16string_view text, const std::vector<Token>& tokens, const DialogueResult* dialogue,
@@ -56,7 +48,13 @@ public:
                        const DialogueResult* dialogue, DialogueStrictness strictness, std::vector<Issue>& issues);
 
 private:
-    std::vector<std::unique_ptr<const GrammarRule>> rules_;
+    LexiconPtr lexicon_;
+    WordDataPtr data_;
+    FunctionWordsPtr functionWords_;
+    // Rules keep references into the tables, so the tables are declared (and so destroyed) around them.
+    WordTablesPtr tables_;
+    Tagger tagger_;
+    RuleList rules_;
 };
 
 }  // namespace nolt

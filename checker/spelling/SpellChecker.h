@@ -18,8 +18,6 @@
 
 namespace nolt {
 
-enum class SpellingKind : int32_t { Misspelling = 0, UnknownName = 1, OtherDialect = 2, Capitalization = 3 };
-
 struct SpellingOptions {
     nolt::Dialect Dialect = nolt::Dialect::American;
     std::optional<nolt::QuoteStyle> QuoteStyle;

@@ -135,7 +135,11 @@ TEST(Checker, SceneBreaksAndOpenSentences) {
 TEST(Checker, EveryRuleOffStillReportsDialogueAndNothingIsCached) {
     const auto checker = MakeChecker();
     CheckCache cache(checker.get(), 10);
-    const auto off = CheckerOptions::Default()->WithCategory(RuleCategory::Spelling, false);
+    auto off = CheckerOptions::Default();
+    for (RuleCategory c : {RuleCategory::Spelling, RuleCategory::Mechanics, RuleCategory::ConfusableWords,
+                           RuleCategory::Agreement, RuleCategory::DialoguePunctuation}) {
+        off = off->WithCategory(c, false);
+    }
     const auto results =
         checker->CheckDocument(Paragraphs({"\"Teh end and", "it goes on,\" she said"}), off, {}, &cache);
     EXPECT_TRUE(results[0]->Issues.empty());

@@ -19,16 +19,19 @@ inline bool IsFictionFile(const std::filesystem::path& path) {
 }
 
 // Tags stripped, `` and '' turned into straight quotes attached to their words, punctuation attached to the word
-// before it; blank lines separate paragraphs. Adds the count of words (tokens with a letter) to `words`.
+// before it (a comma or full stop after closing quotes moved inside them); blank lines separate paragraphs. Adds the
+// count of words (tokens with a letter) to `words`.
 inline std::vector<std::u16string> BrownParagraphs(const std::string& raw, size_t& words) {
     std::vector<std::u16string> paragraphs;
     std::istringstream in(raw);
     std::string line, paragraph;
     bool glueNext = false;
+    bool afterClose = false;
     auto flush = [&] {
         if (!paragraph.empty()) paragraphs.push_back(unicode::FromUtf8(paragraph));
         paragraph.clear();
         glueNext = false;
+        afterClose = false;
     };
     while (std::getline(in, line)) {
         if (std::all_of(line.begin(), line.end(), [](unsigned char c) { return std::isspace(c); })) {
@@ -45,9 +48,17 @@ inline std::vector<std::u16string> BrownParagraphs(const std::string& raw, size_
             if (open || close) word = "\"";
             const bool attachLeft = close || word == "," || word == "." || word == ";" || word == ":" || word == "!" ||
                                     word == "?" || word == ")";
+            // The corpus files put a comma or full stop after the closing quotes ('' ,) where the printed text
+            // had it before them, as American typesetting does; it goes back inside.
+            if (afterClose && (word == "," || word == ".")) {
+                paragraph.insert(paragraph.size() - 1, word);
+                afterClose = false;
+                continue;
+            }
             if (!paragraph.empty() && !attachLeft && !glueNext) paragraph += ' ';
             paragraph += word;
             glueNext = open || word == "(";
+            afterClose = close;
             if (std::any_of(word.begin(), word.end(), [](unsigned char c) { return std::isalpha(c); })) ++words;
         }
     }

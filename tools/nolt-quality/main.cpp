@@ -1,5 +1,6 @@
-// Quality report of the spell checker: recall and suggestion accuracy on a public list of real misspellings, and
-// false flags per thousand words of published fiction; with --check it compares the figures to a stored baseline.
+// Quality report of the checker: spelling recall and suggestion accuracy on a public list of real misspellings, false
+// flags per thousand words of published fiction; with --check it compares the spelling figures to a stored baseline,
+// with --grammar it reports the grammar rules' findings per rule on the held-out fiction.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "checker/Checker.h"
 #include "checker/Unicode.h"
 #include "tools/nolt-quality/BrownCorpus.h"
+#include "tools/nolt-quality/Injection.h"
 
 namespace fs = std::filesystem;
 using nolt::unicode::FromUtf8;
@@ -34,6 +36,13 @@ struct Figures {
     size_t pairs = 0, flagged = 0, top1 = 0, top5 = 0;
     size_t words = 0, flags = 0, nameFlags = 0;
     std::map<std::string, size_t> flaggedWords;
+    // Grammar findings on the fiction, by rule id, with one example of each.
+    size_t grammarFlags = 0;
+    std::map<std::string, size_t> grammarByRule;
+    std::map<std::string, std::string> grammarExample;
+    // Each grammar finding with its paragraph, for review; filled only when asked for.
+    bool showGrammar = false;
+    std::vector<std::string> grammarShown;
     double Recall() const { return pairs ? static_cast<double>(flagged) / pairs : 0; }
     double Top1() const { return pairs ? static_cast<double>(top1) / pairs : 0; }
     double Top5() const { return pairs ? static_cast<double>(top5) / pairs : 0; }
@@ -138,21 +147,87 @@ void ScorePairs(const nolt::Checker& checker, const std::vector<Pair>& pairs, Fi
     }
 }
 
-void ScoreFiction(const nolt::Checker& checker, const fs::path& dir, Figures& figures) {
+// The fiction files the word data never trains on: the even-numbered files of each fiction section.
+bool IsHeldOut(const fs::path& path) {
+    const std::string name = path.filename().string();
+    return (name.back() - '0') % 2 == 0;
+}
+
+void ScoreFiction(const nolt::Checker& checker, const fs::path& dir, Figures& figures, bool heldOutOnly) {
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(dir)) {
-        if (nolt::quality::IsFictionFile(entry.path())) files.push_back(entry.path());
+        if (!nolt::quality::IsFictionFile(entry.path())) continue;
+        if (heldOutOnly && !IsHeldOut(entry.path())) continue;
+        files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
         const auto paragraphs = nolt::quality::BrownParagraphs(ReadFile(file), figures.words);
-        for (const auto& result : checker.CheckDocument(paragraphs)) {
+        const auto results = checker.CheckDocument(paragraphs);
+        for (const auto& result : results) {
             for (const nolt::Issue& issue : result->Issues) {
+                if (issue.Kind == nolt::IssueKind::Grammar) {
+                    ++figures.grammarFlags;
+                    if (++figures.grammarByRule[issue.Rule->Id] == 1) {
+                        figures.grammarExample[issue.Rule->Id] = ToUtf8(issue.Message);
+                    }
+                    if (figures.showGrammar) {
+                        figures.grammarShown.push_back(file.filename().string() + " " + issue.ToString() + "\n    " +
+                                                       ToUtf8(paragraphs[&result - results.data()]));
+                    }
+                    continue;
+                }
                 ++figures.flags;
                 if (issue.Kind == nolt::IssueKind::UnknownName) ++figures.nameFlags;
                 ++figures.flaggedWords[ToUtf8(issue.Text)];
             }
         }
+    }
+}
+
+// One seeded error per paragraph of the held-out fiction for each kind; recall counts the seeds the kind's rule finds
+// where they are, precision the share of that rule's findings in those paragraphs that are the seeds.
+void ScoreInjections(const nolt::Checker& checker, const fs::path& dir) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (nolt::quality::IsFictionFile(entry.path()) && IsHeldOut(entry.path())) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<std::u16string> paragraphs;
+    size_t words = 0;
+    for (const fs::path& file : files) {
+        for (auto& p : nolt::quality::BrownParagraphs(ReadFile(file), words)) paragraphs.push_back(std::move(p));
+    }
+    std::printf("Seeded errors (one per paragraph and kind):\n");
+    for (const nolt::quality::InjectionKind& kind : nolt::quality::InjectionKinds()) {
+        std::vector<std::u16string> seeded;
+        std::vector<int> offsets;
+        for (const auto& p : paragraphs) {
+            if (auto injected = kind.inject(p)) {
+                seeded.push_back(std::move(injected->text));
+                offsets.push_back(injected->offset);
+            }
+        }
+        const bool known = std::any_of(checker.Rules().begin(), checker.Rules().end(),
+                                       [&](const nolt::RuleInfo* r) { return r->Id == kind.rule; });
+        if (!known) {
+            std::printf("  %-28s %5zu seeded  (rule %s is not built yet)\n", kind.name, seeded.size(), kind.rule);
+            continue;
+        }
+        size_t found = 0, findings = 0;
+        const auto results = checker.CheckDocument(seeded);
+        for (size_t k = 0; k < results.size(); ++k) {
+            bool hit = false;
+            for (const nolt::Issue& issue : results[k]->Issues) {
+                if (issue.Rule->Id != kind.rule) continue;
+                ++findings;
+                if (issue.Start <= offsets[k] && offsets[k] < issue.Start + std::max(issue.Length, 1)) hit = true;
+            }
+            if (hit) ++found;
+        }
+        std::printf("  %-28s %5zu seeded  recall %6.2f%%  precision %6.2f%%  (%s)\n", kind.name, seeded.size(),
+                    seeded.empty() ? 0.0 : 100.0 * found / seeded.size(), findings ? 100.0 * found / findings : 0.0,
+                    kind.rule);
     }
 }
 
@@ -176,11 +251,20 @@ int main(int argc, char** argv) {
     fs::path brown;
     fs::path baseline;
     bool check = false;
+    bool grammar = false;
+    bool show = false;
+    double grammarLimit = -1;
     int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 3);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--check") {
             check = true;
+        } else if (arg == "--grammar") {
+            grammar = true;
+        } else if (arg == "--show") {
+            show = true;
+        } else if (i + 1 < argc && arg == "--max-per-1000") {
+            grammarLimit = std::strtod(argv[++i], nullptr);
         } else if (i + 1 < argc && arg == "--codespell") {
             dictionary = argv[++i];
         } else if (i + 1 < argc && arg == "--brown") {
@@ -191,9 +275,39 @@ int main(int argc, char** argv) {
             threads = std::max(1, std::atoi(argv[++i]));
         } else {
             std::cerr << "usage: nolt-quality --brown DIR [--codespell FILE] [--baseline FILE --check] "
-                         "[--threads N]\n";
+                         "[--threads N]\n"
+                         "       nolt-quality --grammar [--show] [--max-per-1000 N] --brown DIR\n";
             return 2;
         }
+    }
+    if (grammar) {
+        if (brown.empty() || !fs::exists(brown)) {
+            std::cerr << "nolt-quality: the Brown corpus is not installed; nothing measured\n";
+            return kSkipped;
+        }
+        try {
+            const nolt::Checker checker(nolt::Lexicon::LoadEmbedded(), nolt::BuiltInLists::LoadEmbedded());
+            Figures f;
+            f.showGrammar = show;
+            ScoreFiction(checker, brown, f, true);
+            std::printf("Held-out Brown fiction: %zu words, %zu grammar findings, %.3f per 1,000 words\n", f.words,
+                        f.grammarFlags, f.words ? 1000.0 * f.grammarFlags / f.words : 0.0);
+            for (const auto& [rule, count] : f.grammarByRule) {
+                std::printf("  %-32s %5zu  %.3f per 1,000  e.g. %s\n", rule.c_str(), count, 1000.0 * count / f.words,
+                            f.grammarExample[rule].c_str());
+            }
+            ScoreInjections(checker, brown);
+            for (const std::string& line : f.grammarShown) std::printf("%s\n", line.c_str());
+            const double per1000 = f.words ? 1000.0 * f.grammarFlags / f.words : 0.0;
+            if (grammarLimit >= 0 && per1000 > grammarLimit) {
+                std::printf("REGRESSION: %.3f grammar findings per 1,000 words exceed %.3f\n", per1000, grammarLimit);
+                return 1;
+            }
+        } catch (const std::exception& e) {
+            std::cerr << "nolt-quality: " << e.what() << "\n";
+            return 1;
+        }
+        return 0;
     }
     if (!fs::exists(dictionary) || brown.empty() || !fs::exists(brown)) {
         std::cerr << "nolt-quality: the codespell dictionary or the Brown corpus is not installed; nothing measured\n";
@@ -205,7 +319,7 @@ int main(int argc, char** argv) {
         Figures f;
         const auto pairs = ReadPairs(dictionary, *lexicon);
         ScorePairs(checker, pairs, f, threads);
-        ScoreFiction(checker, brown, f);
+        ScoreFiction(checker, brown, f, false);
 
         std::printf("Misspelling pairs (codespell, typo not a word): %zu\n", f.pairs);
         std::printf("  recall: %.2f%%  top-1: %.2f%%  top-5: %.2f%%\n", 100 * f.Recall(), 100 * f.Top1(),
@@ -234,8 +348,8 @@ int main(int argc, char** argv) {
             const bool flagsOk = f.FlagsPer1000() <= flags * 1.05 + 0.05;
             if (!recallOk) std::printf("REGRESSION: recall %.4f is below the baseline %.4f\n", f.Recall(), recall);
             if (!flagsOk) {
-                std::printf("REGRESSION: %.3f false flags per 1,000 words exceed the baseline %.3f\n",
-                            f.FlagsPer1000(), flags);
+                std::printf("REGRESSION: %.3f false flags per 1,000 words exceed the baseline %.3f\n", f.FlagsPer1000(),
+                            flags);
             }
             return recallOk && flagsOk ? 0 : 1;
         }

@@ -1,0 +1,19 @@
+// Every grammar rule of the checker, registered once with its id and default state, in checking order.
+#pragma once
+
+// V(rule class, id, default enabled). The order is the order of checking, of the enable flags and of the catalogue.
+// Each class lives in checker/grammar/rules/<class>.h.
+#define NOLT_GRAMMAR_RULES(V)                                        \
+    V(RepeatedWordRule, "mechanics.repeated-word", true)             \
+    V(ArticleRule, "mechanics.a-an", true)                           \
+    V(CouldOfRule, "mechanics.could-of", true)                       \
+    V(DoubleComparativeRule, "mechanics.double-comparative", true)   \
+    V(MissingApostropheRule, "mechanics.missing-apostrophe", true)   \
+    V(DoubledSpaceRule, "mechanics.doubled-space", true)             \
+    V(PunctuationSpacingRule, "mechanics.punctuation-spacing", true) \
+    V(SentenceCapitalRule, "mechanics.sentence-capital", true)       \
+    V(LowercaseIRule, "mechanics.lowercase-i", true)                 \
+    V(FullStopBeforeTagRule, "dialogue.full-stop-before-tag", true)  \
+    V(CapitalizedTagRule, "dialogue.capitalized-tag", true)          \
+    V(MissingCommaBeforeTagRule, "dialogue.missing-comma", true)     \
+    V(CommaOutsideQuoteRule, "dialogue.comma-outside-quote", true)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,10 @@ inline constexpr double kMinPositionGap = 1e-9;
 // SQLite stores ±infinity as given (and NaN as NULL), and a list that holds one can no longer be written as JSON,
 // so no store writes a position or coordinate that fails this test.
 bool IsFinitePosition(double value) noexcept;
+// An absent coordinate is fine; a present one must be finite.
+inline bool IsFinitePosition(const std::optional<double>& value) noexcept {
+    return !value || IsFinitePosition(*value);
+}
 // Throws ArgumentError naming what (for example "position", "x") unless the value is finite; answers the value so
 // that it can be bound in place: .Bind("@position", RequireFinite(position)).
 double RequireFinite(double value, std::string_view what = "position");

@@ -99,9 +99,10 @@ ExportDialogInfo ExportService::GetExportDialogInfo(const wire::ExportOptions& o
     std::optional<std::string> title;
     const bool oneScene = options.SelectedSceneIds && options.SelectedSceneIds->size() == 1;
     const bool fewChapters = !options.SelectedChapterIds || options.SelectedChapterIds->size() < 2;
+    auto work = books_->BeginWork(storage::WorkKind::Read);
     if (oneScene && fewChapters) {
-        if (auto scene = scenes_->GetById(options.SelectedSceneIds->front())) title = scene->Name;
-    } else if (auto book = books_->GetById(options.BookId)) {
+        if (auto scene = scenes_->GetById(work, options.SelectedSceneIds->front())) title = scene->Name;
+    } else if (auto book = books_->GetById(work, options.BookId)) {
         title = book->Title;
     }
     ExportDialogInfo info;
@@ -140,7 +141,7 @@ std::optional<std::string> ExportService::ChapterOwnImage(std::int32_t chapterId
     return ImageService::ReadImageAsDataUri(*file);
 }
 
-std::vector<ExportChapter> ExportService::BuildChapters(const wire::ExportOptions& options,
+std::vector<ExportChapter> ExportService::BuildChapters(storage::UnitOfWork& work, const wire::ExportOptions& options,
                                                         const wire::Draft& draft) const {
     const auto& chapterIds = Required(options.SelectedChapterIds, "selected chapters");
     const auto& sceneIds = Required(options.SelectedSceneIds, "selected scenes");
@@ -151,7 +152,7 @@ std::vector<ExportChapter> ExportService::BuildChapters(const wire::ExportOption
         defaultImage = images_->GetDraftDefaultChapterImage(draft.Id);
     }
     std::vector<ExportChapter> result;
-    for (const wire::Chapter& chapter : chapters_->GetByDraftId(draft.Id)) {
+    for (const wire::Chapter& chapter : chapters_->GetByDraftId(work, draft.Id)) {
         if (!chapters.contains(chapter.Id)) continue;
         ExportChapter entry;
         entry.Title = chapter.Title;
@@ -165,7 +166,7 @@ std::vector<ExportChapter> ExportService::BuildChapters(const wire::ExportOption
             result.push_back(std::move(entry));
             continue;
         }
-        for (const wire::Scene& scene : scenes_->GetByChapterId(chapter.Id)) {
+        for (const wire::Scene& scene : scenes_->GetByChapterId(work, chapter.Id)) {
             if (!scenes.contains(scene.Id) || !scene.Content || scene.Content->empty()) continue;
             entry.Scenes.push_back(ParseDelta(scene.Content).value_or(delta::QuillDelta{}));
         }
@@ -177,13 +178,14 @@ std::vector<ExportChapter> ExportService::BuildChapters(const wire::ExportOption
     return result;
 }
 
-std::vector<exporting::ExportBackMatterSection> ExportService::BuildBackMatter(const wire::ExportOptions& options,
+std::vector<exporting::ExportBackMatterSection> ExportService::BuildBackMatter(storage::UnitOfWork& work,
+                                                                               const wire::ExportOptions& options,
                                                                                const wire::Draft& draft) const {
     std::vector<exporting::ExportBackMatterSection> result;
     if (!options.SelectedBackMatterSectionIds || options.SelectedBackMatterSectionIds->empty()) return result;
     const std::set<std::int32_t> selected(options.SelectedBackMatterSectionIds->begin(),
                                           options.SelectedBackMatterSectionIds->end());
-    for (const auto& section : backMatter_->GetByDraftId(draft.Id)) {
+    for (const auto& section : storage::BackMatterSectionRepository::GetByDraftId(work, draft.Id)) {
         if (!selected.contains(section.Id) || !section.Content ||
             !delta::QuillDeltaText::HasContent(*section.Content)) {
             continue;
@@ -212,11 +214,13 @@ std::map<std::string, std::string> ExportService::ResolveInlineImages(const Expo
 }
 
 ExportRequest ExportService::BuildExportRequest(const wire::ExportOptions& options) const {
-    const auto book = books_->GetById(options.BookId);
+    // One read snapshot for the whole request, so a save landing mid-export cannot mix two states of the book.
+    auto work = books_->BeginWork(storage::WorkKind::Read);
+    const auto book = books_->GetById(work, options.BookId);
     if (!book) throw std::invalid_argument("The book to export was not found.");
-    const auto draft = drafts_->GetById(options.DraftId);
+    const auto draft = drafts_->GetById(work, options.DraftId);
     if (!draft) throw std::invalid_argument("The draft to export was not found.");
-    std::vector<ExportChapter> chapters = BuildChapters(options, *draft);
+    std::vector<ExportChapter> chapters = BuildChapters(work, options, *draft);
 
     const bool manuscript = options.ExportFormat == 0;
     double fontSize;
@@ -277,7 +281,7 @@ ExportRequest ExportService::BuildExportRequest(const wire::ExportOptions& optio
     request.AuthorFirstName = pick(options.PenFirstName, options.AuthorFirstName);
     request.AuthorLastName = pick(options.PenLastName, options.AuthorLastName);
     if (options.IncludeTitlePage) {
-        request.TitlePage = titlePages_->GetByDraftId(draft->Id);
+        request.TitlePage = titlePages_->GetByDraftId(work, draft->Id);
         if (request.TitlePage && request.TitlePage->ImagePath && !request.TitlePage->ImagePath->empty()) {
             request.TitlePageImage = images_->GetTitlePageImage(draft->Id);
         }
@@ -288,7 +292,7 @@ ExportRequest ExportService::BuildExportRequest(const wire::ExportOptions& optio
     if (options.IncludeIntroduction) request.Introduction = ParseDelta(draft->Introduction);
     // FIXME: maps and the glossary join with the map export service and the glossary repository; the
     // self-publishing writers that read them are not built yet either.
-    request.BackMatter = BuildBackMatter(options, *draft);
+    request.BackMatter = BuildBackMatter(work, options, *draft);
     request.InlineImages = ResolveInlineImages(request);
     if (options.IncludeCoverImage) {
         const auto cover = images_->GetBookCover(options.BookId);

@@ -20,6 +20,7 @@
 #include "storage/repositories/DraftRepository.h"
 #include "storage/repositories/SceneRepository.h"
 #include "storage/repositories/TitlePageRepository.h"
+#include "storage/UnitOfWork.h"
 #include "wire/contracts/ExportOptions.h"
 #include "wire/contracts/FunctionResult.h"
 
@@ -68,9 +69,10 @@ public:
     static std::string CompletePath(const std::string& path, std::int32_t fileType);
 
 private:
-    std::vector<exporting::ExportChapter> BuildChapters(const wire::ExportOptions& options,
+    std::vector<exporting::ExportChapter> BuildChapters(storage::UnitOfWork& work, const wire::ExportOptions& options,
                                                         const wire::Draft& draft) const;
-    std::vector<exporting::ExportBackMatterSection> BuildBackMatter(const wire::ExportOptions& options,
+    std::vector<exporting::ExportBackMatterSection> BuildBackMatter(storage::UnitOfWork& work,
+                                                                    const wire::ExportOptions& options,
                                                                     const wire::Draft& draft) const;
     std::map<std::string, std::string> ResolveInlineImages(const exporting::ExportRequest& request) const;
     std::optional<std::string> ChapterOwnImage(std::int32_t chapterId) const;

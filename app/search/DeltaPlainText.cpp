@@ -5,7 +5,7 @@
 
 #include "json/JsonError.h"
 #include "json/JsonReader.h"
-#include "json/Utf8.h"
+#include "base/Utf8.h"
 
 namespace orv::app {
 
@@ -64,7 +64,7 @@ std::size_t WriteString(std::string_view raw, char16_t* out) {
             out[n++] = byte;
             ++i;
         } else {
-            const std::uint32_t cp = json::utf8::DecodeOne(raw, i);
+            const std::uint32_t cp = base::utf8::DecodeNext(raw, i);
             if (cp < 0x10000) {
                 out[n++] = static_cast<char16_t>(cp);
             } else {

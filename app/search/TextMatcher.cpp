@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "export/delta/Utf8Text.h"
-#include "json/Utf8.h"
+#include "base/Utf8.h"
 
 namespace orv::app {
 
@@ -225,7 +225,7 @@ void AppendUtf16(std::u16string& out, std::string_view utf8) {
             out.push_back(byte);
             ++i;
         } else {
-            AppendCodePoint(out, json::utf8::DecodeOne(utf8, i));
+            AppendCodePoint(out, base::utf8::DecodeNext(utf8, i));
         }
     }
 }
@@ -244,7 +244,7 @@ std::string ToUtf8(std::u16string_view utf16) {
         std::size_t units = 0;
         char32_t cp = CodePointAt(utf16, i, units);
         if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
-        json::utf8::Append(out, static_cast<std::uint32_t>(cp));
+        base::utf8::Append(out, static_cast<char32_t>(cp));
         i += units;
     }
     return out;

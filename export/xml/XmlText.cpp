@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "json/Utf8.h"
+#include "base/Utf8.h"
 
 namespace orv::exporting::xml {
 namespace {
@@ -20,7 +20,7 @@ char32_t Next(std::string_view s, std::size_t& i) noexcept {
         return b0;
     }
     const std::size_t start = i;
-    const auto cp = static_cast<char32_t>(json::utf8::DecodeOne(s, i));
+    const auto cp = static_cast<char32_t>(base::utf8::DecodeNext(s, i));
     if (i == start) ++i;
     if (cp >= 0xD800 && cp <= 0xDFFF) return kReplacement;
     return cp;
@@ -76,7 +76,7 @@ void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
                 break;
             default:
                 if (c == kReplacement && !(i - start == 3 && text.substr(start, 3) == "\xEF\xBF\xBD")) {
-                    json::utf8::Append(out, static_cast<std::uint32_t>(kReplacement));
+                    base::utf8::Append(out, static_cast<char32_t>(kReplacement));
                 } else {
                     out.append(text.substr(start, i - start));
                 }
@@ -93,7 +93,7 @@ std::string SanitizeXmlText(std::string_view text) {
         const Fate fate = Classify(c);
         if (fate == Fate::Drop) continue;
         if (fate == Fate::LineFeed) c = U'\n';
-        json::utf8::Append(out, static_cast<std::uint32_t>(c));
+        base::utf8::Append(out, static_cast<char32_t>(c));
     }
     return out;
 }

@@ -8,7 +8,7 @@
 #include "storage/PositionNormalizer.h"
 #include "storage/StorageError.h"
 #include "storage/Timestamps.h"
-#include "storage/repositories/FinitePosition.h"
+#include "storage/PositionNormalizer.h"
 
 namespace orv::storage {
 

@@ -8,7 +8,7 @@
 #include "storage/StorageError.h"
 #include "storage/Timestamps.h"
 #include "storage/repositories/BookLinks.h"
-#include "storage/repositories/FinitePosition.h"
+#include "storage/PositionNormalizer.h"
 
 namespace orv::storage {
 
@@ -75,7 +75,7 @@ double PlotRepository::GetMaxPosition(UnitOfWork& work, std::int32_t storylineId
 }
 
 wire::Plot PlotRepository::Insert(UnitOfWork& work, wire::Plot plot) const {
-    if (!IsFinitePosition(plot.Position)) throw std::invalid_argument("A position must be a finite number");
+    RequireFinite(plot.Position);
     Connection& connection = work.GetConnection();
     RequireTransaction(connection, work.GetTransaction());
     auto insert = connection.Prepare(

@@ -8,7 +8,7 @@
 #include "storage/StorageError.h"
 #include "storage/Timestamps.h"
 #include "storage/repositories/BookLinks.h"
-#include "storage/repositories/FinitePosition.h"
+#include "storage/PositionNormalizer.h"
 
 namespace orv::storage {
 
@@ -59,7 +59,7 @@ double StorylineRepository::GetMaxPosition(UnitOfWork& work) const {
 }
 
 wire::Storyline StorylineRepository::Insert(UnitOfWork& work, wire::Storyline storyline) const {
-    if (!IsFinitePosition(storyline.Position)) throw std::invalid_argument("A position must be a finite number");
+    RequireFinite(storyline.Position);
     Connection& connection = work.GetConnection();
     RequireTransaction(connection, work.GetTransaction());
     auto insert = connection.Prepare(

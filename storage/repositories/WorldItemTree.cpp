@@ -12,7 +12,7 @@
 namespace orv::storage {
 
 void RequireFinitePosition(double position) {
-    if (!std::isfinite(position)) throw std::invalid_argument("Position must be a finite number");
+    RequireFinite(position);
 }
 
 double WorldItemTree::GetMaxPosition(Connection& connection, TreeKind kind, std::optional<std::int32_t> parentId) {

@@ -38,7 +38,7 @@ protected:
         chapter.Type = type;
         chapter.Position = position;
         chapter.CreatedOn = orv::json::DateTime::UtcNow();
-        return world.Chapters->Insert(chapter).Id;
+        return world.Chapters->Insert(Committed(world.Chapters), chapter).Id;
     }
     std::int32_t AddScene(std::int32_t chapter, const std::string& content, double position) {
         orv::wire::Scene scene;
@@ -47,7 +47,7 @@ protected:
         scene.Position = position;
         scene.Content = content;
         scene.CreatedOn = orv::json::DateTime::UtcNow();
-        return world.Scenes->Insert(scene).Id;
+        return world.Scenes->Insert(Committed(world.Scenes), scene).Id;
     }
     ExportService Service() {
         return ExportService(world.Books, world.Drafts, world.Chapters, world.Scenes, world.BackMatter,

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "app/activity/ActivityService.h"
 #include "app/commands/CommandGroups.h"
 #include "app/images/ImageService.h"
 #include "app/images/InlineImageSweeper.h"
@@ -14,6 +15,7 @@
 #include "app/manuscript/ChapterService.h"
 #include "app/manuscript/DraftService.h"
 #include "app/manuscript/SceneService.h"
+#include "app/names/FavoriteNameService.h"
 #include "app/services/FileLoggingService.h"
 #include "app/settings/AppSettingsService.h"
 #include "app/startup/AppCallbacks.h"
@@ -50,22 +52,26 @@ void Program::RegisterServices(host::BraskBuilder& builder, std::shared_ptr<Conf
     builder.AddSingleton<storage::WorldConnectionManager>();
     builder.AddSingleton<InlineImageSweeper>();
     // Repositories, made anew at each resolution.
+    builder.AddService<storage::ActivityRepository>();
     builder.AddService<storage::AppSettingsRepository>();
     builder.AddService<storage::BackMatterSectionRepository>();
     builder.AddService<storage::SharedBackMatterSectionRepository>();
     builder.AddService<storage::BookRepository>();
     builder.AddService<storage::ChapterRepository>();
     builder.AddService<storage::DraftRepository>();
+    builder.AddService<storage::FavoriteNameRepository>();
     builder.AddService<storage::MapRepository>();
     builder.AddService<storage::SceneRepository>();
     builder.AddService<storage::TitlePageRepository>();
     builder.AddService<storage::WorldRepository>();
     // Services, made anew at each resolution.
+    builder.AddService<ActivityService>();
     builder.AddService<AppSettingsService>();
     builder.AddService<BackMatterService>();
     builder.AddService<BookService>();
     builder.AddService<ChapterService>();
     builder.AddService<DraftService>();
+    builder.AddService<FavoriteNameService>();
     builder.AddService<ImageService>();
     builder.AddService<MapService>();
     builder.AddService<PathHelper>();

@@ -7,6 +7,7 @@
 #include "app/services/FileLoggingService.h"
 #include "app/startup/Config.h"
 #include "host/ServiceProvider.h"
+#include "storage/repositories/ActivityRepository.h"
 #include "storage/repositories/AppSettingsRepository.h"
 
 namespace orv::host {
@@ -20,6 +21,13 @@ template <>
 inline std::shared_ptr<storage::AppSettingsRepository> ConstructService<storage::AppSettingsRepository>(
     ServiceProvider& provider) {
     return std::make_shared<storage::AppSettingsRepository>(
+        provider.GetRequiredService<app::Config>()->SettingsDatabasePath);
+}
+
+template <>
+inline std::shared_ptr<storage::ActivityRepository> ConstructService<storage::ActivityRepository>(
+    ServiceProvider& provider) {
+    return std::make_shared<storage::ActivityRepository>(
         provider.GetRequiredService<app::Config>()->SettingsDatabasePath);
 }
 

@@ -5,6 +5,8 @@
 
 #include "app/activity/ActivityService.h"
 #include "app/commands/CommandGroups.h"
+#include "app/files/SaveDialogGrants.h"
+#include "app/files/iCloudService.h"
 #include "app/images/ImageService.h"
 #include "app/images/InlineImageSweeper.h"
 #include "app/library/LibraryServiceConstruction.h"
@@ -51,6 +53,7 @@ void Program::RegisterServices(host::BraskBuilder& builder, std::shared_ptr<Conf
     builder.AddSingleton<ILoggingService, FileLoggingService>();
     builder.AddSingleton<storage::WorldConnectionManager>();
     builder.AddSingleton<InlineImageSweeper>();
+    builder.AddSingleton<SaveDialogGrants>();
     // Repositories, made anew at each resolution.
     builder.AddService<storage::ActivityRepository>();
     builder.AddService<storage::AppSettingsRepository>();
@@ -78,6 +81,7 @@ void Program::RegisterServices(host::BraskBuilder& builder, std::shared_ptr<Conf
     builder.AddService<SceneService>();
     builder.AddService<WorldItemService>();
     builder.AddService<WorldService>();
+    builder.AddService<iCloudService>();
 }
 
 void Program::Configure(host::BraskBuilder& builder, std::shared_ptr<Config> config) {

@@ -24,6 +24,7 @@
 #include "app/startup/PathHelper.h"
 #include "app/startup/ServiceConstruction.h"
 #include "app/startup/UserFolders.h"
+#include "app/updates/UpdateService.h"
 #include "app/worlditems/WorldItemService.h"
 #include "host/Brask.h"
 #include "host/WebviewContent.h"
@@ -54,6 +55,7 @@ void Program::RegisterServices(host::BraskBuilder& builder, std::shared_ptr<Conf
     builder.AddSingleton<storage::WorldConnectionManager>();
     builder.AddSingleton<InlineImageSweeper>();
     builder.AddSingleton<SaveDialogGrants>();
+    builder.AddSingleton<UpdateService>();
     // Repositories, made anew at each resolution.
     builder.AddService<storage::ActivityRepository>();
     builder.AddService<storage::AppSettingsRepository>();

@@ -27,8 +27,8 @@ bool Crosses(std::int32_t goal, std::int64_t before, std::int64_t increment) {
 
 ActivityService::ActivityService(std::shared_ptr<storage::ActivityRepository> activity,
                                  std::shared_ptr<storage::AppSettingsRepository> settings,
-                                 std::shared_ptr<storage::WorldRepository> worlds,
-                                 std::shared_ptr<ILoggingService> log, Clock clock)
+                                 std::shared_ptr<storage::WorldRepository> worlds, std::shared_ptr<ILoggingService> log,
+                                 Clock clock)
     : activity_(std::move(activity)),
       settings_(std::move(settings)),
       worlds_(std::move(worlds)),

@@ -12,8 +12,8 @@ namespace {
 
 std::string DateText(std::chrono::year_month_day day) {
     char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
-                  static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+                  static_cast<unsigned>(day.day()));
     return text;
 }
 
@@ -42,8 +42,7 @@ std::string DayKey(std::chrono::year_month_day day) {
     const long offsetMinutes = resolved.tm_gmtoff / 60;
     const long absolute = std::labs(offsetMinutes);
     char offset[40];
-    std::snprintf(offset, sizeof offset, "%c%02ld:%02ld", offsetMinutes < 0 ? '-' : '+', absolute / 60,
-                  absolute % 60);
+    std::snprintf(offset, sizeof offset, "%c%02ld:%02ld", offsetMinutes < 0 ? '-' : '+', absolute / 60, absolute % 60);
     return DateText(day) + "T00:00:00.0000000" + offset;
 }
 

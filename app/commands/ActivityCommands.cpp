@@ -12,7 +12,8 @@ host::BraskBuilder& AddActivityCommands(host::BraskBuilder& builder) {
     using Service = std::shared_ptr<ActivityService>;
     return RegisterCommands(
         builder,
-        Function("getWritingStats", [](std::int32_t days, Service activity) { return activity->GetWritingStats(days); }),
+        Function("getWritingStats",
+                 [](std::int32_t days, Service activity) { return activity->GetWritingStats(days); }),
         Function("updateWritingStats",
                  [](std::int32_t worldId, std::int64_t seconds, std::int64_t words, Service activity) {
                      return activity->UpdateWritingStats(worldId, seconds, words);

@@ -62,8 +62,8 @@ host::BraskBuilder& AddFileCommands(host::BraskBuilder& builder) {
                  [](std::optional<std::string> filter, std::optional<std::string> defaultName,
                     std::optional<std::string> defaultFolder, Dialogs dialogs, Grants grants,
                     std::shared_ptr<AppSettingsService> settings) {
-                     auto path = dialogs->OpenSaveDialog(filter, DefaultSaveFolder(defaultFolder, *settings),
-                                                         defaultName);
+                     auto path =
+                         dialogs->OpenSaveDialog(filter, DefaultSaveFolder(defaultFolder, *settings), defaultName);
                      if (path && !path->empty()) grants->Grant(*path);
                      return MakePathResult(std::move(path));
                  }),

@@ -58,8 +58,7 @@ bool ActivityRepository::HasAny(UnitOfWork& work) const {
 std::optional<wire::WritingStatsByDay> ActivityRepository::GetByDateAndWorldId(UnitOfWork& work,
                                                                                const std::string& dayKey,
                                                                                std::int32_t worldId) const {
-    auto select =
-        work.GetConnection().Prepare(std::string(kColumns) + "WHERE date = @date AND world_id = @worldId;");
+    auto select = work.GetConnection().Prepare(std::string(kColumns) + "WHERE date = @date AND world_id = @worldId;");
     select.Bind("@date", dayKey).Bind("@worldId", worldId);
     if (!select.Step()) return std::nullopt;
     return MapStats(select);

@@ -63,8 +63,8 @@ std::optional<LastEditedScene> QueryLastEditedScene(const std::filesystem::path&
         throw DatabaseError(SQLITE_CANTOPEN, "unable to open database file");
     }
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(FileUri(databasePath).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(FileUri(databasePath).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     SqliteHandle db(raw);
     if (rc != SQLITE_OK) {
         throw DatabaseError(raw ? sqlite3_extended_errcode(raw) : rc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));

@@ -29,8 +29,8 @@ protected:
         tzset();
         settings_ = std::make_shared<storage::AppSettingsRepository>(config_->SettingsDatabasePath);
         activity_ = std::make_shared<ActivityService>(
-            std::make_shared<storage::ActivityRepository>(config_->SettingsDatabasePath), settings_, repository_,
-            log_, [this] { return now_; });
+            std::make_shared<storage::ActivityRepository>(config_->SettingsDatabasePath), settings_, repository_, log_,
+            [this] { return now_; });
     }
     ~ActivityServiceTest() override {
         zone_.reset();
@@ -90,6 +90,9 @@ TEST_F(ActivityServiceTest, GoalsAreJudgedOnTheDaysTotalsOverAllWorlds) {
         }
     }
     EXPECT_THROW(activity_->UpdateWritingStats(9999, 1, 1), std::exception) << "an unknown world fails its key";
+    ASSERT_TRUE(Service().DeleteWorld(south).Success);
+    ASSERT_EQ(Rows(1).size(), 1u) << "a deleted world's rows go with it";
+    EXPECT_EQ(Rows(1)[0].WorldId, north);
 }
 
 TEST_F(ActivityServiceTest, TheSpringChangeDayStaysOneRowAndRangesCountCalendarDays) {
@@ -139,9 +142,9 @@ void AddScene(const std::filesystem::path& database, const std::string& name, co
         "'2026-01-01T00:00:00.0000000Z');"
         "INSERT INTO scene (name, chapter_id, position, created_on, updated_on) VALUES (@name, "
         "last_insert_rowid(), 1, '2026-01-01T00:00:00.0000000Z', @updatedOn);",
-        std::vector<storage::DbParameter>{{"@name", name},
-                                          {"@updatedOn", updatedOn ? storage::DbValue(std::string(updatedOn))
-                                                                   : storage::DbValue{}}});
+        std::vector<storage::DbParameter>{
+            {"@name", name},
+            {"@updatedOn", updatedOn ? storage::DbValue(std::string(updatedOn)) : storage::DbValue{}}});
 }
 
 TEST_F(ActivityServiceTest, TheLastEditedSceneSurvivesBrokenWorldsAndLeavesNoFilesBehind) {
@@ -176,7 +179,8 @@ TEST_F(ActivityServiceTest, TheLastEditedSceneSurvivesBrokenWorldsAndLeavesNoFil
     ASSERT_TRUE(again);
     EXPECT_EQ(again->SceneName, "Dusk");
     EXPECT_EQ(log_->Entries(), std::vector<std::string>{"ERROR|Failed to query last edited scene for world 'Alpha' "
-                                                        "(Id: " + std::to_string(alpha.Id) + ")"});
+                                                        "(Id: " +
+                                                        std::to_string(alpha.Id) + ")"});
 }
 
 TEST_F(ActivityServiceTest, TheOpenWorldIsReadWithItsLog) {

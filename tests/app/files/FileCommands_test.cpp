@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -25,11 +25,10 @@ protected:
             for (const auto& request : requests) in << request << '\n';
         }
         std::ofstream(folder / "dialogs.json") << dialogs;
-        const std::string command = "cd '" + folder.Path().string() + "' && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME " +
-                                    "HOME='" + (folder / "home").string() +
-                                    "' ORRINVALE_CLI_DIALOG=\"$(cat dialogs.json)\" '" +
-                                    std::string(ORRINVALE_BINARY_DIR) +
-                                    "/orrinvale-cli' session < in.txt > out.txt 2> err.txt";
+        const std::string command =
+            "cd '" + folder.Path().string() + "' && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME " + "HOME='" +
+            (folder / "home").string() + "' ORRINVALE_CLI_DIALOG=\"$(cat dialogs.json)\" '" +
+            std::string(ORRINVALE_BINARY_DIR) + "/orrinvale-cli' session < in.txt > out.txt 2> err.txt";
         const int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         std::ifstream out(folder / "out.txt");

@@ -42,9 +42,9 @@ struct StatsDatabase {
         world.FolderPath = (root / "Bench").string();
         world.CreatedOn = json::DateTime::UtcNow();
         worldId = worlds->Insert(world).Id;
-        service = std::make_shared<app::ActivityService>(
-            std::make_shared<storage::ActivityRepository>(database),
-            std::make_shared<storage::AppSettingsRepository>(database), worlds, std::make_shared<NullLog>());
+        service = std::make_shared<app::ActivityService>(std::make_shared<storage::ActivityRepository>(database),
+                                                         std::make_shared<storage::AppSettingsRepository>(database),
+                                                         worlds, std::make_shared<NullLog>());
         service->UpdateWritingStats(worldId, 1, 1);
     }
     ~StatsDatabase() {

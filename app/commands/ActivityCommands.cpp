@@ -1,11 +1,24 @@
-// The ActivityCommands group; its commands join this table with the feature that carries them out.
+// The ActivityCommands group: writing statistics and the last edited scene.
+#include <cstdint>
+#include <memory>
+
+#include "app/activity/ActivityService.h"
 #include "app/commands/CommandGroups.h"
 #include "app/commands/CommandRegistrar.h"
 
 namespace orv::app {
 
 host::BraskBuilder& AddActivityCommands(host::BraskBuilder& builder) {
-    return RegisterCommands(builder);
+    using Service = std::shared_ptr<ActivityService>;
+    return RegisterCommands(
+        builder,
+        Function("getWritingStats",
+                 [](std::int32_t days, Service activity) { return activity->GetWritingStats(days); }),
+        Function("updateWritingStats",
+                 [](std::int32_t worldId, std::int64_t seconds, std::int64_t words, Service activity) {
+                     return activity->UpdateWritingStats(worldId, seconds, words);
+                 }),
+        Function("getLastEditedScene", [](Service activity) { return activity->GetLastEditedScene(); }));
 }
 
 }  // namespace orv::app

@@ -1,4 +1,4 @@
-// The SystemCommands group: the close handshake with the page.
+// The SystemCommands group: the close handshake with the page and the updates.
 #include <exception>
 #include <memory>
 
@@ -6,6 +6,7 @@
 #include "app/commands/CommandRegistrar.h"
 #include "app/library/WorldService.h"
 #include "app/services/FileLoggingService.h"
+#include "app/updates/UpdateService.h"
 #include "host/Brask.h"
 
 namespace orv::app {
@@ -27,12 +28,23 @@ void CloseOpenWorld(const WorldService& worlds, ILoggingService& log) {
 }  // namespace
 
 host::BraskBuilder& AddSystemCommands(host::BraskBuilder& builder) {
-    return RegisterCommands(builder, Action("confirmClose", [](host::Brask& host, std::shared_ptr<WorldService> worlds,
-                                                               std::shared_ptr<ILoggingService> log) {
-                                CloseOpenWorld(*worlds, *log);
-                                host.SetIsClosing(true);
-                                if (auto webview = host.Webview()) webview->Terminate();
-                            }));
+    return RegisterCommands(
+        builder,
+        Action("confirmClose",
+               [](host::Brask& host, std::shared_ptr<WorldService> worlds, std::shared_ptr<ILoggingService> log) {
+                   CloseOpenWorld(*worlds, *log);
+                   host.SetIsClosing(true);
+                   if (auto webview = host.Webview()) webview->Terminate();
+               }),
+        Function("checkForUpdate", [](std::shared_ptr<UpdateService> updates) { return updates->CheckAsync(); }),
+        // With nothing pending the open world stays open: closing it would leave the page
+        // without its project for nothing.
+        Action("applyUpdateAndRestart", [](std::shared_ptr<UpdateService> updates, std::shared_ptr<WorldService> worlds,
+                                           std::shared_ptr<ILoggingService> log) {
+            if (!updates->HasPendingUpdate()) return;
+            CloseOpenWorld(*worlds, *log);
+            updates->ApplyUpdateAndRestart();
+        }));
 }
 
 }  // namespace orv::app

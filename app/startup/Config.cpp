@@ -5,8 +5,9 @@
 
 #include "app/startup/UserFolders.h"
 
+// Empty unless the build names a feed: a build that nobody publishes updates for must not ask anyone for them.
 #ifndef ORRINVALE_UPDATE_FEED_URL
-#define ORRINVALE_UPDATE_FEED_URL "https://updates.orrinvale.app/linux/"
+#define ORRINVALE_UPDATE_FEED_URL ""
 #endif
 
 namespace orv::app {

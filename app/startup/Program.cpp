@@ -3,8 +3,11 @@
 
 #include <filesystem>
 
+#include "app/activity/ActivityService.h"
 #include "app/commands/CommandGroups.h"
 #include "app/export/ExportService.h"
+#include "app/files/SaveDialogGrants.h"
+#include "app/files/iCloudService.h"
 #include "app/images/ImageService.h"
 #include "app/images/InlineImageSweeper.h"
 #include "app/library/LibraryServiceConstruction.h"
@@ -15,6 +18,7 @@
 #include "app/manuscript/ChapterService.h"
 #include "app/manuscript/DraftService.h"
 #include "app/manuscript/SceneService.h"
+#include "app/names/FavoriteNameService.h"
 #include "app/services/FileLoggingService.h"
 #include "app/settings/AppSettingsService.h"
 #include "app/spellcheck/SpellCheckService.h"
@@ -28,6 +32,7 @@
 #include "app/worlditems/NoteService.h"
 #include "app/worlditems/TemplateService.h"
 #include "app/storylines/StorylineService.h"
+#include "app/updates/UpdateService.h"
 #include "app/worlditems/WorldItemService.h"
 #include "host/Brask.h"
 #include "host/WebviewContent.h"
@@ -57,23 +62,29 @@ void Program::RegisterServices(host::BraskBuilder& builder, std::shared_ptr<Conf
     builder.AddSingleton<ILoggingService, FileLoggingService>();
     builder.AddSingleton<storage::WorldConnectionManager>();
     builder.AddSingleton<InlineImageSweeper>();
+    builder.AddSingleton<SaveDialogGrants>();
+    builder.AddSingleton<UpdateService>();
     // Repositories, made anew at each resolution.
+    builder.AddService<storage::ActivityRepository>();
     builder.AddService<storage::AppSettingsRepository>();
     builder.AddService<storage::BackMatterSectionRepository>();
     builder.AddService<storage::SharedBackMatterSectionRepository>();
     builder.AddService<storage::BookRepository>();
     builder.AddService<storage::ChapterRepository>();
     builder.AddService<storage::DraftRepository>();
+    builder.AddService<storage::FavoriteNameRepository>();
     builder.AddService<storage::MapRepository>();
     builder.AddService<storage::SceneRepository>();
     builder.AddService<storage::TitlePageRepository>();
     builder.AddService<storage::WorldRepository>();
     // Services, made anew at each resolution.
+    builder.AddService<ActivityService>();
     builder.AddService<AppSettingsService>();
     builder.AddService<BackMatterService>();
     builder.AddService<BookService>();
     builder.AddService<ChapterService>();
     builder.AddService<DraftService>();
+    builder.AddService<FavoriteNameService>();
     builder.AddService<ImageService>();
     builder.AddService<MapService>();
     builder.AddService<PathHelper>();
@@ -109,6 +120,7 @@ void Program::RegisterServices(host::BraskBuilder& builder, std::shared_ptr<Conf
     // The search: a new store with its own read buffer for every search.
     builder.AddService<storage::SearchRepository>();
     builder.AddService<SearchService>();
+    builder.AddService<iCloudService>();
 }
 
 void Program::Configure(host::BraskBuilder& builder, std::shared_ptr<Config> config) {

@@ -7,6 +7,7 @@
 #include "app/services/FileLoggingService.h"
 #include "app/startup/Config.h"
 #include "host/ServiceProvider.h"
+#include "storage/repositories/ActivityRepository.h"
 #include "storage/repositories/AppSettingsRepository.h"
 #include "storage/repositories/DictionaryRepository.h"
 #include "storage/repositories/SpellCheckRuleRepository.h"
@@ -46,6 +47,13 @@ template <>
 inline std::shared_ptr<storage::TemplateRepository> ConstructService<storage::TemplateRepository>(
     ServiceProvider& provider) {
     return std::make_shared<storage::TemplateRepository>(
+        provider.GetRequiredService<app::Config>()->SettingsDatabasePath);
+}
+
+template <>
+inline std::shared_ptr<storage::ActivityRepository> ConstructService<storage::ActivityRepository>(
+    ServiceProvider& provider) {
+    return std::make_shared<storage::ActivityRepository>(
         provider.GetRequiredService<app::Config>()->SettingsDatabasePath);
 }
 

@@ -1,5 +1,4 @@
 // Replaces a user file in one piece: a temporary file in the same folder, flushed, then renamed over the target.
-// FIXME: move onto the shared atomic file helper once the base library has one.
 #pragma once
 
 #include <cstdint>

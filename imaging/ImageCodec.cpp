@@ -142,9 +142,18 @@ std::optional<ImageInfo> ReadImageInfoFromFile(const std::filesystem::path& path
     return InfoFromHead(head, total);
 }
 
+bool FitsDecodeBudget(int width, int height) {
+    return width > 0 && height > 0 && width <= kDecodeMaxSide && height <= kDecodeMaxSide &&
+           std::int64_t{width} * height <= kDecodeMaxPixels;
+}
+
 Bitmap DecodeImage(std::span<const std::uint8_t> bytes) {
     const auto format = SniffFormat(bytes);
     if (!format) throw ImageFormatError("The data is not an image of a supported format");
+    // For an animated WebP the header's size is the animation canvas, which is what the first frame is drawn on.
+    const auto info = ReadImageInfo(bytes);
+    if (!info) throw ImageFormatError("The image header cannot be read");
+    if (!FitsDecodeBudget(info->width, info->height)) throw ImageFormatError("The image is too large to decode");
     switch (*format) {
         case ImageFormat::Png:
             return detail::DecodePng(bytes);

@@ -26,3 +26,11 @@ if(TARGET orrinvale)
     VERBATIM)
   add_custom_target(third_party_notices ALL DEPENDS ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt)
 endif()
+
+# The label face of map overlays, from the Debian package (no font binary in the repository).
+set(ORRINVALE_LIBERATION_SANS /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf)
+if(EXISTS ${ORRINVALE_LIBERATION_SANS})
+  configure_file(${ORRINVALE_LIBERATION_SANS} ${PROJECT_BINARY_DIR}/Fonts/LiberationSans-Regular.ttf COPYONLY)
+else()
+  message(WARNING "fonts-liberation2 is not installed: map labels fall back to the default face")
+endif()

@@ -151,9 +151,11 @@ Bitmap DecodeImage(std::span<const std::uint8_t> bytes) {
     const auto format = SniffFormat(bytes);
     if (!format) throw ImageFormatError("The data is not an image of a supported format");
     // For an animated WebP the header's size is the animation canvas, which is what the first frame is drawn on.
+    // A header that does not read is left to the format's decoder, which reports what is wrong with it.
     const auto info = ReadImageInfo(bytes);
-    if (!info) throw ImageFormatError("The image header cannot be read");
-    if (!FitsDecodeBudget(info->width, info->height)) throw ImageFormatError("The image is too large to decode");
+    if (info && info->width > 0 && info->height > 0 && !FitsDecodeBudget(info->width, info->height)) {
+        throw ImageFormatError("The image is too large to decode");
+    }
     switch (*format) {
         case ImageFormat::Png:
             return detail::DecodePng(bytes);

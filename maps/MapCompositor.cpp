@@ -6,6 +6,8 @@
 #include "imaging/Canvas.h"
 #include "imaging/ImageCodec.h"
 #include "maps/ColorAdjustments.h"
+#include "maps/MapOverlays.h"
+#include "maps/PinOverlays.h"
 #include "maps/TilePyramid.h"
 
 namespace orv::maps {
@@ -21,6 +23,35 @@ std::string CacheKey(const wire::LocationMap& map, int width, int height) {
 }
 
 }  // namespace
+
+std::optional<imaging::Bitmap> MapCompositor::Render(const wire::LocationMap& map,
+                                                     const std::vector<wire::MapMarker>& markers,
+                                                     const std::map<std::int32_t, std::string>& iconFileNames,
+                                                     const LocationMapFiles& files, const MapRenderOptions& options) {
+    const auto size = LocationMapOutputSize(map.ImageWidth, map.ImageHeight, options.MaxSize);
+    auto bitmap = LoadBase(map, files, size.width, size.height);
+    if (!bitmap) return std::nullopt;
+    const float u = DesignUnit(size.width);
+    const bool drawsText = options.ShowLabels || options.ShowScaleBar;
+    {
+        imaging::Canvas canvas(*bitmap);
+        // Each call loads its own face: faces share pango state that must stay on one thread.
+        const auto typeface = drawsText ? MapOverlays::LoadTypeface(files.fontFile) : imaging::Typeface::Default();
+        if (options.ShowRegions) {
+            MapOverlays::DrawRegions(canvas, typeface, markers, options, size.width, size.height, u);
+        }
+        if (options.ShowPins || options.ShowLabels) {
+            PinOverlays::DrawPins(canvas, typeface, markers, iconFileNames, files.iconFolder, options, size.width,
+                                  size.height);
+        }
+        if (options.ShowScaleBar && map.ScaleValue && *map.ScaleValue > 0) {
+            MapOverlays::DrawScaleBar(canvas, typeface, *map.ScaleValue, map.ScaleUnit, size.width, size.height, u);
+        }
+        canvas.Flush();
+    }
+    if (options.HasAdjustments()) ApplyAdjustments(*bitmap, options);
+    return bitmap;
+}
 
 std::optional<imaging::Bitmap> MapCompositor::LoadBase(const wire::LocationMap& map, const LocationMapFiles& files,
                                                        int width, int height) {

@@ -2,14 +2,18 @@
 // with a one-entry cache, and static images scaled and colour-adjusted.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "imaging/Bitmap.h"
 #include "maps/MapRenderOptions.h"
 #include "wire/records/LocationMap.h"
+#include "wire/records/MapMarker.h"
 
 namespace orv::maps {
 
@@ -19,12 +23,21 @@ struct LocationMapFiles {
     std::optional<std::filesystem::path> tilesFolder;
     // The stored image, when there is one.
     std::optional<std::filesystem::path> imageFile;
+    // The map-icon folder and the label font file.
+    std::filesystem::path iconFolder;
+    std::filesystem::path fontFile;
 };
 
 // One instance per command or per document export: its cache then serves the book maps of one export that show the
 // same location at the same size, and nothing outlives the command.
 class MapCompositor {
 public:
+    // The map image at the output size, with regions, pins, labels and the scale bar as the options ask, then the
+    // colour adjustments over all of it. Nothing when no base image can be loaded. Markers come in the store's
+    // order; icon file names by icon id.
+    std::optional<imaging::Bitmap> Render(const wire::LocationMap& map, const std::vector<wire::MapMarker>& markers,
+                                          const std::map<std::int32_t, std::string>& iconFileNames,
+                                          const LocationMapFiles& files, const MapRenderOptions& options);
     // Outputs up to 1024 pixels on the longer side are cached; the key holds the image's update time, so a replaced
     // image is loaded afresh. The caller always gets a bitmap of its own.
     std::optional<imaging::Bitmap> LoadBase(const wire::LocationMap& map, const LocationMapFiles& files, int width,

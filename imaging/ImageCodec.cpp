@@ -181,8 +181,8 @@ std::optional<Bitmap> TryDecodeImageFile(const std::filesystem::path& path) {
     }
 }
 
-std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap) {
-    return detail::EncodePng(bitmap);
+std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap, PngCompression compression) {
+    return detail::EncodePng(bitmap, compression);
 }
 
 std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality) {

@@ -45,8 +45,11 @@ Bitmap DecodeImageFile(const std::filesystem::path& path);
 // Nothing when the file is missing, unreadable or not a decodable image.
 std::optional<Bitmap> TryDecodeImageFile(const std::filesystem::path& path);
 
+// Small files, or fast compression for images that are shown once (previews) and are rewritten on every change.
+enum class PngCompression { Small, Fast };
+
 // Lossless, with the alpha channel.
-std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap);
+std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap, PngCompression compression = PngCompression::Small);
 // Baseline JPEG; alpha is ignored, so transparent pixels come out black (draw onto white first where that matters).
 std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality = kDefaultJpegQuality);
 

@@ -168,6 +168,8 @@ void PinOverlays::DrawPins(imaging::Canvas& canvas, const imaging::Typeface& typ
             const float dy = pointY - s * anchor.y;
             if (dx != 0 || dy != 0) canvas.Translate(dx, dy);
             if (s != 1) canvas.Scale(s, s);
+            // The pin's box with room for its outline, halo and shadow: the layer then spans the pin, not the map.
+            canvas.ClipRect(imaging::Rect{-8, -8, 40, 50});
             imaging::LayerEffects shadow;
             shadow.dropShadow = imaging::DropShadow{0, 1, 1, 1, kShadowColor};
             canvas.BeginLayer(shadow);

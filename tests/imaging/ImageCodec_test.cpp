@@ -115,14 +115,16 @@ Bitmap TestPattern() {
 
 TEST(PngRoundTrip, KeepsEveryPremultipliedPixel) {
     const Bitmap original = TestPattern();
-    const auto png = EncodePng(original);
-    EXPECT_EQ(SniffFormat(png), ImageFormat::Png);
-    const Bitmap decoded = DecodeImage(png);
-    ASSERT_EQ(decoded.Width(), 16);
-    ASSERT_EQ(decoded.Height(), 8);
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 16; ++x) {
-            EXPECT_EQ(decoded.At(x, y), original.At(x, y)) << "at " << x << "," << y;
+    for (const auto compression : {PngCompression::Small, PngCompression::Fast}) {
+        const auto png = EncodePng(original, compression);
+        EXPECT_EQ(SniffFormat(png), ImageFormat::Png);
+        const Bitmap decoded = DecodeImage(png);
+        ASSERT_EQ(decoded.Width(), 16);
+        ASSERT_EQ(decoded.Height(), 8);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                EXPECT_EQ(decoded.At(x, y), original.At(x, y)) << "at " << x << "," << y;
+            }
         }
     }
 }

@@ -23,7 +23,9 @@ std::uint32_t Unpremultiplied(std::uint32_t channel, std::uint32_t alpha) {
     return std::min<std::uint32_t>(255, (channel * 255 + alpha / 2) / alpha);
 }
 
-std::uint32_t Premultiplied(std::uint32_t channel, std::uint32_t alpha) { return (channel * alpha + 127) / 255; }
+std::uint32_t Premultiplied(std::uint32_t channel, std::uint32_t alpha) {
+    return (channel * alpha + 127) / 255;
+}
 
 }  // namespace
 
@@ -46,12 +48,12 @@ void ApplyAdjustments(imaging::Bitmap& bitmap, const MapRenderOptions& options) 
         if (alpha == 0) continue;
         Rgb color{(pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF};
         const bool opaque = alpha == 255;
-        if (!opaque) color = {Unpremultiplied(color.r, alpha), Unpremultiplied(color.g, alpha),
-                              Unpremultiplied(color.b, alpha)};
+        if (!opaque)
+            color = {Unpremultiplied(color.r, alpha), Unpremultiplied(color.g, alpha), Unpremultiplied(color.b, alpha)};
         color = Toned(color, options.Tone);
         color = {table[color.r], table[color.g], table[color.b]};
-        if (!opaque) color = {Premultiplied(color.r, alpha), Premultiplied(color.g, alpha),
-                              Premultiplied(color.b, alpha)};
+        if (!opaque)
+            color = {Premultiplied(color.r, alpha), Premultiplied(color.g, alpha), Premultiplied(color.b, alpha)};
         pixel = (alpha << 24) | (color.r << 16) | (color.g << 8) | color.b;
     }
 }

@@ -88,7 +88,8 @@ std::optional<imaging::Bitmap> MapCompositor::DecodeScaled(const std::filesystem
     imaging::Bitmap output(width, height);
     {
         imaging::Canvas canvas(output);
-        canvas.DrawBitmap(*decoded, imaging::Rect::FromXywh(0, 0, static_cast<float>(width), static_cast<float>(height)),
+        canvas.DrawBitmap(*decoded,
+                          imaging::Rect::FromXywh(0, 0, static_cast<float>(width), static_cast<float>(height)),
                           width <= decoded->Width() ? imaging::Sampling::Linear : imaging::Sampling::Cubic);
         canvas.Flush();
     }

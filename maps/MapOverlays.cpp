@@ -13,7 +13,9 @@ namespace orv::maps {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -118,8 +120,7 @@ void MapOverlays::DrawRegions(imaging::Canvas& canvas, const imaging::Typeface& 
         const auto path = RegionGeometry::BuildPath(marker.Points, static_cast<wire::RegionCorners>(marker.Corners),
                                                     static_cast<float>(width), static_cast<float>(height));
         canvas.DrawPath(path, FillPaint(color.WithAlpha(FillAlpha(marker.FillOpacity))));
-        const float border =
-            RegionGeometry::BorderWidth(static_cast<wire::RegionBorderWidth>(marker.BorderWidth)) * u;
+        const float border = RegionGeometry::BorderWidth(static_cast<wire::RegionBorderWidth>(marker.BorderWidth)) * u;
         if (border > 0) {
             auto stroke = StrokePaint(color, border);
             stroke.join = imaging::StrokeJoin::Round;
@@ -129,9 +130,9 @@ void MapOverlays::DrawRegions(imaging::Canvas& canvas, const imaging::Typeface& 
             canvas.DrawPath(path, stroke);
         }
         if (options.ShowLabels) {
-            DrawPlateCentered(canvas, typeface, LabelOf(marker), RegionGeometry::LabelSize(marker.Size) * u * sizeFactor,
-                              static_cast<float>(width * marker.X), static_cast<float>(height * marker.Y),
-                              u * sizeFactor);
+            DrawPlateCentered(
+                canvas, typeface, LabelOf(marker), RegionGeometry::LabelSize(marker.Size) * u * sizeFactor,
+                static_cast<float>(width * marker.X), static_cast<float>(height * marker.Y), u * sizeFactor);
         }
     }
 }

@@ -29,9 +29,13 @@ const FrameRow& RowFor(wire::PinFrame frame) {
 
 }  // namespace
 
-PinAnchor PinGeometry::AnchorFor(wire::PinFrame frame) { return RowFor(frame).anchor; }
+PinAnchor PinGeometry::AnchorFor(wire::PinFrame frame) {
+    return RowFor(frame).anchor;
+}
 
-GlyphBox PinGeometry::GlyphBoxFor(wire::PinFrame frame) { return RowFor(frame).glyph; }
+GlyphBox PinGeometry::GlyphBoxFor(wire::PinFrame frame) {
+    return RowFor(frame).glyph;
+}
 
 float PinGeometry::SizeScale(std::int32_t size) {
     switch (size) {

@@ -49,8 +49,8 @@ std::optional<imaging::Picture> RecordIcon(const std::filesystem::path& path, im
         *text = std::move(unescaped);
     }
     ReplaceAll(*text, "currentColor", MapOverlays::ToHex(color));
-    const auto document = imaging::SvgDocument::Load(
-        std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()));
+    const auto document =
+        imaging::SvgDocument::Load(std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()));
     if (!document) return std::nullopt;
     return imaging::Picture::Record(imaging::Rect{0, 0, kIconCanvas, kIconCanvas},
                                     [&](imaging::Canvas& canvas) { document->Draw(canvas); });

@@ -19,8 +19,8 @@ public:
     static float LabelSize(std::optional<std::int32_t> size);
     // The closed outline in output pixels; empty for fewer than three points. Rounded corners give a closed
     // Catmull-Rom curve through every point, any other value straight sides.
-    static imaging::Path BuildPath(const wire::List<wire::MapPoint>& points, wire::RegionCorners corners,
-                                   float width, float height);
+    static imaging::Path BuildPath(const wire::List<wire::MapPoint>& points, wire::RegionCorners corners, float width,
+                                   float height);
     // The shoelace area on the stored fractions: the same order by size as on the image.
     static double Area(const wire::List<wire::MapPoint>& points);
 };

@@ -23,7 +23,9 @@ namespace {
 // Tiles are independent; a few threads keep the encoder busy without crowding the machine.
 constexpr unsigned kMaxTileThreads = 4;
 
-int CeilDiv(int value, int divisor) { return (value + divisor - 1) / divisor; }
+int CeilDiv(int value, int divisor) {
+    return (value + divisor - 1) / divisor;
+}
 
 TileLevel MakeLevel(int width, int height) {
     return {width, height, CeilDiv(width, kTileSize), CeilDiv(height, kTileSize)};
@@ -67,9 +69,8 @@ void WriteLevel(const imaging::Bitmap& bitmap, const TileLevel& level, const fs:
             }
         }
     };
-    const unsigned threads =
-        std::min<unsigned>({kMaxTileThreads, std::max(1u, std::thread::hardware_concurrency()),
-                            static_cast<unsigned>(count)});
+    const unsigned threads = std::min<unsigned>(
+        {kMaxTileThreads, std::max(1u, std::thread::hardware_concurrency()), static_cast<unsigned>(count)});
     std::vector<std::jthread> pool;
     for (unsigned i = 1; i < threads; ++i) pool.emplace_back(work);
     work();
@@ -84,7 +85,9 @@ void RemoveQuietly(const fs::path& folder) {
 
 }  // namespace
 
-bool NeedsPyramid(int width, int height) { return std::max(width, height) > kPyramidThreshold; }
+bool NeedsPyramid(int width, int height) {
+    return std::max(width, height) > kPyramidThreshold;
+}
 
 std::vector<TileLevel> PyramidLevels(int width, int height) {
     std::vector<TileLevel> levels{MakeLevel(width, height)};
@@ -100,7 +103,9 @@ TileExtent TileSourceRect(const TileLevel& level, int column, int row) {
             std::min(level.height, kTileSize * row + kTileSize + 1)};
 }
 
-fs::path TileFileName(int column, int row) { return std::to_string(column) + "_" + std::to_string(row) + ".jpg"; }
+fs::path TileFileName(int column, int row) {
+    return std::to_string(column) + "_" + std::to_string(row) + ".jpg";
+}
 
 bool WriteTilePyramid(const fs::path& imagePath, const fs::path& tilesFolder, const fs::path& tempFolder) {
     RemoveQuietly(tempFolder);
@@ -143,20 +148,20 @@ std::optional<imaging::Bitmap> ComposeFromTiles(const fs::path& tilesFolder, int
     const auto sampling = scale <= 1 ? imaging::Sampling::Linear : imaging::Sampling::Cubic;
     imaging::Bitmap output(width, height);
     {
-    imaging::Canvas canvas(output);
-    for (int y = 0; y < grid.rows; ++y) {
-        for (int x = 0; x < grid.columns; ++x) {
-            const auto tile = imaging::TryDecodeImageFile(folder / TileFileName(x, y));
-            if (!tile) continue;
-            const float left = static_cast<float>(x > 0 ? x * kTileSize - 1 : 0) * scale;
-            const float top = static_cast<float>(y > 0 ? y * kTileSize - 1 : 0) * scale;
-            canvas.DrawBitmap(*tile,
-                              imaging::Rect::FromXywh(left, top, static_cast<float>(tile->Width()) * scale,
-                                                      static_cast<float>(tile->Height()) * scale),
-                              sampling);
+        imaging::Canvas canvas(output);
+        for (int y = 0; y < grid.rows; ++y) {
+            for (int x = 0; x < grid.columns; ++x) {
+                const auto tile = imaging::TryDecodeImageFile(folder / TileFileName(x, y));
+                if (!tile) continue;
+                const float left = static_cast<float>(x > 0 ? x * kTileSize - 1 : 0) * scale;
+                const float top = static_cast<float>(y > 0 ? y * kTileSize - 1 : 0) * scale;
+                canvas.DrawBitmap(*tile,
+                                  imaging::Rect::FromXywh(left, top, static_cast<float>(tile->Width()) * scale,
+                                                          static_cast<float>(tile->Height()) * scale),
+                                  sampling);
+            }
         }
-    }
-    canvas.Flush();
+        canvas.Flush();
     }
     return output;
 }

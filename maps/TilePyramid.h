@@ -49,7 +49,7 @@ bool WriteTilePyramid(const std::filesystem::path& imagePath, const std::filesys
 
 // The image at width × height from the smallest level that still covers it. Nothing when that level's folder is
 // missing; a missing or broken tile leaves its area transparent.
-std::optional<imaging::Bitmap> ComposeFromTiles(const std::filesystem::path& tilesFolder, int fullWidth,
-                                                int fullHeight, int width, int height);
+std::optional<imaging::Bitmap> ComposeFromTiles(const std::filesystem::path& tilesFolder, int fullWidth, int fullHeight,
+                                                int width, int height);
 
 }  // namespace orv::maps

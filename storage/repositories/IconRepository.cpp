@@ -34,8 +34,7 @@ std::optional<wire::Icon> IconRepository::GetById(UnitOfWork& work, std::int32_t
 
 std::optional<wire::Icon> IconRepository::GetBySourceAndName(UnitOfWork& work, std::string_view source,
                                                              std::string_view name) {
-    auto select =
-        work.GetConnection().Prepare(std::string(kSelectIcon) + "WHERE source = @source AND name = @name;");
+    auto select = work.GetConnection().Prepare(std::string(kSelectIcon) + "WHERE source = @source AND name = @name;");
     select.Bind("@source", source).Bind("@name", name);
     return FirstIcon(select);
 }

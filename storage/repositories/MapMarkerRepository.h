@@ -20,10 +20,9 @@ public:
     static std::optional<wire::MapMarker> GetById(UnitOfWork& work, std::int32_t id);
     // A second marker for the same target on the same map fails on the unique pair; callers check first.
     static wire::MapMarker Insert(UnitOfWork& work, wire::MapMarker marker);
-    static bool UpdateStyle(UnitOfWork& work, std::int32_t id, std::optional<std::int32_t> iconId,
-                            std::int32_t frame, const std::optional<std::string>& color,
-                            std::optional<std::int32_t> size, std::int32_t labelMode,
-                            const std::optional<std::string>& labelText);
+    static bool UpdateStyle(UnitOfWork& work, std::int32_t id, std::optional<std::int32_t> iconId, std::int32_t frame,
+                            const std::optional<std::string>& color, std::optional<std::int32_t> size,
+                            std::int32_t labelMode, const std::optional<std::string>& labelText);
     static bool UpdatePosition(UnitOfWork& work, std::int32_t id, double x, double y);
     static bool UpdateOutline(UnitOfWork& work, std::int32_t id, std::int32_t shape,
                               const wire::List<wire::MapPoint>& points, double x, double y);

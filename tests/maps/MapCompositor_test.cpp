@@ -123,8 +123,8 @@ wire::MapMarker RegionMarker() {
 TEST(MapCompositorRenderTest, OverlaysThenAdjustmentsAtTheAskedSize) {
     orv::testing::TempFolder folder;
     const auto image = WriteFlatPng(folder / "4.png", 800, 400, 0xFFFFFFFF);
-    LocationMapFiles files{std::nullopt, image, folder.Path(), std::filesystem::path(ORRINVALE_BINARY_DIR) /
-                                                            "Fonts" / "LiberationSans-Regular.ttf"};
+    LocationMapFiles files{std::nullopt, image, folder.Path(),
+                           std::filesystem::path(ORRINVALE_BINARY_DIR) / "Fonts" / "LiberationSans-Regular.ttf"};
     auto map = MapOf(800, 400);
     map.ScaleValue = 100;
     map.ScaleUnit = "kilometers";

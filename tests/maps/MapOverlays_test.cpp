@@ -17,9 +17,9 @@ TEST(MapOverlaysTest, ColourTexts) {
         const char* text;
         std::uint32_t argb;
     } cases[] = {
-        {"#b3382b", 0xFFB3382B}, {"  b3382b\t", 0xFFB3382B}, {"#abc", 0xFFAABBCC},  {"#8abc", 0x88AABBCC},
-        {"#80112233", 0x80112233}, {"#ABCDEF", 0xFFABCDEF},  {"nope", 0xFF000000}, {"#12345", 0xFF000000},
-        {"", 0xFF000000},          {"#", 0xFF000000},         {"#ggg", 0xFF000000},
+        {"#b3382b", 0xFFB3382B},   {"  b3382b\t", 0xFFB3382B}, {"#abc", 0xFFAABBCC}, {"#8abc", 0x88AABBCC},
+        {"#80112233", 0x80112233}, {"#ABCDEF", 0xFFABCDEF},    {"nope", 0xFF000000}, {"#12345", 0xFF000000},
+        {"", 0xFF000000},          {"#", 0xFF000000},          {"#ggg", 0xFF000000},
     };
     for (const auto& c : cases) EXPECT_EQ(MapOverlays::ParseColor(c.text).ToArgb(), c.argb) << c.text;
     EXPECT_EQ(MapOverlays::ToHex(kFrameColor), "#f6ecd6");

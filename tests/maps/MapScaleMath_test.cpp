@@ -47,10 +47,10 @@ TEST(MapScaleMathTest, RoundDistancesAndBarLengths) {
 TEST(MapScaleMathTest, NoBarWithoutAPositiveScaleSpanOrLength) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (const auto& [scale, span, wanted] : {std::tuple{0.0, 1000.0, 120.0},
-                                             {-5.0, 1000.0, 120.0},
-                                             {500.0, 0.0, 120.0},
-                                             {500.0, 1000.0, 0.0},
-                                             {nan, 1000.0, 120.0}}) {
+                                              {-5.0, 1000.0, 120.0},
+                                              {500.0, 0.0, 120.0},
+                                              {500.0, 1000.0, 0.0},
+                                              {nan, 1000.0, 120.0}}) {
         EXPECT_FALSE(MapScaleMath::TryScaleBar(scale, span, wanted).has_value()) << scale << " " << span;
     }
 }

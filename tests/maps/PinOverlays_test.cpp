@@ -37,8 +37,13 @@ TEST(PinOverlaysTest, PlainIconNamesOnly) {
     const struct {
         const char* name;
         bool plain;
-    } cases[] = {{"builtin_castle.svg", true}, {"../secret.svg", false}, {"a/b.svg", false}, {"..", false},
-                 {"", false},                   {"x..svg", false},        {"a\\b.svg", false}};
+    } cases[] = {{"builtin_castle.svg", true},
+                 {"../secret.svg", false},
+                 {"a/b.svg", false},
+                 {"..", false},
+                 {"", false},
+                 {"x..svg", false},
+                 {"a\\b.svg", false}};
     for (const auto& c : cases) EXPECT_EQ(PinOverlays::IsPlainFileName(c.name), c.plain) << c.name;
     EXPECT_FALSE(PinOverlays::IsPlainFileName(std::string("a\0b.svg", 7)));
 

@@ -21,8 +21,8 @@ wire::List<wire::MapPoint> Points(std::initializer_list<std::pair<double, double
 }
 
 TEST(RegionGeometryTest, SharpRegionIsAPolygonInPixels) {
-    const auto path = RegionGeometry::BuildPath(Points({{0.1, 0.2}, {0.5, 0.2}, {0.3, 0.6}}), RegionCorners::Sharp,
-                                                1000, 500);
+    const auto path =
+        RegionGeometry::BuildPath(Points({{0.1, 0.2}, {0.5, 0.2}, {0.3, 0.6}}), RegionCorners::Sharp, 1000, 500);
     const auto& segments = path.Segments();
     ASSERT_EQ(segments.size(), 4u);
     EXPECT_EQ(segments[0].verb, Path::Verb::Move);

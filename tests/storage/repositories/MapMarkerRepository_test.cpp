@@ -101,8 +101,8 @@ TEST(MapMarkerRepositoryTest, MarkersOfAMapComeByIdWithTheirIcons) {
         "INSERT INTO icon (name, file_name, source, created_on) VALUES ('castle', 'builtin_castle.svg', 'builtin', "
         "'2024-01-01T00:00:00.0000000Z');");
     auto work = fixture.world.Manager()->BeginWork(WorkKind::Write);
-    EXPECT_TRUE(MapMarkerRepository::UpdateStyle(work, town, icon, 1, std::string("#ff0000"), 2, 0,
-                                                 std::string("Old town")));
+    EXPECT_TRUE(
+        MapMarkerRepository::UpdateStyle(work, town, icon, 1, std::string("#ff0000"), 2, 0, std::string("Old town")));
     const auto markers = MapMarkerRepository::GetByLocationMapId(work, fixture.map);
     ASSERT_EQ(markers.size(), 2u);
     EXPECT_EQ(markers[0].Id, keep);
@@ -130,8 +130,8 @@ TEST(MapMarkerRepositoryTest, UpdatesTouchOnlyTheirColumns) {
     auto work = fixture.world.Manager()->BeginWork(WorkKind::Write);
     EXPECT_TRUE(MapMarkerRepository::UpdatePosition(work, id, 0.5, 0.125));
     EXPECT_TRUE(MapMarkerRepository::UpdateOutline(work, id, 1, Outline({{0, 0}, {1, 0}, {1, 1}}), 0.6, 0.3));
-    EXPECT_TRUE(MapMarkerRepository::UpdateRegionStyle(work, id, std::string("#00ff0080"), 55, 3, 1, 1, 3, 2,
-                                                       std::nullopt));
+    EXPECT_TRUE(
+        MapMarkerRepository::UpdateRegionStyle(work, id, std::string("#00ff0080"), 55, 3, 1, 1, 3, 2, std::nullopt));
     EXPECT_FALSE(MapMarkerRepository::UpdatePosition(work, id + 1, 0.5, 0.5));
     const auto read = MapMarkerRepository::GetById(work, id).value();
     EXPECT_EQ(read.X, 0.6);

@@ -9,6 +9,7 @@
 
 #include "imaging/ImageCodec.h"
 #include "support/TempFolder.h"
+#include "tests/imaging/ImageTools.h"
 
 namespace orv::maps {
 namespace {
@@ -85,6 +86,15 @@ TEST(TilePyramidTest, WritesEveryLevelOnWhiteAndSwapsItIn) {
     }
     const auto first = imaging::DecodeImageFile(tiles / "0" / "0_0.jpg");
     EXPECT_TRUE(Near(first.Row(10)[10], 0xFFFF0000));
+    if (orv::testing::HaveImageMagick()) {
+        const auto tile = tiles / "1" / "0_0.jpg";
+        const std::string command =
+            "identify -format %Q '" + tile.string() + "' > '" + (folder / "q.txt").string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::string quality;
+        std::ifstream(folder / "q.txt") >> quality;
+        EXPECT_EQ(quality, "85") << "by an independent reader";
+    }
     const auto last = imaging::DecodeImageFile(tiles / "0" / "2_1.jpg");
     EXPECT_TRUE(Near(last.Row(10)[last.Width() - 10], 0xFFFFFFFF));
 }

@@ -24,3 +24,10 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt
   COMMENT "Writing THIRD-PARTY-NOTICES.txt"
   VERBATIM)
 add_custom_target(third_party_notices ALL DEPENDS ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt)
+
+# The label face of map overlays, from the Debian package (no font binary in the repository).
+set(ORRINVALE_LIBERATION_SANS /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf)
+if(NOT EXISTS ${ORRINVALE_LIBERATION_SANS})
+  message(FATAL_ERROR "fonts-liberation2 is not installed: run scripts/setup")
+endif()
+configure_file(${ORRINVALE_LIBERATION_SANS} ${PROJECT_BINARY_DIR}/Fonts/LiberationSans-Regular.ttf COPYONLY)

@@ -229,6 +229,10 @@ void Canvas::Restore() {
 void Canvas::Translate(float dx, float dy) {
     cairo_translate(Native(), dx, dy);
 }
+void Canvas::ClipRect(const Rect& rect) {
+    cairo_rectangle(Native(), rect.left, rect.top, rect.Width(), rect.Height());
+    cairo_clip(Native());
+}
 void Canvas::Scale(float sx, float sy) {
     cairo_scale(Native(), sx, sy);
 }

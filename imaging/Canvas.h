@@ -69,6 +69,9 @@ public:
     void Restore();
     void Translate(float dx, float dy);
     void Scale(float sx, float sy);
+    // Limits drawing, layers included, to the rectangle in the current units until the matching Restore; a layer
+    // begun inside a clip holds only the clipped area, which keeps small layers cheap on a large canvas.
+    void ClipRect(const Rect& rect);
 
     // Replaces every pixel under the clip, ignoring the transform.
     void Clear(Color color);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imaging/Bitmap.h"
+#include "imaging/ImageCodec.h"
 
 namespace orv::imaging::detail {
 
@@ -17,7 +18,7 @@ struct Size {
 
 std::optional<Size> PngSize(std::span<const std::uint8_t> head);
 Bitmap DecodePng(std::span<const std::uint8_t> bytes);
-std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap);
+std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap, PngCompression compression);
 
 Bitmap DecodeJpeg(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality);

@@ -138,9 +138,20 @@ std::optional<ImageInfo> ReadImageInfoFromFile(const std::filesystem::path& path
     return InfoFromHead(head, total);
 }
 
+bool FitsDecodeBudget(int width, int height) {
+    return width > 0 && height > 0 && width <= kDecodeMaxSide && height <= kDecodeMaxSide &&
+           std::int64_t{width} * height <= kDecodeMaxPixels;
+}
+
 Bitmap DecodeImage(std::span<const std::uint8_t> bytes) {
     const auto format = SniffFormat(bytes);
     if (!format) throw ImageFormatError("The data is not an image of a supported format");
+    // For an animated WebP the header's size is the animation canvas, which is what the first frame is drawn on.
+    // A header that does not read is left to the format's decoder, which reports what is wrong with it.
+    const auto info = ReadImageInfo(bytes);
+    if (info && info->width > 0 && info->height > 0 && !FitsDecodeBudget(info->width, info->height)) {
+        throw ImageFormatError("The image is too large to decode");
+    }
     switch (*format) {
         case ImageFormat::Png:
             return detail::DecodePng(bytes);
@@ -166,8 +177,8 @@ std::optional<Bitmap> TryDecodeImageFile(const std::filesystem::path& path) {
     }
 }
 
-std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap) {
-    return detail::EncodePng(bitmap);
+std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap, PngCompression compression) {
+    return detail::EncodePng(bitmap, compression);
 }
 
 std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality) {

@@ -65,7 +65,7 @@ Bitmap DecodePng(std::span<const std::uint8_t> bytes) {
     return bitmap;
 }
 
-std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap) {
+std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap, PngCompression compression) {
     if (bitmap.Empty()) throw ImageFormatError("An empty bitmap cannot be encoded");
     std::vector<std::uint32_t> straight(bitmap.Pixels().size());
     for (std::size_t i = 0; i < straight.size(); ++i) straight[i] = Unpremultiply(bitmap.Pixels()[i]).ToArgb();
@@ -73,10 +73,9 @@ std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap) {
     image->width = static_cast<png_uint_32>(bitmap.Width());
     image->height = static_cast<png_uint_32>(bitmap.Height());
     image->format = PNG_FORMAT_BGRA;
-    png_alloc_size_t length = 0;
-    if (!png_image_write_to_memory(image.get(), nullptr, &length, 0, straight.data(), bitmap.StrideBytes(), nullptr)) {
-        throw ImageFormatError("The PNG image cannot be written: " + image.Message());
-    }
+    if (compression == PngCompression::Fast) image->flags |= PNG_IMAGE_FLAG_FAST;
+    // One pass into a buffer of the largest size the image can take, rather than compressing twice to measure.
+    png_alloc_size_t length = PNG_IMAGE_PNG_SIZE_MAX(*image.get());
     std::vector<std::uint8_t> out(length);
     if (!png_image_write_to_memory(image.get(), out.data(), &length, 0, straight.data(), bitmap.StrideBytes(),
                                    nullptr)) {

@@ -115,14 +115,16 @@ Bitmap TestPattern() {
 
 TEST(PngRoundTrip, KeepsEveryPremultipliedPixel) {
     const Bitmap original = TestPattern();
-    const auto png = EncodePng(original);
-    EXPECT_EQ(SniffFormat(png), ImageFormat::Png);
-    const Bitmap decoded = DecodeImage(png);
-    ASSERT_EQ(decoded.Width(), 16);
-    ASSERT_EQ(decoded.Height(), 8);
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 16; ++x) {
-            EXPECT_EQ(decoded.At(x, y), original.At(x, y)) << "at " << x << "," << y;
+    for (const auto compression : {PngCompression::Small, PngCompression::Fast}) {
+        const auto png = EncodePng(original, compression);
+        EXPECT_EQ(SniffFormat(png), ImageFormat::Png);
+        const Bitmap decoded = DecodeImage(png);
+        ASSERT_EQ(decoded.Width(), 16);
+        ASSERT_EQ(decoded.Height(), 8);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                EXPECT_EQ(decoded.At(x, y), original.At(x, y)) << "at " << x << "," << y;
+            }
         }
     }
 }
@@ -270,7 +272,54 @@ TEST(JpegDecode, HugeDeclaredSizeIsRefusedBeforeDecoding) {
         at += 2 + length;
     }
     EXPECT_EQ(ReadImageInfo(jpeg), (ImageInfo{ImageFormat::Jpeg, 40000, 40000}));
-    EXPECT_THROW(DecodeImage(jpeg), ImageAllocationError);
+    EXPECT_THROW(DecodeImage(jpeg), ImageFormatError);
+}
+
+TEST(DecodeBudget, LimitsOfSideAndArea) {
+    EXPECT_TRUE(FitsDecodeBudget(16384, 16384));  // exactly 2^28 pixels
+    EXPECT_FALSE(FitsDecodeBudget(16385, 16384));
+    EXPECT_TRUE(FitsDecodeBudget(32767, 1));
+    EXPECT_FALSE(FitsDecodeBudget(32768, 1));
+    EXPECT_FALSE(FitsDecodeBudget(0, 10));
+}
+
+// Small files whose headers declare canvases beyond the budget: each is refused as not decodable from its header,
+// before any pixel is allocated (a 20000 × 20000 canvas would otherwise ask for 1.6 GB).
+TEST(DecodeBudget, SmallFilesDeclaringHugeImagesAreNotDecodable) {
+    Bitmap small(16, 16);
+    small.Clear(kWhite);
+    auto png = EncodePng(small);
+    const auto declare = [](std::vector<std::uint8_t> bytes, std::size_t at, std::uint32_t width,
+                            std::uint32_t height) {
+        for (int i = 0; i < 4; ++i) {
+            bytes[at + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+            bytes[at + 4 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+        }
+        return bytes;
+    };
+    // An animated WebP's VP8X header: 24-bit canvas width and height minus one, little-endian.
+    std::vector<std::uint8_t> webp{'R', 'I', 'F', 'F', 30, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'X', 10, 0, 0, 0,
+                                   0x02, 0, 0, 0};
+    for (const std::uint32_t side : {20000u, 20000u}) {
+        const std::uint32_t stored = side - 1;
+        for (int i = 0; i < 3; ++i) webp.push_back(static_cast<std::uint8_t>(stored >> (8 * i)));
+    }
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"png 20000 x 20000", declare(png, 16, 20000, 20000)},
+        {"png 40000 x 1", declare(png, 16, 40000, 1)},
+        {"animated webp canvas 20000 x 20000", webp},
+    };
+    for (const auto& c : cases) {
+        try {
+            DecodeImage(c.bytes);
+            ADD_FAILURE() << c.name << " decoded";
+        } catch (const ImageFormatError& error) {
+            EXPECT_STREQ(error.what(), "The image is too large to decode") << c.name;
+        }
+    }
 }
 
 TEST(ImageInfo, HeaderIsReadWithoutTheRestOfTheFile) {

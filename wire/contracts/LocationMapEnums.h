@@ -7,6 +7,8 @@ namespace orv::wire {
 
 enum class MarkerShape : std::int32_t { Pin = 0, Region = 1 };
 
+enum class PinFrame : std::int32_t { Glyph = 0, Halo = 1, Badge = 2, Marker = 3, Shield = 4 };
+
 enum class RegionBorderWidth : std::int32_t { None = 0, Thin = 1, Medium = 2, Thick = 3 };
 
 enum class RegionBorderStyle : std::int32_t { Solid = 0, Dashed = 1 };

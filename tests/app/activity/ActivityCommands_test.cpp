@@ -9,14 +9,9 @@
 namespace orv::app {
 namespace {
 
+using testing_support::FirstId;
 using testing_support::RunningApp;
 using testing_support::TempHome;
-
-std::string FirstId(const std::string& json) {
-    std::smatch match;
-    if (!std::regex_search(json, match, std::regex("\"id\":(\\d+)"))) return "none";
-    return match[1];
-}
 
 TEST(ActivityCommands, TwoWorldsReportIntoOneDayEachAndTheGoalIsJudgedOnTheirSum) {
     TempHome home;

@@ -10,35 +10,11 @@
 namespace orv::app {
 namespace {
 
+using testing_support::FirstId;
 using testing_support::RunningApp;
 using testing_support::TempHome;
 
-// The first "id" member of a reply.
-std::string FirstId(const std::string& json) {
-    std::smatch match;
-    if (!std::regex_search(json, match, std::regex("\"id\":(\\d+)"))) return "none";
-    return match[1];
-}
-
-class DraftCommandsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_FALSE(app_.Failure);
-        const auto world = app_.Invoke("createWorld", R"({"name":"Realm"})");
-        ASSERT_EQ(world.Status, 0) << world.Text;
-        ASSERT_EQ(app_.Invoke("openWorldById", R"({"id":)" + FirstId(world.Text) + "}").Status, 0);
-    }
-
-    // Answers the reply text and fails the test on an error reply.
-    std::string Call(const std::string& name, const std::string& arguments) {
-        const auto reply = app_.Invoke(name, arguments);
-        EXPECT_EQ(reply.Status, 0) << name << ": " << reply.Text;
-        return reply.Text;
-    }
-
-    TempHome home_;
-    RunningApp app_{home_.ResolveConfig()};
-};
+class DraftCommandsTest : public testing_support::OpenWorldCommandsTest {};
 
 TEST_F(DraftCommandsTest, ABookAndItsDraftTravelThroughTheBridge) {
     EXPECT_EQ(Call("createBook", R"({"request":{"title":"   "}})"), "");

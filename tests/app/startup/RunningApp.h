@@ -8,9 +8,12 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/startup/Program.h"
 #include "host/Brask.h"
@@ -88,6 +91,34 @@ private:
     std::shared_ptr<Config> config_;
     std::thread loop_;
     int nextId_ = 0;
+};
+
+// The first "id" member of a reply ("none" when there is none).
+inline std::string FirstId(const std::string& json) {
+    std::smatch match;
+    if (!std::regex_search(json, match, std::regex("\"id\":(\\d+)"))) return "none";
+    return match[1];
+}
+
+// Command tests that play the page on a world made and opened through the world commands in a temporary home.
+class OpenWorldCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(app_.Failure);
+        const auto world = app_.Invoke("createWorld", R"({"name":"Realm"})");
+        ASSERT_EQ(world.Status, 0) << world.Text;
+        ASSERT_EQ(app_.Invoke("openWorldById", R"({"id":)" + FirstId(world.Text) + "}").Status, 0);
+    }
+
+    // Answers the reply text and fails the test on an error reply.
+    std::string Call(const std::string& name, const std::string& arguments) {
+        const auto reply = app_.Invoke(name, arguments);
+        EXPECT_EQ(reply.Status, 0) << name << ": " << reply.Text;
+        return reply.Text;
+    }
+
+    TempHome home_;
+    RunningApp app_{home_.ResolveConfig()};
 };
 
 }  // namespace orv::app::testing_support

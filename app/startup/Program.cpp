@@ -12,6 +12,8 @@
 #include "app/images/InlineImageSweeper.h"
 #include "app/library/LibraryServiceConstruction.h"
 #include "app/library/WorldService.h"
+#include "app/lookup/LookupService.h"
+#include "app/lookup/WordNetService.h"
 #include "app/manuscript/BackMatterService.h"
 #include "app/manuscript/BookMapService.h"
 #include "app/manuscript/BookService.h"
@@ -121,6 +123,9 @@ void Program::RegisterServices(host::BraskBuilder& builder, std::shared_ptr<Conf
     builder.AddService<storage::SearchRepository>();
     builder.AddService<SearchService>();
     builder.AddService<iCloudService>();
+    // Word lookup: one lexical database connection for the application.
+    builder.AddSingleton<WordNetService>();
+    builder.AddService<LookupService>();
 }
 
 void Program::Configure(host::BraskBuilder& builder, std::shared_ptr<Config> config) {

@@ -1,0 +1,62 @@
+// Gathers a word lookup from the lexical database and the open world.
+#include "app/lookup/LookupService.h"
+
+#include <iterator>
+#include <utility>
+#include <vector>
+
+#include "host/UnicodeSpace.h"
+#include "storage/repositories/FormItemRepository.h"
+#include "storage/repositories/GlossaryRepository.h"
+
+namespace orv::app {
+namespace {
+
+template <class T>
+wire::List<T> ToList(std::vector<T> values) {
+    return std::vector<std::optional<T>>(std::make_move_iterator(values.begin()),
+                                         std::make_move_iterator(values.end()));
+}
+
+}  // namespace
+
+LookupService::LookupService(std::shared_ptr<WordNetService> wordNet,
+                             std::shared_ptr<storage::WorldConnectionManager> worlds)
+    : wordNet_(std::move(wordNet)), worlds_(std::move(worlds)) {}
+
+wire::LookupResult LookupService::LookupWord(const std::optional<std::string>& word) const {
+    std::string w(host::TrimWhiteSpace(word.value_or("")));
+    if (w.size() >= 2 && w.ends_with("'s")) w.resize(w.size() - 2);
+
+    wire::LookupResult result;
+    result.Word = w;
+    result.Lemmas.emplace();
+    result.Definitions.emplace();
+    result.Synonyms.emplace();
+    result.Antonyms.emplace();
+    result.Characters.emplace();
+    result.Locations.emplace();
+    result.GlossaryEntries.emplace();
+    result.MagicSystems.emplace();
+    result.Organizations.emplace();
+    if (host::TrimWhiteSpace(w).empty()) return result;
+
+    auto candidates = WordNetService::SimpleLemmatize(w);
+    auto& wordNet = wordNet_->Repository();
+    const auto lemmas = wordNet.GetLemmas(w, candidates);
+    result.Definitions = ToList(wordNet.GetDefinitions(lemmas));
+    result.Synonyms = ToList(wordNet.GetSynonyms(lemmas));
+    result.Antonyms = ToList(wordNet.GetAntonyms(lemmas));
+    result.Lemmas = ToList(lemmas);
+
+    auto work = worlds_->BeginWork(storage::WorkKind::Read);
+    result.Characters = ToList(storage::CharacterRepository::SearchByNameOrAlias(work, w));
+    result.Locations = ToList(storage::LocationRepository::SearchByName(work, w));
+    result.MagicSystems = ToList(storage::MagicSystemRepository::SearchByName(work, w));
+    result.Organizations = ToList(storage::OrganizationRepository::SearchByName(work, w));
+    result.GlossaryEntries = ToList(storage::GlossaryRepository::SearchByWords(work, ToList(std::move(candidates))));
+    work.Commit();
+    return result;
+}
+
+}  // namespace orv::app

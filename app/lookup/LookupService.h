@@ -1,0 +1,30 @@
+// Everything the system knows about one word: its base forms, definitions, synonyms and antonyms from the lexical
+// database, and the open world's characters, places, groups, magic systems and glossary entries that match it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/lookup/WordNetService.h"
+#include "host/ServiceProvider.h"
+#include "storage/WorldConnectionManager.h"
+#include "wire/contracts/LookupResult.h"
+
+namespace orv::app {
+
+class LookupService {
+public:
+    using Inject = host::ServiceList<WordNetService, storage::WorldConnectionManager>;
+
+    LookupService(std::shared_ptr<WordNetService> wordNet, std::shared_ptr<storage::WorldConnectionManager> worlds);
+
+    // A blank word answers at once with every list empty. A missing lexical database or no open world fails.
+    wire::LookupResult LookupWord(const std::optional<std::string>& word) const;
+
+private:
+    std::shared_ptr<WordNetService> wordNet_;
+    std::shared_ptr<storage::WorldConnectionManager> worlds_;
+};
+
+}  // namespace orv::app

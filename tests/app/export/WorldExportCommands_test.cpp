@@ -160,4 +160,103 @@ TEST(WorldExportCommands, FormsWithPicturesReachTheFilesTheDialogNames) {
     EXPECT_TRUE(fs::exists(pdf / "wren.pdf"));
 }
 
+// Quoted as a JSON string value.
+std::string Quoted(const std::string& json) {
+    std::string out = "\"";
+    for (char c : json) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string Texts(const fs::path& documentXml) {
+    return Shell("xmllint --xpath '//*[local-name()=\"t\"]/text()' '" + documentXml.string() + "'");
+}
+
+TEST(WorldExportCommands, TreesNotesAndAPlotComeOutInOrder) {
+    for (const char* tool : {"unzip", "xmllint"}) {
+        if (!Have(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    orv::testing::TempFolder folder;
+    const fs::path home = folder / "home";
+    const fs::path out = folder / "out";
+    fs::create_directories(home);
+    fs::create_directories(out);
+    if (const auto missing =
+            MissingCommand(home, {"createWorld", "exportLocation", "exportAllLocations", "exportOrganization",
+                                  "exportAllOrganizations", "exportNote", "exportAllNotes", "exportPlot"})) {
+        GTEST_SKIP() << "\"" << *missing << "\" is not registered yet";
+    }
+    const std::vector<std::string> names = {"harbour.docx", "places.docx", "guild.docx", "groups.docx",
+                                            "idea.docx",    "notes.docx",  "heist.docx"};
+    std::string dialogs = "[";
+    for (const auto& name : names) dialogs += "\"" + (out / name).string() + "\",";
+    dialogs += "null]";
+    ::setenv("ORRINVALE_CLI_DIALOG", dialogs.c_str(), 1);
+    Session session(home);
+    ::unsetenv("ORRINVALE_CLI_DIALOG");
+    const auto world = FirstId(session.Call("createWorld", R"({"name":"Saltmere"})"));
+    ASSERT_TRUE(world);
+    session.Call("openWorldById", "{\"id\":" + std::to_string(*world) + "}");
+
+    const auto harbour = FirstId(session.Call("createLocation", R"({"request":{"name":"Harbour"}})"));
+    ASSERT_TRUE(harbour);
+    ASSERT_TRUE(FirstId(session.Call("createLocation", R"({"request":{"name":"Cliffs"}})")));
+    ASSERT_TRUE(FirstId(session.Call(
+        "createLocation", "{\"request\":{\"name\":\"Quay\",\"parentLocationId\":" + std::to_string(*harbour) + "}}")));
+    const auto guild = FirstId(session.Call("createOrganization", R"({"request":{"name":"Guild"}})"));
+    ASSERT_TRUE(guild);
+    const auto idea = FirstId(session.Call("createNote", R"({"request":{"name":"Idea"}})"));
+    ASSERT_TRUE(idea);
+    ASSERT_TRUE(FirstId(session.Call(
+        "createNote", "{\"request\":{\"name\":\"Sub idea\",\"parentNoteId\":" + std::to_string(*idea) + "}}")));
+    ASSERT_TRUE(session
+                    .Call("updateNoteContent", "{\"id\":" + std::to_string(*idea) + ",\"content\":" +
+                                                   Quoted(R"({"ops":[{"insert":"Tides turn.\n"}]})") + ",\"cursor\":0}")
+                    .starts_with("0\t{\"success\":true"));
+    const auto storyline = FirstId(session.Call("createStoryline", R"({"name":"Main"})"));
+    ASSERT_TRUE(storyline);
+    const auto plot =
+        FirstId(session.Call("createPlot", "{\"storylineId\":" + std::to_string(*storyline) + ",\"name\":\"Heist\"}"));
+    ASSERT_TRUE(plot);
+    for (const char* event : {"Gather crew", "Break in", "Escape"}) {
+        session.Call("createPlotEvent",
+                     "{\"plotId\":" + std::to_string(*plot) + ",\"description\":\"" + event + "\",\"position\":0}");
+    }
+
+    EXPECT_EQ(session.Call("exportLocation", "{\"id\":" + std::to_string(*harbour) + "}"), kCompleted);
+    EXPECT_EQ(session.Call("exportAllLocations", "{}"), kCompleted);
+    EXPECT_EQ(session.Call("exportOrganization", "{\"id\":" + std::to_string(*guild) + "}"), kCompleted);
+    EXPECT_EQ(session.Call("exportAllOrganizations", "{}"), kCompleted);
+    EXPECT_EQ(session.Call("exportNote", "{\"id\":" + std::to_string(*idea) + "}"), kCompleted);
+    EXPECT_EQ(session.Call("exportAllNotes", "{}"), kCompleted);
+    EXPECT_EQ(session.Call("exportPlot", "{\"id\":" + std::to_string(*plot) + "}"), kCompleted);
+    EXPECT_EQ(session.Call("exportPlot", "{\"id\":" + std::to_string(*plot) + "}"), kCancelled);  // dialog cancelled
+    EXPECT_EQ(session.Call("exportNote", R"({"id":9999})"), kCancelled);
+
+    std::vector<std::string> texts;
+    for (const auto& name : names) {
+        ASSERT_TRUE(fs::exists(out / name)) << name;
+        const fs::path parts = UnpackAndLint(out / name, folder / ("parts-" + name));
+        texts.push_back(Texts(parts / "word/document.xml"));
+    }
+    auto inOrder = [](const std::string& text, const std::vector<std::string>& expected) {
+        std::size_t at = 0;
+        for (const auto& piece : expected) {
+            const auto found = text.find(piece, at);
+            ASSERT_NE(found, std::string::npos) << "\"" << piece << "\" missing or out of order in: " << text;
+            at = found + piece.size();
+        }
+    };
+    EXPECT_EQ(texts[0].find("Quay"), std::string::npos);  // one location alone, without its sub-items
+    inOrder(texts[1], {"Locations", "Harbour", "Quay", "Cliffs"});
+    inOrder(texts[3], {"Organizations", "Guild"});
+    EXPECT_EQ(texts[4], "Tides turn.\n");  // the note's text alone, no title
+    inOrder(texts[5], {"Notes", "Idea", "Tides turn.", "Sub idea"});
+    inOrder(texts[6], {"Heist", "Events", "Gather crew", "Break in", "Escape"});
+    const std::string places = Shell("cat '" + (folder / "parts-places.docx/word/document.xml").string() + "'");
+    inOrder(places, {"Heading2", ">Harbour<", "Heading3", ">Quay<", "Heading2", ">Cliffs<"});
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
-// The LocationCommands group: the tree of locations and their forms. The two exports and the location map commands
-// join once the export service and the location maps exist.
+// The LocationCommands group: the tree of locations, their forms and their exports. The location map commands join
+// once the location maps exist.
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -7,6 +7,7 @@
 
 #include "app/commands/CommandGroups.h"
 #include "app/commands/CommandRegistrar.h"
+#include "app/export/WorldExportService.h"
 #include "app/worlditems/FormItemService.h"
 #include "wire/contracts/CreateLocationRequest.h"
 #include "wire/contracts/MoveLocationRequest.h"
@@ -16,6 +17,7 @@ namespace orv::app {
 host::BraskBuilder& AddLocationCommands(host::BraskBuilder& builder) {
     using Service = std::shared_ptr<LocationService>;
     using Text = std::optional<std::string>;
+    using Exports = std::shared_ptr<WorldExportService>;
     return RegisterCommands(
         builder, Function("getLocations", [](Service locations) { return locations->GetList(); }),
         Function("getLocation", [](std::int32_t id, Service locations) { return locations->Get(id); }),
@@ -34,7 +36,9 @@ host::BraskBuilder& AddLocationCommands(host::BraskBuilder& builder) {
                      if (!request) throw std::invalid_argument("The move request is missing");
                      return locations->Move(request->Id, request->NewParentId, request->NewPosition);
                  }),
-        Function("deleteLocation", [](std::int32_t id, Service locations) { return locations->Delete(id); }));
+        Function("deleteLocation", [](std::int32_t id, Service locations) { return locations->Delete(id); }),
+        Function("exportLocation", [](std::int32_t id, Exports exports) { return exports->ExportLocation(id); }),
+        Function("exportAllLocations", [](Exports exports) { return exports->ExportAllLocations(); }));
 }
 
 }  // namespace orv::app

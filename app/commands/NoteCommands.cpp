@@ -1,4 +1,4 @@
-// The NoteCommands group: the tree of notes and their text. The two exports join once the export service exists.
+// The NoteCommands group: the tree of notes and their text.
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -6,6 +6,7 @@
 
 #include "app/commands/CommandGroups.h"
 #include "app/commands/CommandRegistrar.h"
+#include "app/export/WorldExportService.h"
 #include "app/worlditems/NoteService.h"
 #include "wire/contracts/CreateNoteRequest.h"
 #include "wire/contracts/MoveNoteRequest.h"
@@ -15,6 +16,7 @@ namespace orv::app {
 host::BraskBuilder& AddNoteCommands(host::BraskBuilder& builder) {
     using Service = std::shared_ptr<NoteService>;
     using Text = std::optional<std::string>;
+    using Exports = std::shared_ptr<WorldExportService>;
     return RegisterCommands(
         builder, Function("getNoteSummaries", [](Service notes) { return notes->GetNoteSummaries(); }),
         Function("getNote", [](std::int32_t id, Service notes) { return notes->GetNote(id); }),
@@ -34,7 +36,9 @@ host::BraskBuilder& AddNoteCommands(host::BraskBuilder& builder) {
                  }),
         Function("updateNoteName",
                  [](std::int32_t id, Text name, Service notes) { return notes->UpdateNoteName(id, name); }),
-        Function("deleteNote", [](std::int32_t id, Service notes) { return notes->DeleteNote(id); }));
+        Function("deleteNote", [](std::int32_t id, Service notes) { return notes->DeleteNote(id); }),
+        Function("exportNote", [](std::int32_t id, Exports exports) { return exports->ExportNote(id); }),
+        Function("exportAllNotes", [](Exports exports) { return exports->ExportAllNotes(); }));
 }
 
 }  // namespace orv::app

@@ -1,5 +1,4 @@
-// The OrganizationCommands group: the tree of organizations and their forms. The two exports join once the export
-// service exists.
+// The OrganizationCommands group: the tree of organizations, their forms and their exports.
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -7,6 +6,7 @@
 
 #include "app/commands/CommandGroups.h"
 #include "app/commands/CommandRegistrar.h"
+#include "app/export/WorldExportService.h"
 #include "app/worlditems/FormItemService.h"
 #include "wire/contracts/CreateOrganizationRequest.h"
 #include "wire/contracts/MoveOrganizationRequest.h"
@@ -16,6 +16,7 @@ namespace orv::app {
 host::BraskBuilder& AddOrganizationCommands(host::BraskBuilder& builder) {
     using Service = std::shared_ptr<OrganizationService>;
     using Text = std::optional<std::string>;
+    using Exports = std::shared_ptr<WorldExportService>;
     return RegisterCommands(
         builder, Function("getOrganizations", [](Service organizations) { return organizations->GetList(); }),
         Function("getOrganization", [](std::int32_t id, Service organizations) { return organizations->Get(id); }),
@@ -37,7 +38,10 @@ host::BraskBuilder& AddOrganizationCommands(host::BraskBuilder& builder) {
                      return organizations->Move(request->Id, request->NewParentId, request->NewPosition);
                  }),
         Function("deleteOrganization",
-                 [](std::int32_t id, Service organizations) { return organizations->Delete(id); }));
+                 [](std::int32_t id, Service organizations) { return organizations->Delete(id); }),
+        Function("exportOrganization",
+                 [](std::int32_t id, Exports exports) { return exports->ExportOrganization(id); }),
+        Function("exportAllOrganizations", [](Exports exports) { return exports->ExportAllOrganizations(); }));
 }
 
 }  // namespace orv::app

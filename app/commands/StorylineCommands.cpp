@@ -6,25 +6,24 @@
 
 #include "app/commands/CommandGroups.h"
 #include "app/commands/CommandRegistrar.h"
+#include "app/export/WorldExportService.h"
 #include "app/storylines/StorylineService.h"
 #include "wire/contracts/MovePlotRequest.h"
 #include "wire/contracts/UpdatePlotEventCanvasRequest.h"
 
 namespace orv::app {
 
-// FIXME: "exportPlot" joins the table after "deletePlot" once the export service exists.
 host::BraskBuilder& AddStorylineCommands(host::BraskBuilder& builder) {
     using Service = std::shared_ptr<StorylineService>;
     using Name = std::optional<std::string>;
     return RegisterCommands(
-        builder,
-        Function("getStorylines", [](Service service) { return service->GetStorylines(); }),
+        builder, Function("getStorylines", [](Service service) { return service->GetStorylines(); }),
         Function("getStoryline", [](std::int32_t id, Service service) { return service->GetStoryline(id); }),
         Function("createStoryline", [](Name name, Service service) { return service->CreateStoryline(name); }),
         Function("updateStoryline",
                  [](wire::Storyline storyline, Service service) { return service->UpdateStoryline(storyline); }),
-        Function("updateStorylineName", [](std::int32_t id, Name name,
-                                           Service service) { return service->UpdateStorylineName(id, name); }),
+        Function("updateStorylineName",
+                 [](std::int32_t id, Name name, Service service) { return service->UpdateStorylineName(id, name); }),
         Function("reorderStoryline", [](std::int32_t id, double position,
                                         Service service) { return service->ReorderStoryline(id, position); }),
         Function("deleteStoryline", [](std::int32_t id, Service service) { return service->DeleteStoryline(id); }),
@@ -39,6 +38,8 @@ host::BraskBuilder& AddStorylineCommands(host::BraskBuilder& builder) {
                      return service->MovePlot(request.Id, request.NewStorylineId, request.NewPosition);
                  }),
         Function("deletePlot", [](std::int32_t id, Service service) { return service->DeletePlot(id); }),
+        Function("exportPlot",
+                 [](std::int32_t id, std::shared_ptr<WorldExportService> exports) { return exports->ExportPlot(id); }),
         Function("getPlotEvents", [](std::int32_t plotId, Service service) { return service->GetPlotEvents(plotId); }),
         Function("getStorylineEvents",
                  [](std::int32_t storylineId, Service service) { return service->GetStorylineEvents(storylineId); }),
@@ -46,7 +47,8 @@ host::BraskBuilder& AddStorylineCommands(host::BraskBuilder& builder) {
                  [](std::int32_t plotId, std::optional<std::string> description, double position, Service service) {
                      return service->CreatePlotEvent(plotId, description, position);
                  }),
-        Function("updatePlotEvent", [](wire::PlotEvent event, Service service) { return service->UpdatePlotEvent(event); }),
+        Function("updatePlotEvent",
+                 [](wire::PlotEvent event, Service service) { return service->UpdatePlotEvent(event); }),
         Function("reorderPlotEvent", [](std::int32_t id, double position,
                                         Service service) { return service->ReorderPlotEvent(id, position); }),
         Function("updatePlotEventCanvasPosition",
@@ -54,8 +56,9 @@ host::BraskBuilder& AddStorylineCommands(host::BraskBuilder& builder) {
                      return service->UpdatePlotEventCanvasPosition(request.Id, request.PositionX, request.PositionY);
                  }),
         Function("deletePlotEvent", [](std::int32_t id, Service service) { return service->DeletePlotEvent(id); }),
-        Function("getPlotEventConnections",
-                 [](std::int32_t storylineId, Service service) { return service->GetPlotEventConnections(storylineId); }),
+        Function(
+            "getPlotEventConnections",
+            [](std::int32_t storylineId, Service service) { return service->GetPlotEventConnections(storylineId); }),
         Function("createPlotEventConnection",
                  [](wire::PlotEventConnection connection, Service service) {
                      return service->CreatePlotEventConnection(connection);

@@ -43,4 +43,26 @@ exporting::IBookExporter& ExporterFactory::GetBookExporter(std::int32_t exportFo
                                        ".");
 }
 
+exporting::world::DynamicFormExporterDocX& ExporterFactory::GetDynamicFormExporter() {
+    std::lock_guard guard(lock_);
+    return DynamicForm();
+}
+
+exporting::world::LocationExporterDocX& ExporterFactory::GetLocationExporter() {
+    std::lock_guard guard(lock_);
+    if (!locations_) locations_ = std::make_unique<exporting::world::LocationExporterDocX>(DynamicForm());
+    return *locations_;
+}
+
+exporting::world::OrganizationExporterDocX& ExporterFactory::GetOrganizationExporter() {
+    std::lock_guard guard(lock_);
+    if (!organizations_) organizations_ = std::make_unique<exporting::world::OrganizationExporterDocX>(DynamicForm());
+    return *organizations_;
+}
+
+exporting::world::DynamicFormExporterDocX& ExporterFactory::DynamicForm() {
+    if (!dynamicForm_) dynamicForm_ = std::make_unique<exporting::world::DynamicFormExporterDocX>();
+    return *dynamicForm_;
+}
+
 }  // namespace orv::app

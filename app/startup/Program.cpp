@@ -6,6 +6,7 @@
 #include "app/activity/ActivityService.h"
 #include "app/commands/CommandGroups.h"
 #include "app/export/ExportService.h"
+#include "app/export/WorldExportService.h"
 #include "app/files/SaveDialogGrants.h"
 #include "app/files/iCloudService.h"
 #include "app/images/ImageService.h"
@@ -119,6 +120,8 @@ void Program::RegisterServices(host::BraskBuilder& builder, std::shared_ptr<Conf
     builder.AddService<storage::PlotEventRepository>();
     builder.AddService<storage::PlotEventConnectionRepository>();
     builder.AddService<StorylineService>();
+    // The world-building exports read through the item and storyline services.
+    builder.AddService<WorldExportService>();
     // The search: a new store with its own read buffer for every search.
     builder.AddService<storage::SearchRepository>();
     builder.AddService<SearchService>();

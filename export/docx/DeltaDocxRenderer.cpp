@@ -172,6 +172,12 @@ void DeltaDocxRenderer::Render(xml::XmlWriter& body, const std::optional<delta::
 
 std::vector<std::uint8_t> BuildWorldDocument(
     const std::function<void(xml::XmlWriter& body, const DeltaDocxRenderer& renderer)>& content) {
+    return BuildWorldPackage(
+        [&](DocxPackage&, xml::XmlWriter& body, const DeltaDocxRenderer& renderer) { content(body, renderer); });
+}
+
+std::vector<std::uint8_t> BuildWorldPackage(
+    const std::function<void(DocxPackage& package, xml::XmlWriter& body, const DeltaDocxRenderer& renderer)>& content) {
     DocxPackage package;
     const DeltaDocxRenderer renderer;
     xml::XmlWriter document;
@@ -180,7 +186,7 @@ std::vector<std::uint8_t> BuildWorldDocument(
     document.Start("w:body");
     renderer.SetupStyles(package);
     renderer.SetupNumbering(package);
-    content(document, renderer);
+    content(package, document, renderer);
     package.AddPart(std::string(DocxPackage::MainPart), content_type::Document, document.Take());
     return package.Save();
 }

@@ -32,5 +32,8 @@ public:
 // writer fills; no section properties, header, footer, settings or font table.
 std::vector<std::uint8_t> BuildWorldDocument(
     const std::function<void(xml::XmlWriter& body, const DeltaDocxRenderer& renderer)>& content);
+// The same frame for writers that add parts of their own (pictures) while they fill the body.
+std::vector<std::uint8_t> BuildWorldPackage(
+    const std::function<void(DocxPackage& package, xml::XmlWriter& body, const DeltaDocxRenderer& renderer)>& content);
 
 }  // namespace orv::exporting::docx

@@ -161,7 +161,7 @@ TEST(StorylineCommands, RegisteredInTheBoardsOrder) {
         "updateStoryline",    "updateStorylineName", "reorderStoryline",
         "deleteStoryline",    "getPlot",          "createPlot",
         "updatePlot",         "updatePlotName",   "movePlot",
-        "deletePlot",         "getPlotEvents",    "getStorylineEvents",
+        "deletePlot",         "exportPlot",       "getPlotEvents",    "getStorylineEvents",
         "createPlotEvent",    "updatePlotEvent",  "reorderPlotEvent",
         "updatePlotEventCanvasPosition", "deletePlotEvent", "getPlotEventConnections",
         "createPlotEventConnection", "deletePlotEventConnection"};
@@ -171,7 +171,6 @@ TEST(StorylineCommands, RegisteredInTheBoardsOrder) {
         ASSERT_NE(found, std::string::npos) << name << " missing or out of order";
         at = found + 1;
     }
-    EXPECT_EQ(registered.find("\nexportPlot\n"), std::string::npos);
 }
 
 }  // namespace

@@ -17,8 +17,7 @@ host::BraskBuilder& AddImportCommands(host::BraskBuilder& builder) {
         builder,
         Function("parseManuscript",
                  [](Service imports, std::shared_ptr<host::IDialogService> dialogs) {
-                     const std::optional<std::string> path =
-                         dialogs->OpenFileDialog(std::string("docx"), std::nullopt);
+                     const std::optional<std::string> path = dialogs->OpenFileDialog(std::string("docx"), std::nullopt);
                      if (!path || path->empty()) {
                          wire::ManuscriptParseResult cancelled;
                          cancelled.Cancelled = true;

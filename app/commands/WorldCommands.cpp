@@ -22,7 +22,9 @@ using Dialogs = std::shared_ptr<host::IDialogService>;
 using Pending = std::shared_ptr<PendingManuscriptStore>;
 
 // A parsed manuscript waiting to be imported must never be committed into another world.
-void ForgetPendingManuscript(const Pending& pending) { pending->Clear(); }
+void ForgetPendingManuscript(const Pending& pending) {
+    pending->Clear();
+}
 
 wire::ImportResult ImportCancelled() {
     wire::ImportResult result;

@@ -105,7 +105,8 @@ std::vector<storage::ImportChapter> BuildChapters(const ParsedManuscript& manusc
         imported.Chapter.CreatedOn = now;
         double scenePosition = 0;
         for (const auto& scene : parsed.Scenes) {
-            QuillDelta content = underlineAsItalics ? ImportService::ConvertUnderlineToItalics(scene.Delta) : scene.Delta;
+            QuillDelta content =
+                underlineAsItalics ? ImportService::ConvertUnderlineToItalics(scene.Delta) : scene.Delta;
             if (smartTypography) content = exporting::delta::SmartTypography::ConvertDelta(content);
             wire::Scene stored;
             stored.Position = ++scenePosition;
@@ -160,7 +161,7 @@ wire::ManuscriptImportResult ImportService::CommitImport(const wire::ImportManus
     try {
         const json::DateTime now = json::DateTime::UtcNow();
         wire::Book book;
-        const auto title = NotBlank(request.BookTitle) ? request.BookTitle
+        const auto title = NotBlank(request.BookTitle)   ? request.BookTitle
                            : NotBlank(manuscript->Title) ? manuscript->Title
                                                          : std::optional<std::string>(kDefaultBookTitle);
         book.Title = std::string(host::TrimWhiteSpace(*title));
@@ -178,9 +179,9 @@ wire::ManuscriptImportResult ImportService::CommitImport(const wire::ImportManus
         titlePage.CreatedOn = now;
         titlePage.Author = NotBlank(manuscript->Author);
         if (!titlePage.Author) {
-            titlePage.Author = DraftService::GetDefaultAuthor(storage::Complete(
-                settings_->BeginWork(storage::WorkKind::Read),
-                [&](storage::UnitOfWork& work) { return settings_->Get(work); }));
+            titlePage.Author = DraftService::GetDefaultAuthor(
+                storage::Complete(settings_->BeginWork(storage::WorkKind::Read),
+                                  [&](storage::UnitOfWork& work) { return settings_->Get(work); }));
         }
 
         auto chapters = BuildChapters(*manuscript, request.UnderlineAsItalics, request.SmartTypography, now);

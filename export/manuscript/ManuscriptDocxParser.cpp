@@ -1,11 +1,11 @@
 // Reading an author's Word manuscript: the package walk, the paragraph model and the structure rules.
 #include "export/manuscript/ManuscriptDocxParser.h"
 
-#include <pugixml.hpp>
 #include <unicode/locid.h>
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 #include <unicode/utf16.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <array>
@@ -71,7 +71,6 @@ std::string_view TrimStart(std::string_view s) noexcept {
     }
     return {};
 }
-
 
 icu::UnicodeString ToUnicode(std::string_view s) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<std::int32_t>(s.size())));
@@ -342,8 +341,8 @@ void AppendParagraph(const Names& names, const pugi::xml_node& element, std::vec
         }
         if (const auto style = names.Child(properties, "pStyle")) {
             const std::string_view id = names.Attribute(style, "val").value();
-            paragraph.HasHeadingStyle = StartsWithIgnoringCase(id, "heading") ||
-                                        (id.size() == 5 && StartsWithIgnoringCase(id, "title"));
+            paragraph.HasHeadingStyle =
+                StartsWithIgnoringCase(id, "heading") || (id.size() == 5 && StartsWithIgnoringCase(id, "title"));
         }
         if (const auto section = names.Child(properties, "sectPr")) {
             const auto type = names.Child(section, "type");
@@ -547,7 +546,8 @@ std::string ExtractFirstLine(std::span<const DocxParagraph* const> paragraphs) {
 
 void AddScene(std::span<const DocxParagraph* const> paragraphs, std::vector<ParsedScene>& scenes) {
     while (!paragraphs.empty() && Trim(paragraphs.front()->Text).empty()) paragraphs = paragraphs.subspan(1);
-    while (!paragraphs.empty() && Trim(paragraphs.back()->Text).empty()) paragraphs = paragraphs.first(paragraphs.size() - 1);
+    while (!paragraphs.empty() && Trim(paragraphs.back()->Text).empty())
+        paragraphs = paragraphs.first(paragraphs.size() - 1);
     if (paragraphs.empty()) return;
     ParsedScene scene;
     scene.Delta = BuildDelta(paragraphs);

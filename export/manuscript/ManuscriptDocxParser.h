@@ -20,8 +20,7 @@ struct DocxRun {
     bool Strike = false;
 
     bool HasSameFormatting(const DocxRun& other) const noexcept {
-        return Bold == other.Bold && Italic == other.Italic && Underline == other.Underline &&
-               Strike == other.Strike;
+        return Bold == other.Bold && Italic == other.Italic && Underline == other.Underline && Strike == other.Strike;
     }
 };
 

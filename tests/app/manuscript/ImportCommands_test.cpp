@@ -1,4 +1,4 @@
-// The manuscript import end to end through the dev CLI: Word files the test builds, parsed, committed and read back.
+// The manuscript import end to end through the dev CLI: a LibreOffice-made manuscript parsed, committed, read back.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,32 +23,19 @@ std::string Document(const std::string& body) {
 
 void WriteDocx(const fs::path& path, const std::string& body) {
     orv::exporting::zip::ZipMemoryWriter writer;
-    writer.AddText("_rels/.rels",
-                   R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                   R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
-                   R"(</Relationships>)");
+    writer.AddText(
+        "_rels/.rels",
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
+        R"(</Relationships>)");
     writer.AddText("word/document.xml", Document(body));
     const auto bytes = writer.Finish();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string Centered(const std::string& text, bool newPage = false) {
-    return std::string("<w:p><w:pPr>") + (newPage ? "<w:pageBreakBefore/>" : "") +
-           R"(<w:jc w:val="center"/></w:pPr><w:r><w:t>)" + text + "</w:t></w:r></w:p>";
-}
-std::string P(const std::string& runs) { return "<w:p>" + runs + "</w:p>"; }
-std::string TextRun(const std::string& text, const std::string& properties = "") {
-    return "<w:r>" + (properties.empty() ? "" : "<w:rPr>" + properties + "</w:rPr>") +
-           R"(<w:t xml:space="preserve">)" + text + "</w:t></w:r>";
-}
-
-const std::string kNovel = Centered("THE LONG ROAD") + Centered("by Jane Writer") + Centered("About 1,200 words") +
-                           Centered("PART ONE", true) + Centered("Chapter 1", true) +
-                           P(TextRun("She said &quot;") + TextRun("never", R"(<w:u w:val="single"/>)") +
-                             TextRun("&quot; -- and left...")) +
-                           P(TextRun("* * *")) + P(TextRun("Morning came.")) + Centered("Chapter 2", true) + P(TextRun("Rain.")) +
-                           P(TextRun("THE END"));
+// An HTML manuscript (long-road.html beside it) converted once by LibreOffice, which ends pages with page-break runs.
+const fs::path kLibreOfficeNovel = fs::path(ORRINVALE_TEST_DATA) / "manuscript-import" / "long-road-libreoffice.docx";
 
 class ImportCommandsEndToEnd : public ::testing::Test {
 protected:
@@ -68,7 +55,7 @@ protected:
 TEST_F(ImportCommandsEndToEnd, ParsesCommitsAndExpires) {
     std::ofstream(folder / "notes.docx") << "just a text file\n";
     WriteDocx(folder / "empty.docx", "");
-    WriteDocx(folder / "novel.docx", kNovel);
+    fs::copy_file(kLibreOfficeNovel, folder / "novel.docx");
     const std::string novel = "\"" + (folder / "novel.docx").string() + "\"";
     const std::string dialogs = "[null,\"" + (folder / "notes.docx").string() + "\",\"" +
                                 (folder / "empty.docx").string() + "\"," + novel + "," + novel + "," + novel + "]";
@@ -133,10 +120,12 @@ TEST_F(ImportCommandsEndToEnd, ParsesCommitsAndExpires) {
     const std::string scenes = session.Call("getScenes", "{\"chapterId\":" + std::to_string(*chapterOne) + "}");
     // Curly quotes around the underlined word, now italic, an em dash and an ellipsis (the bridge escapes the
     // delta's quotes and every character past ASCII).
-    EXPECT_NE(scenes.find(R"(She said \u201C\u0022},{\u0022insert\u0022:\u0022never\u0022,)"
-                          R"(\u0022attributes\u0022:{\u0022italic\u0022:true}},{\u0022insert\u0022:)"
-                          R"(\u0022\u201D \u2014 and left\u2026\u0022})"),
-              std::string::npos)
+    EXPECT_NE(
+        scenes.find(R"(She said \u201C\u0022},{\u0022insert\u0022:\u0022never\u0022,)"
+                    R"(\u0022attributes\u0022:{\u0022italic\u0022:true}},{\u0022insert\u0022:)"
+                    R"(\u0022\u201D \u2014 and left \u0022},{\u0022insert\u0022:\u0022quietly\u0022,)"
+                    R"(\u0022attributes\u0022:{\u0022italic\u0022:true}},{\u0022insert\u0022:\u0022\u2026\u0022})"),
+        std::string::npos)
         << scenes;
     EXPECT_NE(scenes.find("\"name\":\"Scene 2\""), std::string::npos) << scenes;
 

@@ -42,17 +42,23 @@ std::vector<std::uint8_t> Package(const std::string& body, const std::string& ma
 }
 
 std::string TextRun(const std::string& text, const std::string& properties = "") {
-    return "<w:r>" + (properties.empty() ? "" : "<w:rPr>" + properties + "</w:rPr>") +
-           R"(<w:t xml:space="preserve">)" + text + "</w:t></w:r>";
+    return "<w:r>" + (properties.empty() ? "" : "<w:rPr>" + properties + "</w:rPr>") + R"(<w:t xml:space="preserve">)" +
+           text + "</w:t></w:r>";
 }
-std::string P(const std::string& text) { return "<w:p>" + TextRun(text) + "</w:p>"; }
-std::string Centered(const std::string& text) { return R"(<w:p><w:pPr><w:jc w:val="center"/></w:pPr>)" + TextRun(text) + "</w:p>"; }
+std::string P(const std::string& text) {
+    return "<w:p>" + TextRun(text) + "</w:p>";
+}
+std::string Centered(const std::string& text) {
+    return R"(<w:p><w:pPr><w:jc w:val="center"/></w:pPr>)" + TextRun(text) + "</w:p>";
+}
 std::string NewPage(const std::string& text, bool centered = true) {
     return std::string(R"(<w:p><w:pPr><w:pageBreakBefore/>)") + (centered ? R"(<w:jc w:val="center"/>)" : "") +
            "</w:pPr>" + TextRun(text) + "</w:p>";
 }
 
-ParsedManuscript Parse(const std::string& body) { return ManuscriptDocxParser::Parse(Package(body)); }
+ParsedManuscript Parse(const std::string& body) {
+    return ManuscriptDocxParser::Parse(Package(body));
+}
 
 std::vector<std::string> ChapterTitles(const ParsedManuscript& m) {
     std::vector<std::string> titles;
@@ -62,15 +68,15 @@ std::vector<std::string> ChapterTitles(const ParsedManuscript& m) {
 
 TEST(ManuscriptDocxParserTest, ReadsTitlePagePartsChaptersAndScenes) {
     const auto m = Parse(Centered("THE LONG ROAD") + Centered("by Jane Q. Writer") + P("about 85,000 words") +
-                         NewPage("PART ONE") +                                       //
+                         NewPage("PART ONE") +  //
                          NewPage("Chapter 1") + Centered("The Storm") + Centered("Spring 1920") +
                          Centered("A fourth line") + P("It rained.") + P("* * *") + P("Later.") +  //
-                         NewPage("Chapter 2") + P("Short.") + P("* * * * * *") +              //
+                         NewPage("Chapter 2") + P("Short.") + P("* * * * * *") +                   //
                          NewPage("Part One: The Beginning") + P("Text.") + P("") + P("THE END") + P("###"));
     EXPECT_EQ(m.Title, "The Long Road");
     EXPECT_EQ(m.Author, "Jane Q. Writer");
     EXPECT_EQ(ChapterTitles(m), (std::vector<std::string>{"part:PART ONE", "Chapter 1: The Storm: Spring 1920",
-                                                           "Chapter 2", "Part One: The Beginning"}));
+                                                          "Chapter 2", "Part One: The Beginning"}));
     ASSERT_EQ(m.Chapters[1].Scenes.size(), 2u);
     EXPECT_EQ(m.Chapters[1].Scenes[0].FirstLine, "A fourth line");
     EXPECT_EQ(m.Chapters[1].Scenes[0].WordCount, 5);

@@ -24,14 +24,16 @@ public:
         Lines.push_back(std::string(level) + "|" + std::string(source) + "|" + std::string(message));
     }
     void Write(std::string_view level, std::string_view source, std::string_view message,
-               const std::exception&) noexcept override {
+               const std::exception& exception) noexcept override {
         Write(level, source, message);
+        Causes.emplace_back(exception.what());
     }
     void Write(std::string_view level, std::string_view source, std::string_view message,
                std::exception_ptr) noexcept override {
         Write(level, source, message);
     }
     std::vector<std::string> Lines;
+    std::vector<std::string> Causes;
 };
 
 void WriteDocx(const std::filesystem::path& path, const std::string& body) {
@@ -93,6 +95,12 @@ TEST(ImportServiceTest, FailuresAnswerTheirMessagesAndAFailedCommitKeepsTheParse
     ASSERT_EQ(world.Log->Lines.size(), 1u);
     EXPECT_EQ(world.Log->Lines[0],
               "ERROR|ImportService|Failed to parse manuscript '" + world.File("notes.docx").string() + "'");
+
+    // A file past the import's cap is refused before it is read (a sparse file: no disk is used).
+    WriteDocx(world.File("huge.docx"), "<w:p><w:r><w:t>Some prose.</w:t></w:r></w:p>");
+    std::filesystem::resize_file(world.File("huge.docx"), ImportService::kFileCap + 1);
+    EXPECT_EQ(world.Imports.ParseManuscript(world.File("huge.docx").string()).Message, kManuscriptUnreadable);
+    EXPECT_EQ(world.Log->Causes.back(), "the file is larger than an import takes");
 
     WriteDocx(world.File("book.docx"), "<w:p><w:r><w:t>Some prose.</w:t></w:r></w:p>");
     const auto parsed = world.Imports.ParseManuscript(world.File("book.docx").string());

@@ -221,7 +221,7 @@ std::vector<std::uint8_t> Bomb(std::uint32_t declared) {
     return zip;
 }
 
-TEST(ManuscriptDocxParserTest, RefusesHostilePackagesQuickly) {
+TEST(ManuscriptDocxParserTest, RefusesTextFilesDtdsAndInflationBombs) {
     const std::string text = "just some text";
     const std::string doctype = R"(<?xml version="1.0"?><!DOCTYPE w:document [<!ENTITY a "aaaaaaaaaa">]>)"
                                 R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"

@@ -7,6 +7,7 @@
 #include "app/commands/CommandGroups.h"
 #include "app/commands/CommandRegistrar.h"
 #include "app/library/WorldService.h"
+#include "app/manuscript/PendingManuscriptStore.h"
 #include "app/worlditems/WorldItemService.h"
 #include "host/IDialogService.h"
 #include "storage/repositories/WorldRepository.h"
@@ -18,9 +19,12 @@ namespace {
 using Service = std::shared_ptr<WorldService>;
 using Dialogs = std::shared_ptr<host::IDialogService>;
 
-// FIXME: drop a parsed manuscript waiting to be imported (PendingManuscriptStore::Clear) once that store exists,
-// so that it cannot be committed into another world.
-void ForgetPendingManuscript() {}
+using Pending = std::shared_ptr<PendingManuscriptStore>;
+
+// A parsed manuscript waiting to be imported must never be committed into another world.
+void ForgetPendingManuscript(const Pending& pending) {
+    pending->Clear();
+}
 
 wire::ImportResult ImportCancelled() {
     wire::ImportResult result;
@@ -46,18 +50,18 @@ host::BraskBuilder& AddWorldCommands(host::BraskBuilder& builder) {
                                               [&](storage::UnitOfWork& work) { return repository->GetById(work, id); });
                  }),
         Function("createWorld",
-                 [](std::optional<std::string> name, Service worlds) {
-                     ForgetPendingManuscript();
+                 [](std::optional<std::string> name, Service worlds, Pending pending) {
+                     ForgetPendingManuscript(pending);
                      return worlds->CreateWorld(name);
                  }),
         Function("openWorldById",
-                 [](std::int32_t id, Service worlds) {
-                     ForgetPendingManuscript();
+                 [](std::int32_t id, Service worlds, Pending pending) {
+                     ForgetPendingManuscript(pending);
                      return worlds->OpenWorld(id);
                  }),
         Action("closeWorld",
-               [](Service worlds) {
-                   ForgetPendingManuscript();
+               [](Service worlds, Pending pending) {
+                   ForgetPendingManuscript(pending);
                    worlds->CloseWorld();
                }),
         Function("deleteWorld", [](std::int32_t id, Service worlds) { return worlds->DeleteWorld(id); }),

@@ -20,6 +20,8 @@
 #include "app/manuscript/BookService.h"
 #include "app/manuscript/ChapterService.h"
 #include "app/manuscript/DraftService.h"
+#include "app/manuscript/ImportService.h"
+#include "app/manuscript/PendingManuscriptStore.h"
 #include "app/manuscript/SceneService.h"
 #include "app/names/FavoriteNameService.h"
 #include "app/services/FileLoggingService.h"
@@ -114,6 +116,9 @@ void Program::RegisterServices(host::BraskBuilder& builder, std::shared_ptr<Conf
     builder.AddSingleton<ExportSession>();
     builder.AddSingleton<ExporterFactory>();
     builder.AddService<ExportService>();
+    // Manuscript import: one pending manuscript for the application, kept between the parse and the commit.
+    builder.AddSingleton<PendingManuscriptStore>();
+    builder.AddService<ImportService>();
     // The storyline board: its four stores and its service.
     builder.AddService<storage::StorylineRepository>();
     builder.AddService<storage::PlotRepository>();

@@ -66,6 +66,20 @@ inline bool IsEncodedReplacement(std::string_view s, std::size_t begin, std::siz
     return s.substr(begin, end - begin) == "\xEF\xBF\xBD";
 }
 
+// Whether every sequence in s is well formed, so that decoding and re-encoding would give the same bytes.
+inline bool IsValid(std::string_view s) noexcept {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t before = i;
+        if (DecodeNext(s, i) == Replacement && !IsEncodedReplacement(s, before, i)) return false;
+    }
+    return true;
+}
+
 // Appends the UTF-8 form of a code point (which the caller keeps within U+10FFFF).
 inline void Append(std::string& out, char32_t cp) {
     if (cp < 0x80) {

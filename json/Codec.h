@@ -278,15 +278,22 @@ struct RecordZeroVisitor {
     void Computed(const MemberNames&, const Getter&) {}
 };
 
+// Reads the value of the member an input name names. Writers put members in declaration order, so the visitor can
+// first try only the member after the last one matched (`OnlyIndex`), and look at every member when that fails.
 struct RecordReadVisitor {
+    static constexpr std::size_t AnyIndex = static_cast<std::size_t>(-1);
     JsonReader& R;
     const ReadContext& Ctx;
     std::string_view Name;
-    bool Matched = false;
+    std::size_t OnlyIndex = AnyIndex;
+    std::size_t Index = 0;
+    std::size_t MatchedIndex = AnyIndex;
     template <class F>
     void Field(const MemberNames& names, F& value) {
-        if (Matched || !MatchesPropertyName(Name, names, Ctx.Form, Ctx.CaseInsensitive)) return;
-        Matched = true;
+        const std::size_t index = Index++;
+        if (MatchedIndex != AnyIndex || (OnlyIndex != AnyIndex && index != OnlyIndex)) return;
+        if (!MatchesPropertyName(Name, names, Ctx.Form, Ctx.CaseInsensitive)) return;
+        MatchedIndex = index;
         ValueCodec<F>::Read(R, value, Ctx);
     }
     // Computed members are written only; their names read as unknown members.
@@ -311,12 +318,23 @@ struct ValueCodec<R> {
         // Absent members read as zero values, not as the defaults a constructed record starts with.
         R record;
         R::JsonMembers(record, RecordZeroVisitor{});
+        // Case-insensitive names could match two members; only exact names take the positional guess.
+        std::size_t expected = ctx.CaseInsensitive ? RecordReadVisitor::AnyIndex : 0;
         while (r.Read() && r.Token() != TokenType::EndObject) {
             std::string_view name = r.RawValue();
             r.Read();
-            RecordReadVisitor visit{r, ctx, name};
+            RecordReadVisitor visit{r, ctx, name, expected};
             R::JsonMembers(record, visit);
-            if (!visit.Matched) r.Skip();
+            if (visit.MatchedIndex == RecordReadVisitor::AnyIndex && expected != RecordReadVisitor::AnyIndex) {
+                visit.OnlyIndex = RecordReadVisitor::AnyIndex;
+                visit.Index = 0;
+                R::JsonMembers(record, visit);
+            }
+            if (visit.MatchedIndex == RecordReadVisitor::AnyIndex) {
+                r.Skip();
+            } else if (!ctx.CaseInsensitive) {
+                expected = visit.MatchedIndex + 1;
+            }
         }
         out = std::move(record);
     }

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "json/DateTime.h"
 #include "json/JsonError.h"
 #include "base/Utf8.h"
@@ -23,33 +27,39 @@ constexpr std::array<bool, 256> MakeStringStops() {
 }
 constexpr std::array<bool, 256> kStringStop = MakeStringStops();
 
-// Eight bytes at a time: the index of the first byte at or after i that stops a run, or n.
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-constexpr std::uint64_t HasZeroByte(std::uint64_t v) noexcept {
-    return (v - kOnes) & ~v & kHighs;
-}
-
-// Stops at '"', '\\' and bytes below 0x20 (string content as it stands in the text).
-std::size_t ScanStringContent(const unsigned char* p, std::size_t i, std::size_t n) noexcept {
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t v;
-        std::memcpy(&v, p + i, 8);
-        std::uint64_t stop =
-            HasZeroByte(v ^ (kOnes * '"')) | HasZeroByte(v ^ (kOnes * '\\')) | ((v - kOnes * 0x20) & ~v & kHighs);
-        if (stop) break;
+#if defined(__SSE2__)
+// Sixteen bytes at a time: the index of the first byte at or after i that is '"', '\\' or below 0x20, or n. Sets
+// `high` when a byte of 0x80 or above was passed over or sits in the last block looked at (never misses one).
+std::size_t ScanStringContent(const unsigned char* p, std::size_t i, std::size_t n, bool& high) noexcept {
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i control = _mm_set1_epi8(0x1F);
+    int highMask = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                           _mm_cmpeq_epi8(_mm_min_epu8(v, control), v));
+        highMask |= _mm_movemask_epi8(v);
+        const int mask = _mm_movemask_epi8(stops);
+        if (mask != 0) {
+            high = high || highMask != 0;
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        }
     }
-    while (i < n && !kStringStop[p[i]]) ++i;
+    high = high || highMask != 0;
+    for (; i < n && !kStringStop[p[i]]; ++i) high = high || p[i] >= 0x80;
     return i;
 }
+#else
+// The portable form of the scan above, a byte at a time.
+std::size_t ScanStringContent(const unsigned char* p, std::size_t i, std::size_t n, bool& high) noexcept {
+    for (; i < n && !kStringStop[p[i]]; ++i) high = high || p[i] >= 0x80;
+    return i;
+}
+#endif
 
-// Stops at '\\' and bytes of 0x80 and above (the runs GetString copies unchanged).
+// Stops at '\\' and bytes of 0x80 and above (the runs GetString copies unchanged from ill-formed text).
 std::size_t ScanPlainAscii(const unsigned char* p, std::size_t i, std::size_t n) noexcept {
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t v;
-        std::memcpy(&v, p + i, 8);
-        if ((v & kHighs) | HasZeroByte(v ^ (kOnes * '\\'))) break;
-    }
     while (i < n && p[i] < 0x80 && p[i] != '\\') ++i;
     return i;
 }
@@ -65,11 +75,18 @@ bool IsDigit(char c) noexcept {
     return c >= '0' && c <= '9';
 }
 
+constexpr std::array<signed char, 256> MakeHexValues() {
+    std::array<signed char, 256> t{};
+    for (auto& v : t) v = -1;
+    for (int c = '0'; c <= '9'; ++c) t[static_cast<std::size_t>(c)] = static_cast<signed char>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) t[static_cast<std::size_t>(c)] = static_cast<signed char>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c) t[static_cast<std::size_t>(c)] = static_cast<signed char>(c - 'A' + 10);
+    return t;
+}
+constexpr std::array<signed char, 256> kHexValues = MakeHexValues();
+
 int HexValue(char c) noexcept {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+    return kHexValues[static_cast<unsigned char>(c)];
 }
 
 std::string Printable(char c) {
@@ -204,16 +221,16 @@ bool JsonReader::Read() {
     escaped_ = false;
     char c = text_[pos_];
     auto closeContainer = [&](bool object) {
-        inObject_.pop_back();
+        --depth_;
         ++pos_;
         token_ = object ? TokenType::EndObject : TokenType::EndArray;
-        tokenDepth_ = static_cast<int>(inObject_.size());
+        tokenDepth_ = depth_;
         raw_ = {};
-        expect_ = inObject_.empty() ? Expect::Done : Expect::CommaOrEnd;
+        expect_ = depth_ == 0 ? Expect::Done : Expect::CommaOrEnd;
     };
     switch (expect_) {
         case Expect::CommaOrEnd: {
-            bool object = inObject_.back();
+            bool object = inObject_[static_cast<std::size_t>(depth_ - 1)];
             if (c == (object ? '}' : ']')) {
                 closeContainer(object);
                 return true;
@@ -264,14 +281,14 @@ bool JsonReader::Read() {
 
 void JsonReader::ReadValueToken() {
     char c = text_[pos_];
-    tokenDepth_ = static_cast<int>(inObject_.size());
+    tokenDepth_ = depth_;
     raw_ = {};
     if (c == '{' || c == '[') {
-        if (static_cast<int>(inObject_.size()) >= MaxDepth) {
+        if (depth_ >= MaxDepth) {
             Fail("The maximum configured depth of " + std::to_string(MaxDepth) +
                  " has been exceeded. Cannot read next JSON " + (c == '{' ? "object." : "array."));
         }
-        inObject_.push_back(c == '{');
+        inObject_[static_cast<std::size_t>(depth_++)] = c == '{';
         ++pos_;
         token_ = c == '{' ? TokenType::StartObject : TokenType::StartArray;
         expect_ = c == '{' ? Expect::NameOrEnd : Expect::ValueOrEnd;
@@ -290,17 +307,18 @@ void JsonReader::ReadValueToken() {
     } else {
         Fail("'" + Printable(c) + "' is an invalid start of a value.");
     }
-    expect_ = inObject_.empty() ? Expect::Done : Expect::CommaOrEnd;
+    expect_ = depth_ == 0 ? Expect::Done : Expect::CommaOrEnd;
 }
 
 void JsonReader::ReadStringToken(TokenType as) {
     std::size_t start = ++pos_;
     bool escaped = false;
+    bool high = false;
     const std::size_t size = text_.size();
     const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
     while (true) {
         // Plain characters are the bulk of every string: pass over them before looking closer.
-        pos_ = ScanStringContent(bytes, pos_, size);
+        pos_ = ScanStringContent(bytes, pos_, size, high);
         if (pos_ >= size) FailAt(start - 1, "Expected end of string, but instead reached end of data.");
         auto b = bytes[pos_];
         if (b == '"') break;
@@ -313,7 +331,11 @@ void JsonReader::ReadStringToken(TokenType as) {
             ++pos_;
             if (pos_ >= text_.size()) FailAt(start - 1, "Expected end of string, but instead reached end of data.");
             char e = text_[pos_];
-            if (e == 'u') {
+            if (e == 'u' && pos_ + 4 < size &&
+                (HexValue(text_[pos_ + 1]) | HexValue(text_[pos_ + 2]) | HexValue(text_[pos_ + 3]) |
+                 HexValue(text_[pos_ + 4])) >= 0) {
+                pos_ += 4;  // the common case: four hex digits
+            } else if (e == 'u') {
                 for (int k = 1; k <= 4; ++k) {
                     if (pos_ + k >= text_.size() || HexValue(text_[pos_ + k]) < 0) {
                         FailAt(pos_ + k, "'" + (pos_ + k < text_.size() ? Printable(text_[pos_ + k]) : "") +
@@ -329,10 +351,11 @@ void JsonReader::ReadStringToken(TokenType as) {
     }
     raw_ = text_.substr(start, pos_ - start);
     escaped_ = escaped;
+    highBytes_ = high;
     ++pos_;
     token_ = as;
     if (as == TokenType::PropertyName) {
-        tokenDepth_ = static_cast<int>(inObject_.size());
+        tokenDepth_ = depth_;
         SkipWhitespace();
         if (pos_ >= text_.size()) Fail("Expected a ':' after a property name, but instead reached end of data.");
         if (text_[pos_] != ':')
@@ -410,20 +433,128 @@ void JsonReader::RequireNumber(std::string_view kind) const {
     RequireToken(TokenType::Number, kind);
 }
 
+namespace {
+
+// The index of the first backslash at or after i, or n.
+std::size_t FindBackslash(const char* p, std::size_t i, std::size_t n) noexcept {
+#if defined(__SSE2__)
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, backslash));
+        if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    while (i < n && p[i] != '\\') ++i;
+    return i;
+}
+
+std::uint32_t Hex4(const char* p) noexcept {
+    std::uint32_t v = 0;
+    for (int k = 0; k < 4; ++k) v = (v << 4) | static_cast<std::uint32_t>(HexValue(p[k]));
+    return v;
+}
+
+// Writes the UTF-8 form of a code point at d and returns the end.
+char* PutUtf8(char* d, std::uint32_t cp) noexcept {
+    if (cp < 0x80) {
+        *d++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *d++ = static_cast<char>(0xC0 | (cp >> 6));
+        *d++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *d++ = static_cast<char>(0xE0 | (cp >> 12));
+        *d++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *d++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        *d++ = static_cast<char>(0xF0 | (cp >> 18));
+        *d++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *d++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *d++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return d;
+}
+
+// Writes the character of the escape at s[i] (just past its backslash) at d, moves i past the escape and returns
+// the end of what was written. The tokenizer has checked the escape's form already. No escape is shorter than what
+// it stands for, so the output never outgrows the input.
+char* PutEscape(std::string_view s, std::size_t& i, char* d) noexcept {
+    const char e = s[i++];
+    switch (e) {
+        case 'b':
+            *d++ = '\b';
+            return d;
+        case 'f':
+            *d++ = '\f';
+            return d;
+        case 'n':
+            *d++ = '\n';
+            return d;
+        case 'r':
+            *d++ = '\r';
+            return d;
+        case 't':
+            *d++ = '\t';
+            return d;
+        case 'u':
+            break;
+        default:
+            *d++ = e;  // '"', '\\' and '/'
+            return d;
+    }
+    const std::uint32_t unit = Hex4(s.data() + i);
+    i += 4;
+    std::uint32_t cp = unit;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        // A high surrogate needs its low partner right after it; alone it reads as U+FFFD.
+        cp = 0xFFFD;
+        if (i + 6 <= s.size() && s[i] == '\\' && s[i + 1] == 'u') {
+            const std::uint32_t low = Hex4(s.data() + i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                cp = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                i += 6;
+            }
+        }
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        cp = 0xFFFD;
+    }
+    return PutUtf8(d, cp);
+}
+
+}  // namespace
+
 std::string JsonReader::GetString() const {
     if (token_ != TokenType::PropertyName) RequireToken(TokenType::String, "a string");
     const std::string_view s = raw_;
+    // Well-formed text (nearly every string) keeps its bytes: only escapes need rewriting.
+    const bool wellFormed = !highBytes_ || base::utf8::IsValid(s);
+    if (wellFormed && !escaped_) return std::string(s);
+    if (wellFormed) {
+        std::string out(s.size(), '\0');
+        char* d = out.data();
+        std::size_t i = 0;
+        while (i < s.size()) {
+            const std::size_t next = FindBackslash(s.data(), i, s.size());
+            std::memcpy(d, s.data() + i, next - i);
+            d += next - i;
+            if (next >= s.size()) break;
+            i = next + 1;
+            d = PutEscape(s, i, d);
+        }
+        out.resize(static_cast<std::size_t>(d - out.data()));
+        return out;
+    }
+    // Ill-formed sequences become U+FFFD, which can be longer than the bytes it replaces: build by appending.
     std::string out;
     out.reserve(s.size());
     std::size_t i = 0;
     while (i < s.size()) {
-        // Copy runs of plain ASCII, then well-formed multi-byte characters as they stand, in bulk.
-        std::size_t run = i;
+        const std::size_t run = i;
         i = ScanPlainAscii(reinterpret_cast<const unsigned char*>(s.data()), i, s.size());
         out.append(s.data() + run, i - run);
         if (i >= s.size()) break;
         if (static_cast<unsigned char>(s[i]) >= 0x80) {
-            std::size_t before = i;
+            const std::size_t before = i;
             const char32_t cp = base::utf8::DecodeNext(s, i);
             if (cp == base::utf8::Replacement && !base::utf8::IsEncodedReplacement(s, before, i)) {
                 base::utf8::Append(out, cp);
@@ -432,56 +563,9 @@ std::string JsonReader::GetString() const {
             }
             continue;
         }
-        char e = s[i + 1];
-        i += 2;
-        switch (e) {
-            case 'b':
-                out.push_back('\b');
-                break;
-            case 'f':
-                out.push_back('\f');
-                break;
-            case 'n':
-                out.push_back('\n');
-                break;
-            case 'r':
-                out.push_back('\r');
-                break;
-            case 't':
-                out.push_back('\t');
-                break;
-            case 'u': {
-                auto hex4 = [&](std::size_t at) {
-                    std::uint32_t v = 0;
-                    for (int k = 0; k < 4; ++k) v = (v << 4) | static_cast<std::uint32_t>(HexValue(s[at + k]));
-                    return v;
-                };
-                std::uint32_t unit = hex4(i);
-                i += 4;
-                std::uint32_t cp = unit;
-                if (unit >= 0xD800 && unit <= 0xDBFF) {
-                    // A high surrogate needs its low partner right after it; alone it reads as U+FFFD.
-                    if (i + 6 <= s.size() && s[i] == '\\' && s[i + 1] == 'u') {
-                        std::uint32_t low = hex4(i + 2);
-                        if (low >= 0xDC00 && low <= 0xDFFF) {
-                            cp = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-                            i += 6;
-                        } else {
-                            cp = 0xFFFD;
-                        }
-                    } else {
-                        cp = 0xFFFD;
-                    }
-                } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-                    cp = 0xFFFD;
-                }
-                base::utf8::Append(out, cp);
-                break;
-            }
-            default:
-                out.push_back(e);
-                break;  // '"', '\\' and '/'
-        }
+        ++i;
+        char buffer[4];
+        out.append(buffer, static_cast<std::size_t>(PutEscape(s, i, buffer) - buffer));
     }
     return out;
 }

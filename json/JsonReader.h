@@ -13,6 +13,7 @@
 // JsonError(ReaderFormat) when a number or date text does not fit the type asked for.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -84,12 +85,14 @@ private:
 
     std::string_view text_;
     std::size_t pos_ = 0;
-    std::vector<bool> inObject_;  // one entry per open container
+    std::array<bool, MaxDepth> inObject_{};  // one entry per open container, up to depth_
+    int depth_ = 0;
     Expect expect_ = Expect::Value;
     TokenType token_ = TokenType::None;
     int tokenDepth_ = 0;
     std::string_view raw_;
     bool escaped_ = false;
+    bool highBytes_ = false;  // the string token may hold bytes of 0x80 and above
     bool started_ = false;
 };
 

@@ -92,10 +92,29 @@ void BM_SimdjsonDomParse(benchmark::State& state) {
 }
 BENCHMARK(BM_SimdjsonDomParse)->Unit(benchmark::kMillisecond);
 
+// 4 MiB of Base64 text, the shape of a map chunk or an image the page sends.
+const std::string& ThePayload() {
+    static const std::string payload = [] {
+        std::string text;
+        const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (std::size_t i = 0; i < (4u << 20); ++i) text.push_back(alphabet[(i * 7919) % 64]);
+        return text;
+    }();
+    return payload;
+}
+
+void BM_ReadBase64Payload(benchmark::State& state) {
+    const std::string text = Serialize(RPCMessage{ThePayload()});
+    for (auto _ : state) {
+        RPCMessage message = Deserialize<RPCMessage>(text);
+        benchmark::DoNotOptimize(message);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ThePayload().size()));
+}
+BENCHMARK(BM_ReadBase64Payload)->Unit(benchmark::kMillisecond);
+
 void BM_WriteBase64Payload(benchmark::State& state) {
-    std::string payload;
-    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (std::size_t i = 0; i < (4u << 20); ++i) payload.push_back(alphabet[(i * 7919) % 64]);
+    const std::string& payload = ThePayload();
     RPCMessage message{payload};
     for (auto _ : state) {
         std::string text = Serialize(message);

@@ -9,6 +9,7 @@
 
 #include "host/HostErrors.h"
 #include "host/UnicodeSpace.h"
+#include "base/ByteScan.h"
 #include "base/Utf8.h"
 
 namespace orv::host {
@@ -17,11 +18,10 @@ std::optional<std::size_t> EndOfStringLiteral(std::string_view text, std::size_t
     // Stepping over the character after every backslash is the odd-count rule: "\\" closes nothing, "\"" does not
     // close, "\\\"" does not close, and a quote after two backslashes closes the literal.
     for (std::size_t i = openingQuote + 1; i < text.size(); ++i) {
-        if (text[i] == '\\') {
-            ++i;
-        } else if (text[i] == '"') {
-            return i + 1;
-        }
+        i = base::FindEitherByte(text.data(), i, text.size(), '\\', '"');
+        if (i >= text.size()) break;
+        if (text[i] == '"') return i + 1;
+        ++i;
     }
     return std::nullopt;
 }
@@ -202,11 +202,11 @@ std::optional<std::string> DecodeStringArgument(std::string_view raw) {
     std::string out;
     out.reserve(body.size());
     for (std::size_t i = 0; i < body.size(); ++i) {
-        char c = body[i];
-        if (c != '\\') {
-            out += c;
-            continue;
-        }
+        // Text between escapes is copied as it stands, in runs.
+        const std::size_t escape = base::FindByte(body.data(), i, body.size(), '\\');
+        out.append(body.data() + i, escape - i);
+        i = escape;
+        if (i >= body.size()) break;
         if (++i >= body.size()) return std::nullopt;
         switch (body[i]) {
             case '"':

@@ -12,6 +12,7 @@
 
 #include "json/DateTime.h"
 #include "json/JsonError.h"
+#include "base/ByteScan.h"
 #include "base/Utf8.h"
 
 namespace orv::json {
@@ -435,20 +436,6 @@ void JsonReader::RequireNumber(std::string_view kind) const {
 
 namespace {
 
-// The index of the first backslash at or after i, or n.
-std::size_t FindBackslash(const char* p, std::size_t i, std::size_t n) noexcept {
-#if defined(__SSE2__)
-    const __m128i backslash = _mm_set1_epi8('\\');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, backslash));
-        if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-    }
-#endif
-    while (i < n && p[i] != '\\') ++i;
-    return i;
-}
-
 std::uint32_t Hex4(const char* p) noexcept {
     std::uint32_t v = 0;
     for (int k = 0; k < 4; ++k) v = (v << 4) | static_cast<std::uint32_t>(HexValue(p[k]));
@@ -534,7 +521,7 @@ std::string JsonReader::GetString() const {
         char* d = out.data();
         std::size_t i = 0;
         while (i < s.size()) {
-            const std::size_t next = FindBackslash(s.data(), i, s.size());
+            const std::size_t next = base::FindByte(s.data(), i, s.size(), '\\');
             std::memcpy(d, s.data() + i, next - i);
             d += next - i;
             if (next >= s.size()) break;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "storage/ConnectionPool.h"
+#include "storage/StatementCache.h"
 #include "storage/StorageError.h"
 
 namespace orv::storage {
@@ -55,17 +56,21 @@ Connection Connection::Open(const std::filesystem::path& path, OpenMode mode) {
     SqliteHandle db(raw);
     if (rc != SQLITE_OK) ThrowFrom(raw, rc);
     sqlite3_extended_result_codes(raw, 1);
-    Connection connection(std::move(db), path);
+    Connection connection(OpenHandle{std::move(db), std::make_shared<StatementCache>()}, path);
     // Deletes rely on the schema's cascades, so enforcement comes before any other statement.
     connection.Execute("PRAGMA foreign_keys=ON;");
     sqlite3_busy_timeout(raw, static_cast<int>(kBusyTimeout.count()));
     return connection;
 }
 
-Connection::Connection(SqliteHandle db, std::filesystem::path path) : db_(std::move(db)), path_(std::move(path)) {}
+Connection::Connection(OpenHandle handle, std::filesystem::path path)
+    : db_(std::move(handle.Db)), statements_(std::move(handle.Statements)), path_(std::move(path)) {
+    if (!statements_) statements_ = std::make_shared<StatementCache>();
+}
 
 Connection::Connection(Connection&& other) noexcept
     : db_(std::move(other.db_)),
+      statements_(std::move(other.statements_)),
       path_(std::move(other.path_)),
       pool_(std::exchange(other.pool_, nullptr)),
       poolKey_(std::move(other.poolKey_)),
@@ -75,6 +80,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
         Connection discarded(std::move(*this));
         db_ = std::move(other.db_);
+        statements_ = std::move(other.statements_);
         path_ = std::move(other.path_);
         pool_ = std::exchange(other.pool_, nullptr);
         poolKey_ = std::move(other.poolKey_);
@@ -84,19 +90,20 @@ Connection& Connection::operator=(Connection&& other) noexcept {
 }
 
 Connection::~Connection() {
-    if (pool_ && db_) pool_->Return(poolKey_, poolGeneration_, std::move(db_));
+    if (pool_ && db_) pool_->Return(poolKey_, poolGeneration_, Release());
 }
 
-SqliteHandle Connection::Release() noexcept {
-    return std::move(db_);
+OpenHandle Connection::Release() noexcept {
+    return OpenHandle{std::move(db_), std::move(statements_)};
 }
 
 Statement Connection::Prepare(std::string_view sql) {
     if (!db_) throw InvalidOperationError("The connection is closed");
+    if (sqlite3_stmt* cached = statements_->Take(sql)) return Statement(db_.get(), cached, statements_);
     const char* tail = nullptr;
     sqlite3_stmt* stmt = CompileFirst(db_.get(), sql.data(), sql.data() + sql.size(), &tail);
     if (!stmt) throw InvalidOperationError("The command text holds no statement");
-    Statement statement(db_.get(), stmt);
+    Statement statement(db_.get(), stmt, statements_);
     // A second statement would otherwise be dropped without a word; command texts of several statements go
     // through Execute or ExecuteScalar.
     const std::string_view rest(tail, static_cast<std::size_t>(sql.data() + sql.size() - tail));

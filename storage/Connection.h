@@ -22,6 +22,7 @@
 namespace orv::storage {
 
 class ConnectionPool;
+class StatementCache;
 
 enum class OpenMode { ReadWriteCreate, ReadWrite, ReadOnly };
 
@@ -32,6 +33,12 @@ struct SqliteCloser {
     void operator()(sqlite3* db) const noexcept;
 };
 using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
+
+// An open handle with the statements compiled on it; the two travel together through the pool.
+struct OpenHandle {
+    SqliteHandle Db;
+    std::shared_ptr<StatementCache> Statements;
+};
 
 class Connection {
 public:
@@ -62,10 +69,11 @@ public:
 
 private:
     friend class ConnectionPool;
-    Connection(SqliteHandle db, std::filesystem::path path);
-    SqliteHandle Release() noexcept;
+    Connection(OpenHandle handle, std::filesystem::path path);
+    OpenHandle Release() noexcept;
 
     SqliteHandle db_;
+    std::shared_ptr<StatementCache> statements_;
     std::filesystem::path path_;
     // Set for connections lent by a pool; the pool outlives every connection it lends.
     ConnectionPool* pool_ = nullptr;

@@ -44,17 +44,22 @@ public:
 private:
     friend class Connection;
     struct Entry {
-        std::vector<SqliteHandle> idle;
+        std::vector<OpenHandle> idle;
         std::uint64_t generation = 0;
         std::size_t lent = 0;
     };
-    static std::string KeyOf(const std::filesystem::path& path);
-    void Return(const std::string& key, std::uint64_t generation, SqliteHandle db) noexcept;
+    static std::string ResolveKey(const std::filesystem::path& path);
+    // The key of a path as given, resolved once: resolving walks the file system on every lend otherwise.
+    std::string KeyOf(const std::filesystem::path& path) const;
+    void ForgetKeys() const;
+    void Return(const std::string& key, std::uint64_t generation, OpenHandle handle) noexcept;
 
     std::size_t maxIdlePerPath_;
     mutable std::mutex mutex_;
     std::condition_variable released_;
     std::map<std::string, Entry> entries_;
+    mutable std::mutex keysMutex_;
+    mutable std::map<std::string, std::string, std::less<>> keys_;
 };
 
 // One connection from the shared pool: the form every store operation uses.

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "storage/StatementCache.h"
 #include "storage/StorageError.h"
 
 namespace orv::storage {
@@ -12,25 +13,43 @@ namespace orv::storage {
 Statement::Statement(sqlite3* db, sqlite3_stmt* stmt) noexcept
     : db_(db), stmt_(stmt), bound_(static_cast<std::size_t>(sqlite3_bind_parameter_count(stmt)) + 1, false) {}
 
+Statement::Statement(sqlite3* db, sqlite3_stmt* stmt, std::weak_ptr<StatementCache> home) noexcept
+    : Statement(db, stmt) {
+    home_ = std::move(home);
+}
+
 Statement::Statement(Statement&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)),
       stmt_(std::exchange(other.stmt_, nullptr)),
       bound_(std::move(other.bound_)),
-      started_(other.started_) {}
+      started_(other.started_),
+      home_(std::move(other.home_)) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
-        sqlite3_finalize(stmt_);
+        Dispose();
         db_ = std::exchange(other.db_, nullptr);
         stmt_ = std::exchange(other.stmt_, nullptr);
         bound_ = std::move(other.bound_);
         started_ = other.started_;
+        home_ = std::move(other.home_);
     }
     return *this;
 }
 
 Statement::~Statement() {
-    sqlite3_finalize(stmt_);
+    Dispose();
+}
+
+void Statement::Dispose() noexcept {
+    sqlite3_stmt* stmt = std::exchange(stmt_, nullptr);
+    if (!stmt) return;
+    // A statement whose connection is gone is finalized; the handle it belonged to closes once it is.
+    if (const auto home = home_.lock()) {
+        home->Give(stmt);
+    } else {
+        sqlite3_finalize(stmt);
+    }
 }
 
 void Statement::Check(int rc) const {

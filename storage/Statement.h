@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace orv::storage {
+
+class StatementCache;
 
 // A value for a statement parameter; monostate is SQL NULL.
 using DbValue = std::variant<std::monostate, std::int64_t, double, std::string>;
@@ -25,6 +28,8 @@ struct DbParameter {
 class Statement {
 public:
     Statement(sqlite3* db, sqlite3_stmt* stmt) noexcept;
+    // A statement that goes back to its connection's cache when done, rather than being finalized.
+    Statement(sqlite3* db, sqlite3_stmt* stmt, std::weak_ptr<StatementCache> home) noexcept;
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&& other) noexcept;
     Statement(const Statement&) = delete;
@@ -82,11 +87,13 @@ private:
     void MarkBound(int index);
     void Check(int rc) const;
     void CheckAllBound() const;
+    void Dispose() noexcept;
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     std::vector<bool> bound_;
     bool started_ = false;
+    std::weak_ptr<StatementCache> home_;
 };
 
 }  // namespace orv::storage

@@ -41,11 +41,10 @@ struct ExportDialogInfo {
 
 class ExportService {
 public:
-    using Inject =
-        host::ServiceList<storage::BookRepository, storage::DraftRepository, storage::ChapterRepository,
-                          storage::SceneRepository, storage::BackMatterSectionRepository, storage::TitlePageRepository,
-                          RecordImages, InlineImages, SceneBreakOrnaments, AppSettingsService, ExportSession,
-                          ExporterFactory>;
+    using Inject = host::ServiceList<storage::BookRepository, storage::DraftRepository, storage::ChapterRepository,
+                                     storage::SceneRepository, storage::BackMatterSectionRepository,
+                                     storage::TitlePageRepository, RecordImages, InlineImages, SceneBreakOrnaments,
+                                     AppSettingsService, ExportSession, ExporterFactory>;
 
     ExportService(std::shared_ptr<storage::BookRepository> books, std::shared_ptr<storage::DraftRepository> drafts,
                   std::shared_ptr<storage::ChapterRepository> chapters,

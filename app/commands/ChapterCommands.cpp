@@ -5,7 +5,7 @@
 
 #include "app/commands/CommandGroups.h"
 #include "app/commands/CommandRegistrar.h"
-#include "app/images/ImageService.h"
+#include "app/images/RecordImages.h"
 #include "app/manuscript/ChapterService.h"
 #include "wire/contracts/ImageResult.h"
 
@@ -13,7 +13,7 @@ namespace orv::app {
 
 host::BraskBuilder& AddChapterCommands(host::BraskBuilder& builder) {
     using Service = std::shared_ptr<ChapterService>;
-    using Images = std::shared_ptr<ImageService>;
+    using Images = std::shared_ptr<RecordImages>;
     using Text = std::optional<std::string>;
     return RegisterCommands(
         builder,

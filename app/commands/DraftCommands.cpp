@@ -6,7 +6,7 @@
 
 #include "app/commands/CommandGroups.h"
 #include "app/commands/CommandRegistrar.h"
-#include "app/images/ImageService.h"
+#include "app/images/RecordImages.h"
 #include "app/manuscript/BookMapService.h"
 #include "app/manuscript/DraftService.h"
 #include "wire/contracts/HiddenFrontMatterRequest.h"
@@ -34,7 +34,7 @@ wire::FunctionResult ForExistingDraft(const DraftService& drafts, std::int32_t d
 host::BraskBuilder& AddDraftCommands(host::BraskBuilder& builder) {
     using Service = std::shared_ptr<DraftService>;
     using Maps = std::shared_ptr<MapService>;
-    using Images = std::shared_ptr<ImageService>;
+    using Images = std::shared_ptr<RecordImages>;
     using Text = std::optional<std::string>;
     return RegisterCommands(
         builder, Function("getDrafts", [](std::int32_t bookId, Service drafts) { return drafts->GetDrafts(bookId); }),

@@ -51,8 +51,10 @@ ExportService::ExportService(std::shared_ptr<storage::BookRepository> books,
                              std::shared_ptr<storage::SceneRepository> scenes,
                              std::shared_ptr<storage::BackMatterSectionRepository> backMatter,
                              std::shared_ptr<storage::TitlePageRepository> titlePages,
-                             std::shared_ptr<ImageService> images, std::shared_ptr<AppSettingsService> settings,
-                             std::shared_ptr<ExportSession> session, std::shared_ptr<ExporterFactory> factory)
+                             std::shared_ptr<RecordImages> images, std::shared_ptr<InlineImages> inlineImages,
+                             std::shared_ptr<SceneBreakOrnaments> ornaments,
+                             std::shared_ptr<AppSettingsService> settings, std::shared_ptr<ExportSession> session,
+                             std::shared_ptr<ExporterFactory> factory)
     : books_(std::move(books)),
       drafts_(std::move(drafts)),
       chapters_(std::move(chapters)),
@@ -60,6 +62,8 @@ ExportService::ExportService(std::shared_ptr<storage::BookRepository> books,
       backMatter_(std::move(backMatter)),
       titlePages_(std::move(titlePages)),
       images_(std::move(images)),
+      inlineImages_(std::move(inlineImages)),
+      ornaments_(std::move(ornaments)),
       settings_(std::move(settings)),
       session_(std::move(session)),
       factory_(std::move(factory)) {}
@@ -134,11 +138,7 @@ bool ExportService::ClearMapCache() const {
 }
 
 std::optional<std::string> ExportService::ChapterOwnImage(std::int32_t chapterId) const {
-    const auto folder = images_->GetChapterImagesDirectory();
-    if (!folder) return std::nullopt;
-    const auto file = ImageService::FindImageFile(*folder, std::to_string(chapterId));
-    if (!file) return std::nullopt;
-    return ImageService::ReadImageAsDataUri(*file);
+    return images_->GetChapterImage(chapterId);
 }
 
 std::vector<ExportChapter> ExportService::BuildChapters(storage::UnitOfWork& work, const wire::ExportOptions& options,
@@ -201,7 +201,7 @@ std::map<std::string, std::string> ExportService::ResolveInlineImages(const Expo
         if (!text.Ops) return;
         for (const auto& op : *text.Ops) {
             if (!op.Insert || !op.Insert->Image || images.contains(*op.Insert->Image)) continue;
-            if (auto uri = images_->GetInlineImage(*op.Insert->Image)) images.emplace(*op.Insert->Image, *uri);
+            if (auto uri = inlineImages_->GetInlineImage(*op.Insert->Image)) images.emplace(*op.Insert->Image, *uri);
         }
     };
     for (const auto& chapter : request.Chapters) {
@@ -235,7 +235,7 @@ ExportRequest ExportService::BuildExportRequest(const wire::ExportOptions& optio
 
     std::optional<std::string> sceneBreakValue = options.SceneBreakValue;
     if (options.SceneBreakType == 0 && options.SceneBreakValue && !options.SceneBreakValue->empty()) {
-        const auto ornament = images_->ResolveSceneBreakPath(*options.SceneBreakValue);
+        const auto ornament = ornaments_->ResolveSceneBreakPath(*options.SceneBreakValue);
         if (!ornament) throw exporting::FileNotFoundError(std::string(kMissingOrnamentMessage));
         sceneBreakValue = ornament->string();
     }

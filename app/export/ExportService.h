@@ -10,7 +10,9 @@
 
 #include "app/export/ExportSession.h"
 #include "app/export/ExporterFactory.h"
-#include "app/images/ImageService.h"
+#include "app/images/InlineImages.h"
+#include "app/images/RecordImages.h"
+#include "app/images/SceneBreakOrnaments.h"
 #include "app/settings/AppSettingsService.h"
 #include "export/request/ExportRequest.h"
 #include "host/ServiceProvider.h"
@@ -39,16 +41,17 @@ struct ExportDialogInfo {
 
 class ExportService {
 public:
-    using Inject =
-        host::ServiceList<storage::BookRepository, storage::DraftRepository, storage::ChapterRepository,
-                          storage::SceneRepository, storage::BackMatterSectionRepository, storage::TitlePageRepository,
-                          ImageService, AppSettingsService, ExportSession, ExporterFactory>;
+    using Inject = host::ServiceList<storage::BookRepository, storage::DraftRepository, storage::ChapterRepository,
+                                     storage::SceneRepository, storage::BackMatterSectionRepository,
+                                     storage::TitlePageRepository, RecordImages, InlineImages, SceneBreakOrnaments,
+                                     AppSettingsService, ExportSession, ExporterFactory>;
 
     ExportService(std::shared_ptr<storage::BookRepository> books, std::shared_ptr<storage::DraftRepository> drafts,
                   std::shared_ptr<storage::ChapterRepository> chapters,
                   std::shared_ptr<storage::SceneRepository> scenes,
                   std::shared_ptr<storage::BackMatterSectionRepository> backMatter,
-                  std::shared_ptr<storage::TitlePageRepository> titlePages, std::shared_ptr<ImageService> images,
+                  std::shared_ptr<storage::TitlePageRepository> titlePages, std::shared_ptr<RecordImages> images,
+                  std::shared_ptr<InlineImages> inlineImages, std::shared_ptr<SceneBreakOrnaments> ornaments,
                   std::shared_ptr<AppSettingsService> settings, std::shared_ptr<ExportSession> session,
                   std::shared_ptr<ExporterFactory> factory);
 
@@ -83,7 +86,9 @@ private:
     std::shared_ptr<storage::SceneRepository> scenes_;
     std::shared_ptr<storage::BackMatterSectionRepository> backMatter_;
     std::shared_ptr<storage::TitlePageRepository> titlePages_;
-    std::shared_ptr<ImageService> images_;
+    std::shared_ptr<RecordImages> images_;
+    std::shared_ptr<InlineImages> inlineImages_;
+    std::shared_ptr<SceneBreakOrnaments> ornaments_;
     std::shared_ptr<AppSettingsService> settings_;
     std::shared_ptr<ExportSession> session_;
     std::shared_ptr<ExporterFactory> factory_;

@@ -3,9 +3,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 #include <system_error>
 
-#include "app/images/ImageService.h"
+#include "app/images/ImageFormats.h"
 
 namespace orv::app {
 
@@ -85,11 +86,11 @@ void InlineImageSweeper::FindReferencedIds(std::string_view text, std::set<std::
     }
 }
 
-std::set<std::string, std::less<>> InlineImageSweeper::CollectReferencedIds(storage::Connection& connection) {
+std::set<std::string, std::less<>> InlineImageSweeper::CollectReferencedIds(storage::UnitOfWork& work) {
     std::set<std::string, std::less<>> ids;
-    // One read transaction: every column is read from the same state of the database, so text moved from one
-    // table to another while the sweep runs is still seen in one of them.
-    storage::Transaction snapshot(connection, storage::TransactionKind::Deferred);
+    // All columns are read inside the one unit: the same state of the database, so text moved from one table to
+    // another while the sweep runs is still seen in one of them.
+    storage::Connection& connection = work.GetConnection();
     for (const DeltaColumn& column : ScannedColumns()) {
         const std::string table(column.Table);
         const std::string name(column.Column);
@@ -101,7 +102,6 @@ std::set<std::string, std::less<>> InlineImageSweeper::CollectReferencedIds(stor
             FindReferencedIds(query.GetString(0), ids);
         }
     }
-    snapshot.Rollback();
     return ids;
 }
 
@@ -115,7 +115,7 @@ std::vector<fs::path> InlineImageSweeper::ListCandidates(const fs::path& folder,
         const fs::directory_entry& entry = *it;
         std::error_code entryError;
         if (!entry.is_regular_file(entryError) || entryError) continue;
-        if (!ImageService::IsValidInlineImageId(entry.path().filename().string())) continue;
+        if (!IsValidInlineImageId(entry.path().filename().string())) continue;
         const auto written = fs::last_write_time(entry.path(), entryError);
         // A file whose age cannot be told is kept.
         if (entryError) continue;
@@ -138,11 +138,15 @@ SweepResult InlineImageSweeper::Sweep() {
         result.Candidates = static_cast<int>(candidates.size());
         if (candidates.empty()) return result;
 
+        // Never creates a database: a world whose file went away leaves its images alone.
+        if (!fs::is_regular_file(*database)) throw std::runtime_error("The world's database is missing");
         std::set<std::string, std::less<>> referenced;
         {
-            // Never creates a database: a world whose file went away leaves its images alone.
-            auto connection = storage::Connection::Open(*database, storage::OpenMode::ReadWrite);
-            referenced = CollectReferencedIds(connection);
+            auto work = worlds_->BeginWork(storage::WorkKind::Read);
+            // Another world opened since the folder was read: its texts say nothing about these files.
+            if (work.GetConnection().Path() != *database) throw std::runtime_error("The open world changed");
+            referenced = CollectReferencedIds(work);
+            work.Commit();
         }
 
         for (const fs::path& candidate : candidates) {

@@ -17,7 +17,7 @@
 
 #include "app/services/FileLoggingService.h"
 #include "host/ServiceProvider.h"
-#include "storage/Connection.h"
+#include "storage/UnitOfWork.h"
 #include "storage/WorldConnectionManager.h"
 
 namespace orv::app {
@@ -65,8 +65,8 @@ public:
     // kInlineImageMinimumAge. Files whose times cannot be read are left out.
     static std::vector<std::filesystem::path> ListCandidates(const std::filesystem::path& folder,
                                                              std::chrono::system_clock::time_point now);
-    // Every inline image id that a scanned column mentions, read in one transaction so the texts form one snapshot.
-    static std::set<std::string, std::less<>> CollectReferencedIds(storage::Connection& connection);
+    // Every inline image id that a scanned column mentions, read in the caller's unit so the texts form one snapshot.
+    static std::set<std::string, std::less<>> CollectReferencedIds(storage::UnitOfWork& work);
     // The columns scanned for references, in scan order.
     static const std::vector<DeltaColumn>& ScannedColumns();
     // Adds every inline image id that occurs in the text, in any JSON spelling of the embed (spaces around the

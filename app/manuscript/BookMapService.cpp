@@ -12,7 +12,7 @@ namespace orv::app {
 using storage::UnitOfWork;
 using storage::WorkKind;
 
-MapService::MapService(std::shared_ptr<storage::MapRepository> maps, std::shared_ptr<ImageService> images)
+MapService::MapService(std::shared_ptr<storage::MapRepository> maps, std::shared_ptr<RecordImages> images)
     : maps_(std::move(maps)), images_(std::move(images)) {}
 
 std::vector<wire::Map> MapService::GetMaps(std::int32_t draftId) const {

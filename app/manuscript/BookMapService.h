@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/images/ImageService.h"
+#include "app/images/RecordImages.h"
 #include "host/ServiceProvider.h"
 #include "storage/repositories/MapRepository.h"
 #include "wire/contracts/FunctionResult.h"
@@ -25,9 +25,9 @@ struct MapLimits {
 
 class MapService {
 public:
-    using Inject = host::ServiceList<storage::MapRepository, ImageService>;
+    using Inject = host::ServiceList<storage::MapRepository, RecordImages>;
 
-    MapService(std::shared_ptr<storage::MapRepository> maps, std::shared_ptr<ImageService> images);
+    MapService(std::shared_ptr<storage::MapRepository> maps, std::shared_ptr<RecordImages> images);
 
     std::vector<wire::Map> GetMaps(std::int32_t draftId) const;
     // A picture map with the default display options, last in the draft.
@@ -42,7 +42,7 @@ public:
 
 private:
     std::shared_ptr<storage::MapRepository> maps_;
-    std::shared_ptr<ImageService> images_;
+    std::shared_ptr<RecordImages> images_;
 };
 
 }  // namespace orv::app

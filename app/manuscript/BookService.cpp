@@ -10,7 +10,7 @@ using storage::WorkKind;
 
 BookService::BookService(std::shared_ptr<storage::BookRepository> books,
                          std::shared_ptr<storage::DraftRepository> drafts, std::shared_ptr<DraftService> draftService,
-                         std::shared_ptr<ImageService> images)
+                         std::shared_ptr<RecordImages> images)
     : books_(std::move(books)),
       drafts_(std::move(drafts)),
       draftService_(std::move(draftService)),

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/images/ImageService.h"
+#include "app/images/RecordImages.h"
 #include "app/manuscript/BookTextRules.h"
 #include "app/manuscript/DraftService.h"
 #include "host/ServiceProvider.h"
@@ -25,10 +25,10 @@ inline constexpr const char* kFirstDraftName = "Draft 1";
 
 class BookService {
 public:
-    using Inject = host::ServiceList<storage::BookRepository, storage::DraftRepository, DraftService, ImageService>;
+    using Inject = host::ServiceList<storage::BookRepository, storage::DraftRepository, DraftService, RecordImages>;
 
     BookService(std::shared_ptr<storage::BookRepository> books, std::shared_ptr<storage::DraftRepository> drafts,
-                std::shared_ptr<DraftService> draftService, std::shared_ptr<ImageService> images);
+                std::shared_ptr<DraftService> draftService, std::shared_ptr<RecordImages> images);
 
     std::vector<wire::Book> GetBookSummaries() const;
     std::optional<wire::Book> GetBook(std::int32_t id) const;
@@ -45,7 +45,7 @@ private:
     std::shared_ptr<storage::BookRepository> books_;
     std::shared_ptr<storage::DraftRepository> drafts_;
     std::shared_ptr<DraftService> draftService_;
-    std::shared_ptr<ImageService> images_;
+    std::shared_ptr<RecordImages> images_;
 };
 
 }  // namespace orv::app

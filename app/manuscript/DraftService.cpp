@@ -21,7 +21,7 @@ using wire::FrontMatterType;
 // Image files copied for rows of an uncommitted unit: removed again unless kept once the unit has committed.
 class CopiedImages {
 public:
-    explicit CopiedImages(const ImageService& images) : images_(images) {}
+    explicit CopiedImages(const RecordImages& images) : images_(images) {}
     CopiedImages(const CopiedImages&) = delete;
     CopiedImages& operator=(const CopiedImages&) = delete;
     ~CopiedImages() {
@@ -43,7 +43,7 @@ public:
     void Keep() noexcept { kept_ = true; }
 
 private:
-    const ImageService& images_;
+    const RecordImages& images_;
     std::vector<std::pair<ImageSlot, std::int64_t>> made_;
     bool kept_ = false;
 };
@@ -113,7 +113,7 @@ DraftService::DraftService(std::shared_ptr<storage::DraftRepository> drafts,
                            std::shared_ptr<storage::ChapterRepository> chapters,
                            std::shared_ptr<storage::SceneRepository> scenes,
                            std::shared_ptr<storage::BackMatterSectionRepository> backMatter,
-                           std::shared_ptr<ImageService> images)
+                           std::shared_ptr<RecordImages> images)
     : drafts_(std::move(drafts)),
       titlePages_(std::move(titlePages)),
       maps_(std::move(maps)),

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/images/ImageService.h"
+#include "app/images/RecordImages.h"
 #include "app/manuscript/BookTextRules.h"
 #include "host/ServiceProvider.h"
 #include "storage/repositories/AppSettingsRepository.h"
@@ -36,7 +36,7 @@ public:
     using Inject =
         host::ServiceList<storage::DraftRepository, storage::TitlePageRepository, storage::MapRepository,
                           storage::BookRepository, storage::AppSettingsRepository, storage::ChapterRepository,
-                          storage::SceneRepository, storage::BackMatterSectionRepository, ImageService>;
+                          storage::SceneRepository, storage::BackMatterSectionRepository, RecordImages>;
 
     DraftService(std::shared_ptr<storage::DraftRepository> drafts,
                  std::shared_ptr<storage::TitlePageRepository> titlePages, std::shared_ptr<storage::MapRepository> maps,
@@ -44,7 +44,7 @@ public:
                  std::shared_ptr<storage::AppSettingsRepository> settings,
                  std::shared_ptr<storage::ChapterRepository> chapters, std::shared_ptr<storage::SceneRepository> scenes,
                  std::shared_ptr<storage::BackMatterSectionRepository> backMatter,
-                 std::shared_ptr<ImageService> images);
+                 std::shared_ptr<RecordImages> images);
 
     std::vector<wire::Draft> GetDrafts(std::int32_t bookId) const;
     std::optional<wire::TitlePage> GetTitlePage(std::int32_t draftId) const;
@@ -95,7 +95,7 @@ private:
     std::shared_ptr<storage::ChapterRepository> chapters_;
     std::shared_ptr<storage::SceneRepository> scenes_;
     std::shared_ptr<storage::BackMatterSectionRepository> backMatter_;
-    std::shared_ptr<ImageService> images_;
+    std::shared_ptr<RecordImages> images_;
 };
 
 }  // namespace orv::app

@@ -9,8 +9,12 @@
 #include "app/export/WorldExportService.h"
 #include "app/files/SaveDialogGrants.h"
 #include "app/files/iCloudService.h"
-#include "app/images/ImageService.h"
+#include "app/images/ImageFolders.h"
 #include "app/images/InlineImageSweeper.h"
+#include "app/images/InlineImages.h"
+#include "app/images/MapIconFiles.h"
+#include "app/images/RecordImages.h"
+#include "app/images/SceneBreakOrnaments.h"
 #include "app/library/LibraryServiceConstruction.h"
 #include "app/library/WorldService.h"
 #include "app/lookup/LookupService.h"
@@ -90,7 +94,11 @@ void Program::RegisterServices(host::BraskBuilder& builder, std::shared_ptr<Conf
     builder.AddService<ChapterService>();
     builder.AddService<DraftService>();
     builder.AddService<FavoriteNameService>();
-    builder.AddService<ImageService>();
+    builder.AddService<ImageFolders>();
+    builder.AddService<InlineImages>();
+    builder.AddService<MapIconFiles>();
+    builder.AddService<RecordImages>();
+    builder.AddService<SceneBreakOrnaments>();
     builder.AddService<MapService>();
     builder.AddService<PathHelper>();
     builder.AddService<SceneService>();

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "app/images/Base64.h"
-#include "app/images/ImageService.h"
+#include "app/images/ImageFormats.h"
 #include "imaging/ImageCodec.h"
 
 namespace orv::app {
@@ -208,7 +208,7 @@ void ImageFieldProcessor::InlineImageFields(wire::List<wire::FormField>& fields,
         if (!IsImageField(field)) continue;
         const auto path = ResolveStoredPath(field->Value, projectFolder, projectFolder);
         if (!path) continue;
-        if (auto uri = ImageService::ReadImageAsDataUri(*path)) field->Value = std::move(uri);
+        if (auto uri = ReadImageAsDataUri(*path)) field->Value = std::move(uri);
     }
 }
 

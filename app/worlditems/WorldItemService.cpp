@@ -1,8 +1,9 @@
-// Each question opens its own connection to the open world and closes it before answering.
+// Each question is one read unit of work on the open world.
 #include "app/worlditems/WorldItemService.h"
 
 #include <utility>
 
+#include "storage/UnitOfWork.h"
 #include "storage/repositories/WorldItemStore.h"
 
 namespace orv::app {
@@ -11,13 +12,16 @@ WorldItemService::WorldItemService(std::shared_ptr<storage::WorldConnectionManag
     : worlds_(std::move(worlds)) {}
 
 std::vector<wire::ReferenceTarget> WorldItemService::GetItemsByType(std::int32_t type) const {
-    storage::Connection connection = worlds_->OpenConnection();
-    return storage::WorldItemStore::GetSummariesByType(connection, static_cast<wire::WorldItemType>(type));
+    return storage::Complete(worlds_->BeginWork(storage::WorkKind::Read), [&](storage::UnitOfWork& work) {
+        return storage::WorldItemStore::GetSummariesByType(work.GetConnection(),
+                                                           static_cast<wire::WorldItemType>(type));
+    });
 }
 
 std::vector<wire::Backlink> WorldItemService::GetBacklinks(std::int32_t itemId) const {
-    storage::Connection connection = worlds_->OpenConnection();
-    return storage::WorldItemStore::GetBacklinks(connection, itemId);
+    return storage::Complete(worlds_->BeginWork(storage::WorkKind::Read), [&](storage::UnitOfWork& work) {
+        return storage::WorldItemStore::GetBacklinks(work.GetConnection(), itemId);
+    });
 }
 
 }  // namespace orv::app

@@ -51,7 +51,8 @@ protected:
     }
     ExportService Service() {
         return ExportService(world.Books, world.Drafts, world.Chapters, world.Scenes, world.BackMatter,
-                             world.TitlePages, world.Images, nullptr, std::make_shared<orv::app::ExportSession>(),
+                             world.TitlePages, world.Images, world.Inline, world.Ornaments, nullptr,
+                             std::make_shared<orv::app::ExportSession>(),
                              std::make_shared<orv::app::ExporterFactory>());
     }
 

@@ -258,6 +258,17 @@ TEST_F(InlineImageSweeperTest, NoCandidatesMeansTheDatabaseIsNotOpened) {
     fs::rename(aside, database);
 }
 
+TEST_F(InlineImageSweeperTest, ASweepReadsThroughAUnitOfTheWorldsPoolAndGivesItBack) {
+    OpenWorld();
+    AddImage(Id(1), 30min);
+    const fs::path database = *world.worlds->DatabasePath();
+    world.pool.Clear(database);
+    ASSERT_EQ(world.pool.IdleCount(database), 0u);
+    EXPECT_EQ(sweeper.Sweep().Removed, 1);
+    EXPECT_EQ(world.pool.LentCount(database), 0u);
+    EXPECT_EQ(world.pool.IdleCount(database), 1u) << "the sweep's connection came from the pool and went back";
+}
+
 TEST_F(InlineImageSweeperTest, AScannedTableThatCannotBeReadKeepsEveryFile) {
     OpenWorld();
     AddImage(Id(1), 30min);

@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "app/images/ImageService.h"
+#include "app/images/InlineImages.h"
+#include "app/images/RecordImages.h"
+#include "app/images/SceneBreakOrnaments.h"
 #include "app/manuscript/BookMapService.h"
 #include "app/manuscript/BookService.h"
 #include "app/manuscript/ChapterService.h"
@@ -101,7 +103,10 @@ public:
     std::shared_ptr<storage::MapRepository> Maps = std::make_shared<storage::MapRepository>(worlds_);
     std::shared_ptr<storage::BackMatterSectionRepository> BackMatter =
         std::make_shared<storage::BackMatterSectionRepository>(worlds_);
-    std::shared_ptr<ImageService> Images = std::make_shared<ImageService>(worlds_, config_);
+    std::shared_ptr<ImageFolders> Folders = std::make_shared<ImageFolders>(worlds_, config_);
+    std::shared_ptr<RecordImages> Images = std::make_shared<RecordImages>(Folders);
+    std::shared_ptr<InlineImages> Inline = std::make_shared<InlineImages>(Folders);
+    std::shared_ptr<SceneBreakOrnaments> Ornaments = std::make_shared<SceneBreakOrnaments>(Folders);
     std::shared_ptr<DraftService> DraftServ =
         std::make_shared<DraftService>(Drafts, TitlePages, Maps, Books, Settings, Chapters, Scenes, BackMatter, Images);
     std::shared_ptr<BookService> BookServ = std::make_shared<BookService>(Books, Drafts, DraftServ, Images);

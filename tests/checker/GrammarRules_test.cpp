@@ -49,15 +49,11 @@ std::vector<const RuleInfo*> GrammarRules() {
     return rules;
 }
 
-// Examples whose verdict rests on the word data file (start sounds, participles), which is not built in yet.
+// Examples whose verdict rests on start sounds, which the built-in word data leaves unknown for words whose spelling
+// does not settle them (no pronunciation data is installed).
 const std::set<std::string> kNeedWordData = {
-    "He waited a hour.",                             // "hour" is listed as starting with a vowel sound
-    "It was an unicorn.",                            // "unicorn" is listed as starting with a consonant sound
-    "She should of known better.",                   // "known" is a past participle
-    "He wont tell anyone, I promise.",               // "tell" is a verb's plain form
-    "I cant see a thing.",                           // "see" is a verb's plain form
-    "This rope is more stronger than the other.",    // "stronger" is a comparative
-    "It was the most quickest way to the harbour.",  // "quickest" is a superlative
+    "He waited a hour.",   // "hour": an "h" may or may not be sounded
+    "It was an unicorn.",  // "unicorn": a "u" may be said as "you"
 };
 
 TEST(GrammarRules, CatalogueListsSpellingRulesThenGrammarRulesWithUniqueIds) {

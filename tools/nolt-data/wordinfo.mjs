@@ -189,13 +189,13 @@ function trainingId(word, first, ids) {
 }
 
 // The forms among `mask` that Brown tags the word with often enough; 0 when Brown never tags it so.
-function seenForms(formTags, word, mask) {
+function seenForms(formTags, word, mask, share = MIN_FORM_SHARE) {
   const counts = formTags.get(word);
   if (!counts) return 0;
   let total = 0;
   for (const [form, n] of counts) if (form & mask) total += n;
   let forms = 0;
-  for (const [form, n] of counts) if (form & mask && n >= MIN_FORM_SHARE * total) forms |= form;
+  for (const [form, n] of counts) if (form & mask && n >= share * total) forms |= form;
   return forms;
 }
 
@@ -247,6 +247,8 @@ function irregularInflections(morphology, wordnetPos, ids, formTags) {
     const seen = seenForms(formTags, word, ~0);
     let forms = 0;
     if (pos.has('v')) {
+      // Past and participle often share a spelling and Brown tags each sighting by its use: any use counts.
+      forms |= seenForms(formTags, word, PAST | PARTICIPLE, 0);
       forms |= seen & (PAST | PARTICIPLE | THIRD | GERUND);
       if (!seen) forms |= word.endsWith('ing') ? GERUND : PAST | PARTICIPLE;
     }
@@ -257,6 +259,29 @@ function irregularInflections(morphology, wordnetPos, ids, formTags) {
       if (!seen && word.endsWith('est')) forms |= SUPERLATIVE;
     }
     if (forms) out.push([word, base, forms]);
+  }
+  return out;
+}
+
+// Hand table: regular endings the dictionary's flags miss (its stems are sometimes no word, as "doz" for dozed),
+// tried on lexicon words with no entry yet; the base must be a WordNet verb of three letters or more (not bed → be).
+const REGULAR_ENDINGS = [
+  [/ied$/u, 'y', PAST | PARTICIPLE], [/ed$/u, 'e', PAST | PARTICIPLE], [/ed$/u, '', PAST | PARTICIPLE],
+  [/([bdgklmnprt])\1ed$/u, '$1', PAST | PARTICIPLE],
+];
+
+function endingInflections(words, ids, done, wordnetPos) {
+  const out = [];
+  for (const word of words) {
+    if (done.has(word) || !/^[a-z]+$/u.test(word)) continue;
+    for (const [pattern, replacement, forms] of REGULAR_ENDINGS) {
+      if (!pattern.test(word)) continue;
+      const base = word.replace(pattern, replacement);
+      if (base.length > 2 && ids.has(base) && wordnetPos.get(base)?.has('v')) {
+        out.push([word, base, forms]);
+        break;
+      }
+    }
   }
   return out;
 }
@@ -353,10 +378,18 @@ export function buildWordInfo({ words, lexiconHash, brown, wordnet, hunspell, cl
   };
 
   const merged = new Map();
-  for (const [word, base, forms] of [
+  const listed = [
     ...regularInflections(hunspell.aff, hunspell.dic, ids, typesOfBase, trained.formTags),
     ...irregularInflections(wordnet.morphology, wordnet.pos, ids, trained.formTags),
-  ]) {
+  ];
+  const done = new Set(listed.map(([word]) => word));
+  // Verbs whose participle is spelled as the verb itself (put, let, come): Brown's own tags say so.
+  for (const word of words) {
+    if (done.has(word) || !wordnet.pos.get(word)?.has('v')) continue;
+    const forms = seenForms(trained.formTags, word, PAST | PARTICIPLE | THIRD | GERUND) & (PAST | PARTICIPLE);
+    if (forms) listed.push([word, word, forms]);
+  }
+  for (const [word, base, forms] of [...listed, ...endingInflections(words, ids, done, wordnet.pos)]) {
     const key = `${ids.get(word)} ${ids.get(base)}`;
     merged.set(key, (merged.get(key) ?? 0) | forms);
   }

@@ -101,8 +101,8 @@ Tagger::Description Tagger::Describe(std::u16string_view word, bool first, const
             if (verbTail) {
                 d.NextState = static_cast<int>(WordType::Verb);
             } else {
-                for (std::u16string_view stem : {u"it", u"he", u"she", u"that", u"there", u"what", u"who", u"here",
-                                                 u"let"}) {
+                for (std::u16string_view stem :
+                     {u"it", u"he", u"she", u"that", u"there", u"what", u"who", u"here", u"let"}) {
                     if (EqualsIgnoringCase(word, stem)) d.NextState = static_cast<int>(WordType::Verb);
                 }
             }
@@ -227,8 +227,8 @@ void Tagger::Tag(std::u16string_view text, std::span<const Token> tokens, const 
     for (int t = 0; t < kTypes; ++t) {
         const int32_t c = cost[(n - 1) * kTypes + t];
         if (c >= kImpossible) continue;
-        const int32_t end = rows[n - 1] != nullptr ? (*rows[n - 1])[kTypes]
-                                                   : data_.Transition(state(n - 1, t), WordData::kEndColumn);
+        const int32_t end =
+            rows[n - 1] != nullptr ? (*rows[n - 1])[kTypes] : data_.Transition(state(n - 1, t), WordData::kEndColumn);
         if (c + end < best) {
             best = c + end;
             last = t;

@@ -11,8 +11,8 @@ namespace {
 
 const std::unordered_map<std::u16string_view, std::u16string_view>& PluralVerbs() {
     static const std::unordered_map<std::u16string_view, std::u16string_view> verbs = {
-        {u"was", u"were"},         {u"is", u"are"},           {u"has", u"have"},         {u"does", u"do"},
-        {u"wasn't", u"weren't"},   {u"isn't", u"aren't"},     {u"hasn't", u"haven't"},   {u"doesn't", u"don't"},
+        {u"was", u"were"},       {u"is", u"are"},       {u"has", u"have"},       {u"does", u"do"},
+        {u"wasn't", u"weren't"}, {u"isn't", u"aren't"}, {u"hasn't", u"haven't"}, {u"doesn't", u"don't"},
     };
     return verbs;
 }
@@ -23,14 +23,13 @@ const U16Set kClauseOpeners = {u"but", u"because", u"when", u"while", u"if", u"a
 const U16Set kIrregularPlurals = {u"children", u"men", u"women", u"people", u"feet", u"teeth", u"mice", u"geese"};
 // Words ending in "s" that are no plural subject.
 const U16Set kNotPluralNouns = {
-    u"news",    u"series",   u"species",     u"means",   u"physics",    u"politics",    u"mathematics",
-    u"economics", u"ethics", u"measles",     u"headquarters", u"barracks", u"gallows", u"works",
-    u"crossroads", u"whereabouts", u"remains", u"thanks", u"odds",      u"pains",       u"wages",
-    u"times",   u"others",   u"years",       u"days",    u"hours",      u"minutes",     u"weeks",
-    u"months",  u"miles",    u"pounds",      u"dollars", u"yards",      u"acres"};
-const U16Set kQuantities = {u"many", u"several", u"numerous", u"two",    u"three",    u"four",
-                            u"five", u"six",     u"seven",    u"eight",  u"nine",     u"ten",
-                            u"twenty", u"hundreds", u"thousands", u"dozens"};
+    u"news",       u"series",      u"species", u"means",        u"physics",  u"politics", u"mathematics",
+    u"economics",  u"ethics",      u"measles", u"headquarters", u"barracks", u"gallows",  u"works",
+    u"crossroads", u"whereabouts", u"remains", u"thanks",       u"odds",     u"pains",    u"wages",
+    u"times",      u"others",      u"years",   u"days",         u"hours",    u"minutes",  u"weeks",
+    u"months",     u"miles",       u"pounds",  u"dollars",      u"yards",    u"acres"};
+const U16Set kQuantities = {u"many",  u"several", u"numerous", u"two", u"three",  u"four",     u"five",      u"six",
+                            u"seven", u"eight",   u"nine",     u"ten", u"twenty", u"hundreds", u"thousands", u"dozens"};
 
 bool IsPunctuation(const Sentence& s, int i) {
     return s.Tokens()[i].Kind == TokenKind::Punctuation;
@@ -60,8 +59,9 @@ const RuleInfo& NounVerbRule::Info() const {
         "Flags \"was\", \"is\", \"has\" or \"does\" straight after a plain plural subject that opens a clause (\"The "
         "children was playing\"), and \"there is\" or \"there was\" before \"many\", \"several\" or a number of "
         "things. It is treated as formal: inside dialogue it is only flagged when dialogue checking is strict.",
-        {"The children was playing in the yard.", "The old dogs is asleep by the fire.", "There is many reasons to stay.",
-         "There was several men at the gate.", "But the soldiers has gone.", "He ran, but the gates was shut."},
+        {"The children was playing in the yard.", "The old dogs is asleep by the fire.",
+         "There is many reasons to stay.", "There was several men at the gate.", "But the soldiers has gone.",
+         "He ran, but the gates was shut."},
         {"The children were playing in the yard.", "The box of letters was on the table.", "The news was bad.",
          "Ten miles is a long way.", "The Two Towers was his favourite.", "There is many a slip.",
          "\u201CThe dogs is hungry,\u201D he said.", "What mattered to the men was food.",

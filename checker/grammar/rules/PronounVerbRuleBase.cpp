@@ -8,16 +8,15 @@ namespace nolt {
 namespace {
 
 const U16Set kJoiningWords = {u"and", u"or", u"nor", u"than", u"but", u"except", u"like", u"as"};
-const U16Set kSubjunctiveLeadIns = {u"if",      u"though", u"although", u"wish",      u"wished",
-                                    u"wishes",  u"wishing", u"as",      u"suppose",   u"supposing",
-                                    u"unless",  u"whether", u"lest",    u"would",     u"rather",
-                                    u"imagine", u"pretend", u"what",    u"only"};
-const U16Set kMandativeLeadIns = {
-    u"suggest", u"suggested", u"suggests",    u"suggesting", u"insist",  u"insisted", u"insists",
-    u"demand",  u"demanded",  u"demands",     u"recommend",  u"recommended", u"request", u"requested",
-    u"ask",     u"asked",     u"require",     u"required",   u"propose", u"proposed", u"urge",
-    u"urged",   u"order",     u"ordered",     u"prefer",     u"preferred", u"lest",   u"ere",
-    u"until",   u"till",      u"whether",     u"if",         u"unless",  u"though",  u"that"};
+const U16Set kSubjunctiveLeadIns = {u"if",     u"though",  u"although",  u"wish",   u"wished",  u"wishes", u"wishing",
+                                    u"as",     u"suppose", u"supposing", u"unless", u"whether", u"lest",   u"would",
+                                    u"rather", u"imagine", u"pretend",   u"what",   u"only"};
+const U16Set kMandativeLeadIns = {u"suggest", u"suggested", u"suggests", u"suggesting", u"insist",    u"insisted",
+                                  u"insists", u"demand",    u"demanded", u"demands",    u"recommend", u"recommended",
+                                  u"request", u"requested", u"ask",      u"asked",      u"require",   u"required",
+                                  u"propose", u"proposed",  u"urge",     u"urged",      u"order",     u"ordered",
+                                  u"prefer",  u"preferred", u"lest",     u"ere",        u"until",     u"till",
+                                  u"whether", u"if",        u"unless",   u"though",     u"that"};
 const U16Set kOldConditionalWords = {u"better", u"best", u"well", u"not", u"to", u"as"};
 
 }  // namespace
@@ -84,12 +83,12 @@ void PronounVerbRuleBase::Check(const Sentence& s, std::vector<Finding>& finding
         if (s.IsAllCapitals(v)) r = unicode::ToUpper(r);
         const std::u16string subject(s.TextOf(p));
         const Token& t = s.Tokens()[v];
-        findings.push_back({t.Start,
-                            t.Length,
-                            Quoted(subject + u" " + std::u16string(written)) + u" should be " +
-                                Quoted(subject + u" " + r) + u".",
-                            u"The verb does not agree with its subject.",
-                            {{r, t.Start, t.Length}}});
+        findings.push_back(
+            {t.Start,
+             t.Length,
+             Quoted(subject + u" " + std::u16string(written)) + u" should be " + Quoted(subject + u" " + r) + u".",
+             u"The verb does not agree with its subject.",
+             {{r, t.Start, t.Length}}});
     }
 }
 

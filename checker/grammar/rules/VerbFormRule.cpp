@@ -28,21 +28,21 @@ const VerbFormRule::FormTable& Participles() {
     return table;
 }
 
-const U16Set kHaveWords = {u"have",   u"has",     u"had",      u"having",   u"haven't",   u"hasn't",
-                           u"hadn't", u"i've",    u"we've",    u"you've",   u"they've",   u"could've",
+const U16Set kHaveWords = {u"have",      u"has",      u"had",     u"having",  u"haven't", u"hasn't",
+                           u"hadn't",    u"i've",     u"we've",   u"you've",  u"they've", u"could've",
                            u"should've", u"would've", u"must've", u"might've"};
 const U16Set kDoWords = {u"did", u"does", u"do"};
 const U16Set kDoNegatives = {u"didn't", u"doesn't", u"don't"};
-const U16Set kModals = {u"will",  u"would", u"can",   u"could",    u"should",   u"must",    u"might",     u"may",
-                        u"shall", u"won't", u"wouldn't", u"can't", u"cannot",   u"couldn't", u"shouldn't", u"mustn't"};
-const U16Set kSkippableAdverbs = {u"not",   u"never", u"always", u"already", u"just",   u"ever",      u"also",
-                                  u"only",  u"often", u"nearly", u"almost",  u"really", u"certainly", u"probably"};
-const U16Set kToVerbs = {u"want",  u"wants",  u"wanted", u"wanting", u"going",   u"need",     u"needs",
-                         u"needed", u"try",   u"tries",  u"tried",   u"trying",  u"have",     u"has",
-                         u"had",   u"like",   u"liked",  u"decided", u"able",    u"hoped",    u"wished",
-                         u"ought", u"supposed", u"began", u"started"};
-const U16Set kObjectWords = {u"what", u"whatever", u"all",    u"everything", u"anything", u"that",
-                             u"which", u"little",  u"much",   u"those",      u"who",      u"whom"};
+const U16Set kModals = {u"will",  u"would", u"can",      u"could", u"should", u"must",     u"might",     u"may",
+                        u"shall", u"won't", u"wouldn't", u"can't", u"cannot", u"couldn't", u"shouldn't", u"mustn't"};
+const U16Set kSkippableAdverbs = {u"not",  u"never", u"always", u"already", u"just",   u"ever",      u"also",
+                                  u"only", u"often", u"nearly", u"almost",  u"really", u"certainly", u"probably"};
+const U16Set kToVerbs = {u"want",   u"wants",    u"wanted", u"wanting", u"going",  u"need",  u"needs",
+                         u"needed", u"try",      u"tries",  u"tried",   u"trying", u"have",  u"has",
+                         u"had",    u"like",     u"liked",  u"decided", u"able",   u"hoped", u"wished",
+                         u"ought",  u"supposed", u"began",  u"started"};
+const U16Set kObjectWords = {u"what",  u"whatever", u"all",  u"everything", u"anything", u"that",
+                             u"which", u"little",   u"much", u"those",      u"who",      u"whom"};
 
 // The plain form of an irregular past or participle.
 const std::u16string* IrregularPlain(const std::u16string& v) {
@@ -167,7 +167,8 @@ void VerbFormRule::Check(const Sentence& s, std::vector<Finding>& findings) cons
         const Token& t = s.Tokens()[j];
         const std::u16string suggestion = s.IsAllCapitals(j) ? unicode::ToUpper(*r) : *r;
         findings.push_back(
-            {t.Start, t.Length,
+            {t.Start,
+             t.Length,
              u"After " + Quoted(s.TextOf(i)) + u" the verb should be " + Quoted(*r) + u", not " + Quoted(s.TextOf(j)) +
                  u".",
              have ? u"After \"have\", \"has\" or \"had\" a verb takes its past participle: \"have gone\", not \"have "

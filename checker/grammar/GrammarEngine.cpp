@@ -1,7 +1,6 @@
 // The grammar engine's paragraph and sentence passes and the dialogue-strictness filter applied to every finding.
 #include "checker/grammar/GrammarEngine.h"
 
-#include "checker/EmbeddedData.h"
 #include "checker/Errors.h"
 #include "checker/segmentation/SentenceSplitter.h"
 
@@ -25,14 +24,12 @@ GrammarEngine::GrammarEngine(LexiconPtr lexicon, WordDataPtr data, FunctionWords
       data_(std::move(data)),
       functionWords_(std::move(functionWords)),
       tables_(std::move(tables)),
-      tagger_(*lexicon_, *functionWords_),
+      tagger_(data_ ? *data_ : throw ArgumentNullError("data")),
       rules_(rules ? std::move(*rules) : DefaultRules(*tables_)) {}
 
 std::unique_ptr<GrammarEngine> GrammarEngine::CreateDefault(const LexiconPtr& lexicon) {
     if (!lexicon) throw ArgumentNullError("lexicon");
-    // FIXME: the word data file is not generated yet; until it is built in, the engine runs without it.
-    WordDataPtr data = EmbeddedResource("Nolt.Data.wordinfo.bin") ? WordData::LoadEmbedded(lexicon) : nullptr;
-    return std::make_unique<GrammarEngine>(lexicon, std::move(data), FunctionWords::LoadEmbedded(),
+    return std::make_unique<GrammarEngine>(lexicon, WordData::LoadEmbedded(lexicon), FunctionWords::LoadEmbedded(),
                                            WordTables::LoadEmbedded());
 }
 

@@ -25,7 +25,6 @@ public:
     using RuleList = std::vector<std::unique_ptr<const GrammarRule>>;
 
     // With no rules given, the default rule list over the tables.
-    // The word data may be null: the rules then know no inflections and no start sounds.
     GrammarEngine(LexiconPtr lexicon, WordDataPtr data, FunctionWordsPtr functionWords, WordTablesPtr tables,
                   std::unique_ptr<RuleList> rules = nullptr);
     // The engine with the default rule list over the lexicon and the built-in word lists; broken built-in data fails

@@ -13,6 +13,10 @@
     V(PunctuationSpacingRule, "mechanics.punctuation-spacing", true) \
     V(SentenceCapitalRule, "mechanics.sentence-capital", true)       \
     V(LowercaseIRule, "mechanics.lowercase-i", true)                 \
+    V(PronounVerbRule, "agreement.pronoun-verb", true)               \
+    V(DialectVerbFormRule, "agreement.dialect-verb-form", true)      \
+    V(VerbFormRule, "agreement.verb-form", true)                     \
+    V(NounVerbRule, "agreement.noun-verb", true)                     \
     V(FullStopBeforeTagRule, "dialogue.full-stop-before-tag", true)  \
     V(CapitalizedTagRule, "dialogue.capitalized-tag", true)          \
     V(MissingCommaBeforeTagRule, "dialogue.missing-comma", true)     \

@@ -25,14 +25,38 @@ std::string WordInfo::ToString() const {
            ", IsRare = " + b(IsRare()) + ", NeverSuggest = " + b(NeverSuggest()) + " }";
 }
 
+namespace {
+
+// FNV-1a over the UTF-16 code units, with a final mix so that linear probing sees well-spread low bits.
+uint32_t HashOf(std::u16string_view word) {
+    uint32_t h = 0x811C9DC5u;
+    for (char16_t c : word) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    return h;
+}
+
+}  // namespace
+
 Lexicon::Lexicon(std::vector<std::u16string> words, std::vector<WordInfo> infos, uint32_t hash)
     : words_(std::move(words)), infos_(std::move(infos)), hash_(hash) {
-    ids_.reserve(words_.size());
+    size_t size = 16;
+    while (size < words_.size() * 2) size *= 2;
+    slots_.resize(size);
     for (size_t i = 0; i < words_.size(); ++i) {
-        if (!ids_.emplace(std::u16string_view(words_[i]), static_cast<int32_t>(i)).second) {
-            throw InvalidDataError("Lexicon entry " + std::to_string(i) + " repeats the word \"" +
-                                   unicode::ToUtf8(words_[i]) + "\".");
+        const uint32_t hash = HashOf(words_[i]);
+        size_t at = hash & (size - 1);
+        for (; slots_[at].Id >= 0; at = (at + 1) & (size - 1)) {
+            if (slots_[at].Hash == hash && words_[static_cast<size_t>(slots_[at].Id)] == words_[i]) {
+                throw InvalidDataError("Lexicon entry " + std::to_string(i) + " repeats the word \"" +
+                                       unicode::ToUtf8(words_[i]) + "\".");
+            }
         }
+        slots_[at] = Slot{hash, static_cast<int32_t>(i)};
     }
     index_ = std::make_unique<SuggestionIndex>(words_);
 }
@@ -78,8 +102,7 @@ LexiconPtr Lexicon::Read(std::span<const uint8_t> data) {
         pos += 2;
     }
     if (pos != data.size()) {
-        throw InvalidDataError("The lexicon has " + std::to_string(data.size() - pos) +
-                               " bytes after its last entry.");
+        throw InvalidDataError("The lexicon has " + std::to_string(data.size() - pos) + " bytes after its last entry.");
     }
     return std::make_shared<const Lexicon>(std::move(words), std::move(infos), Fnv1a(data));
 }
@@ -90,22 +113,30 @@ LexiconPtr Lexicon::LoadEmbedded() {
     return Read(*bytes);
 }
 
+int32_t Lexicon::Find(std::u16string_view word) const {
+    const uint32_t hash = HashOf(word);
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask; slots_[at].Id >= 0; at = (at + 1) & mask) {
+        if (slots_[at].Hash == hash && words_[static_cast<size_t>(slots_[at].Id)] == word) return slots_[at].Id;
+    }
+    return -1;
+}
+
 bool Lexicon::TryGet(std::u16string_view word, WordInfo& info) const {
-    const auto it = ids_.find(word);
-    if (it == ids_.end()) return false;
-    info = infos_[it->second];
+    const int32_t id = Find(word);
+    if (id < 0) return false;
+    info = infos_[static_cast<size_t>(id)];
     return true;
 }
 
 std::optional<WordInfo> Lexicon::Get(std::u16string_view word) const {
-    const auto it = ids_.find(word);
-    if (it == ids_.end()) return std::nullopt;
-    return infos_[it->second];
+    const int32_t id = Find(word);
+    if (id < 0) return std::nullopt;
+    return infos_[static_cast<size_t>(id)];
 }
 
 int32_t Lexicon::IdOf(std::u16string_view word) const {
-    const auto it = ids_.find(word);
-    return it == ids_.end() ? -1 : it->second;
+    return Find(word);
 }
 
 }  // namespace nolt

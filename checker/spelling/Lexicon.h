@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "checker/StringSet.h"
@@ -64,8 +63,15 @@ public:
 private:
     std::vector<std::u16string> words_;
     std::vector<WordInfo> infos_;
-    // Keys view the strings of words_, which never move after construction.
-    std::unordered_map<std::u16string_view, int32_t> ids_;
+    // Word ids by hash: open addressing in a power-of-two table at most half full, probed linearly. Each slot keeps
+    // the word's hash beside its id, so a probe rarely touches a string. A node-based map of 150,000 entries cost a
+    // third of the checker's start-up in allocations and cache misses.
+    struct Slot {
+        uint32_t Hash = 0;
+        int32_t Id = -1;
+    };
+    std::vector<Slot> slots_;
+    int32_t Find(std::u16string_view word) const;
     std::unique_ptr<SuggestionIndex> index_;
     uint32_t hash_;
 };

@@ -49,15 +49,11 @@ std::vector<const RuleInfo*> GrammarRules() {
     return rules;
 }
 
-// Examples whose verdict rests on the word data file (start sounds, participles), which is not built in yet.
+// Examples whose verdict rests on start sounds, which the built-in word data leaves unknown for words whose spelling
+// does not settle them (no pronunciation data is installed).
 const std::set<std::string> kNeedWordData = {
-    "He waited a hour.",                             // "hour" is listed as starting with a vowel sound
-    "It was an unicorn.",                            // "unicorn" is listed as starting with a consonant sound
-    "She should of known better.",                   // "known" is a past participle
-    "He wont tell anyone, I promise.",               // "tell" is a verb's plain form
-    "I cant see a thing.",                           // "see" is a verb's plain form
-    "This rope is more stronger than the other.",    // "stronger" is a comparative
-    "It was the most quickest way to the harbour.",  // "quickest" is a superlative
+    "He waited a hour.",   // "hour": an "h" may or may not be sounded
+    "It was an unicorn.",  // "unicorn": a "u" may be said as "you"
 };
 
 TEST(GrammarRules, CatalogueListsSpellingRulesThenGrammarRulesWithUniqueIds) {
@@ -148,6 +144,36 @@ TEST(GrammarRules, MessagesAndSuggestions) {
          "A comma is needed between the speech and its tag.", ",\u201D", 6, 1},
         {"\u201CHello\u201D, she said.", "dialogue.comma-outside-quote", "\u201D,",
          "The comma goes inside the quote marks.", ",\u201D", 6, 2},
+        {"The children was playing in the yard.", "agreement.noun-verb", "was",
+         "\u201Cwas\u201D should be \u201Cwere\u201D: it is about more than one.", "were", 13, 3},
+        {"the dogs IS asleep.", "agreement.noun-verb", "IS",
+         "\u201CIS\u201D should be \u201CARE\u201D: it is about more than one.", "ARE", 9, 2},
+        {"\u2014the dogs doesn\u2019t bark.", "agreement.noun-verb", "doesn\u2019t",
+         "\u201Cdoesn\u2019t\u201D should be \u201Cdon\u2019t\u201D: it is about more than one.", "don\u2019t", 10, 7},
+        {"There was several men at the gate.", "agreement.noun-verb", "was",
+         "\u201Cwas\u201D should be \u201Cwere\u201D: it is about more than one.", "were", 6, 3},
+        {"I has no idea.", "agreement.pronoun-verb", "has", "\u201CI has\u201D should be \u201CI have\u201D.", "have",
+         2, 3},
+        {"I isn\u2019t sure.", "agreement.pronoun-verb", "isn\u2019t",
+         "\u201CI isn\u2019t\u201D should be \u201CI am not\u201D.", "am not", 2, 5},
+        {"THEY IS LATE.", "agreement.pronoun-verb", "IS", "\u201CTHEY IS\u201D should be \u201CTHEY ARE\u201D.", "ARE",
+         5, 2},
+        {"He don\u2019t know the way.", "agreement.dialect-verb-form", "don\u2019t",
+         "\u201CHe don\u2019t\u201D should be \u201CHe doesn\u2019t\u201D.", "doesn\u2019t", 3, 5},
+        {"She were tired of waiting.", "agreement.dialect-verb-form", "were",
+         "\u201CShe were\u201D should be \u201CShe was\u201D.", "was", 4, 4},
+        {"I have went there many times.", "agreement.verb-form", "went",
+         "After \u201Chave\u201D the verb should be \u201Cgone\u201D, not \u201Cwent\u201D.", "gone", 7, 4},
+        {"We had already took the road north.", "agreement.verb-form", "took",
+         "After \u201Chad\u201D the verb should be \u201Ctaken\u201D, not \u201Ctook\u201D.", "taken", 15, 4},
+        {"She wanted to went home.", "agreement.verb-form", "went",
+         "After \u201Cto\u201D the verb should be \u201Cgo\u201D, not \u201Cwent\u201D.", "go", 14, 4},
+        {"He didn't walked far.", "agreement.verb-form", "walked",
+         "After \u201Cdidn't\u201D the verb should be \u201Cwalk\u201D, not \u201Cwalked\u201D.", "walk", 10, 6},
+        {"She does not likes the cold.", "agreement.verb-form", "likes",
+         "After \u201Cdoes\u201D the verb should be \u201Clike\u201D, not \u201Clikes\u201D.", "like", 13, 5},
+        {"He didn't had any money left.", "agreement.verb-form", "had",
+         "After \u201Cdidn't\u201D the verb should be \u201Chave\u201D, not \u201Chad\u201D.", "have", 10, 3},
     };
     for (const Case& c : cases) {
         const auto issues = IssuesOf({U(c.text)}, OnlyRule(c.rule));
@@ -194,6 +220,17 @@ TEST(GrammarRules, LeftAlone) {
         {"mechanics.sentence-capital", "They left. a4 was empty."},
         {"dialogue.missing-comma", "\u201CHello\u201Dshe said."},
         {"dialogue.missing-comma", "\u2018Hello\u2019 she said."},
+        {"agreement.noun-verb", "The very old grey dogs is asleep."},
+        {"agreement.noun-verb", "Bread and the dogs is all."},
+        {"agreement.noun-verb", "Was the dogs asleep?"},
+        {"agreement.pronoun-verb", "Then i has gone."},
+        {"agreement.pronoun-verb", "They, is it late?"},
+        {"agreement.dialect-verb-form", "I insist that he do it."},
+        {"agreement.dialect-verb-form", "She wished he were here."},
+        {"agreement.verb-form", "He had saw blades in his pack."},
+        {"agreement.verb-form", "He did went home."},
+        {"agreement.verb-form", "He did not really quite went home."},
+        {"agreement.verb-form", "I have Went there."},
     };
     for (const Case& c : cases) {
         const auto issues = IssuesOf({U(c.text)}, OnlyRule(c.rule));
@@ -215,6 +252,27 @@ TEST(GrammarRules, BritishDialectReadsSingleQuotesAsDialogue) {
     EXPECT_EQ(IssuesOf({u"\u2018Hello\u2019 she said."}, british("dialogue.missing-comma")).size(), 1u);
     // An apostrophe ending a one-word span is no closing quotation mark.
     EXPECT_TRUE(IssuesOf({u"The boys\u2019 she said were late."}, british("dialogue.missing-comma")).empty());
+}
+
+// Formal agreement rules give way to a character's voice inside dialogue unless checking is strict; the plain
+// pronoun-verb rule checks dialogue under the default strictness too.
+TEST(GrammarRules, AgreementInsideDialogueFollowsStrictness) {
+    struct Case {
+        const char* rule;
+        const char* text;
+        size_t lenient;
+        size_t strict;
+    };
+    const Case cases[] = {
+        {"agreement.noun-verb", "\u201CThe dogs is hungry,\u201D he said.", 0, 1},
+        {"agreement.dialect-verb-form", "\u201CThey was here,\u201D he said.", 0, 1},
+        {"agreement.verb-form", "\u201CI have went there many times,\u201D he said.", 0, 1},
+        {"agreement.pronoun-verb", "\u201CWe has to go,\u201D he said.", 1, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IssuesOf({U(c.text)}, OnlyRule(c.rule)).size(), c.lenient) << c.text;
+        EXPECT_EQ(IssuesOf({U(c.text)}, OnlyRule(c.rule, DialogueStrictness::Strict)).size(), c.strict) << c.text;
+    }
 }
 
 TEST(GrammarRules, DialogueStrictnessDecidesWhichFindingsInsideSpeechSurvive) {

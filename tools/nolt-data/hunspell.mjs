@@ -4,7 +4,7 @@
 const strictUtf8 = new TextDecoder('utf-8', { fatal: true });
 
 // Parses the SFX blocks and the NOSUGGEST flag of an .aff file that uses one-character flags.
-function readAffixes(affText) {
+export function readAffixes(affText) {
   let noSuggest = null;
   const suffixes = new Map();
   const lines = affText.split('\n');

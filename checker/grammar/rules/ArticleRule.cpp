@@ -48,8 +48,8 @@ std::optional<bool> ArticleRule::StartsWithVowelSound(const Sentence& s, int j, 
                 return std::nullopt;
         }
     }
-    // FIXME: while no start sounds are built in, a known word gets the doubt of an unknown name, so "a unicorn",
-    // "an hour" and "a one-eyed man" are never judged by their first letter.
+    // FIXME: no pronunciation data is installed, so the built-in start sounds only mark the unsure spellings unknown;
+    // a word the lexicon lacks is judged here the same way, by those spellings, and a lower-case one not at all.
     if (id < 0 && !s.IsCapitalized(j)) return std::nullopt;
     for (std::u16string_view unsure : {u"h", u"u", u"y", u"on", u"eu", u"ew", u"ou"}) {
         if (w.starts_with(unsure)) return std::nullopt;

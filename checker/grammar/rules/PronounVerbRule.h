@@ -1,0 +1,24 @@
+// Flags a subject pronoun with a "be", "have" or "do" that does not agree with it ("I has", "they is").
+#pragma once
+
+#include "checker/grammar/rules/PronounVerbRuleBase.h"
+
+namespace nolt {
+
+class PronounVerbRule final : public PronounVerbRuleBase {
+public:
+    explicit PronounVerbRule(const WordTables& tables);
+    const RuleInfo& Info() const override;
+
+protected:
+    const VerbMap& ForI() const override { return forI_; }
+    const VerbMap& ForHeSheIt() const override { return forHeSheIt_; }
+    const VerbMap& ForWeYouThey() const override { return forWeYouThey_; }
+
+private:
+    VerbMap forI_;
+    VerbMap forHeSheIt_;
+    VerbMap forWeYouThey_;
+};
+
+}  // namespace nolt

@@ -99,7 +99,7 @@ TEST_F(RequestBuilding, SelfPublishedTakesThePenNamePartByPart) {
 }
 
 TEST_F(RequestBuilding, GlossaryJoinsInAlphabeticalOrderOnlyWhenAsked) {
-    for (const char* word : {"zephyr", "\xC3\x89" "clair", "apple", "Brine"}) {
+    for (const char* word : {"zephyr", "Éclair", "apple", "Brine"}) {
         orv::wire::GlossaryEntry entry;
         entry.Word = word;
         entry.CreatedOn = orv::json::DateTime::UtcNow();
@@ -112,7 +112,7 @@ TEST_F(RequestBuilding, GlossaryJoinsInAlphabeticalOrderOnlyWhenAsked) {
     ASSERT_TRUE(request.GlossaryEntries);
     std::vector<std::string> words;
     for (const auto& entry : *request.GlossaryEntries) words.push_back(entry.Word.value_or(""));
-    EXPECT_EQ(words, (std::vector<std::string>{"apple", "Brine", "\xC3\x89" "clair", "zephyr"}));
+    EXPECT_EQ(words, (std::vector<std::string>{"apple", "Brine", "Éclair", "zephyr"}));
     options.ExportFormat = 0;
     EXPECT_FALSE(Service().BuildExportRequest(options).GlossaryEntries);  // never in a manuscript
 }

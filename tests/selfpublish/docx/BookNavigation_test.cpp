@@ -88,6 +88,19 @@ TEST(BackMatter, SectionsCloseOnTheirLastParagraphExceptTheOneTheFinalSectionCar
     EXPECT_EQ(ParagraphText(book.Parts.Xml("word/" + header)->child("w:hdr").child("w:p")), "About");
 }
 
+TEST(BackMatter, AnEmptySectionNeverPutsTwoSectionEndsInOneParagraph) {
+    ExportRequest request = SixByNine();
+    request.Chapters = {Chapter("One", {"Text."})};
+    orv::exporting::delta::QuillDelta empty;
+    empty.Ops = std::vector<orv::exporting::delta::QuillOp>{};
+    request.BackMatter = std::vector<orv::exporting::ExportBackMatterSection>{{"Blank", empty}, {"About", Text("A.")}};
+    const ExportedBook book(request);
+    for (const auto& found : book.Document->select_nodes("//w:pPr")) {
+        EXPECT_LE(std::distance(found.node().children("w:sectPr").begin(), found.node().children("w:sectPr").end()), 1);
+    }
+    EXPECT_EQ(book.Sections().size(), 3u);  // chapter, the blank section on a paragraph of its own, final
+}
+
 TEST(Glossary, EntriesStylesAndLineBreaks) {
     ExportRequest request = SixByNine();
     request.FontSize = 11;

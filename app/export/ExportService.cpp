@@ -1,7 +1,9 @@
 // Book exports: dialog suggestion, request building from the stored book, rendering and the file write.
 #include "app/export/ExportService.h"
 
+#include <algorithm>
 #include <ctime>
+#include <memory>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
@@ -15,7 +17,11 @@
 #include "export/request/ExportErrors.h"
 #include "export/request/PageGeometry.h"
 #include "imaging/ImageCodec.h"
+
+#include <unicode/coll.h>
+#include <unicode/unistr.h>
 #include "storage/repositories/ChapterRepository.h"
+#include "storage/repositories/GlossaryRepository.h"
 
 namespace orv::app {
 namespace {
@@ -213,6 +219,27 @@ std::map<std::string, std::string> ExportService::ResolveInlineImages(const Expo
     return images;
 }
 
+namespace {
+
+// Every glossary entry of the world in the reader's alphabetical order (a stable sort, so equal words keep their
+// stored order).
+std::vector<wire::GlossaryEntry> SortedGlossary(storage::UnitOfWork& work) {
+    std::vector<wire::GlossaryEntry> entries = storage::GlossaryRepository::GetAll(work);
+    // The C locale reads as "en_US_POSIX", whose order is by code point; the invariant order suits it better.
+    icu::Locale locale = icu::Locale::getDefault();
+    if (std::string_view(locale.getName()) == "en_US_POSIX") locale = icu::Locale::getRoot();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
+    if (U_FAILURE(status) || !collator) return entries;
+    std::stable_sort(entries.begin(), entries.end(), [&](const wire::GlossaryEntry& a, const wire::GlossaryEntry& b) {
+        UErrorCode compare = U_ZERO_ERROR;
+        return collator->compareUTF8(a.Word.value_or(""), b.Word.value_or(""), compare) == UCOL_LESS;
+    });
+    return entries;
+}
+
+}  // namespace
+
 ExportRequest ExportService::BuildExportRequest(const wire::ExportOptions& options) const {
     // One read snapshot for the whole request, so a save landing mid-export cannot mix two states of the book.
     auto work = books_->BeginWork(storage::WorkKind::Read);
@@ -290,10 +317,10 @@ ExportRequest ExportService::BuildExportRequest(const wire::ExportOptions& optio
     if (options.IncludeDedication) request.Dedication = ParseDelta(draft->Dedication);
     if (options.IncludeForeword) request.Foreword = ParseDelta(draft->Foreword);
     if (options.IncludeIntroduction) request.Introduction = ParseDelta(draft->Introduction);
-    // FIXME: maps and the glossary join with the map export service and the glossary repository; the
-    // self-publishing writers that read them are not built yet either.
+    // FIXME: maps join with the map export service.
     request.BackMatter = BuildBackMatter(work, options, *draft);
     request.InlineImages = ResolveInlineImages(request);
+    if (options.IncludeGlossary) request.GlossaryEntries = SortedGlossary(work);
     if (options.IncludeCoverImage) {
         const auto cover = images_->GetBookCover(options.BookId);
         if (cover && !cover->empty()) request.CoverImage = NormalizeCoverImage(*cover);

@@ -5,6 +5,7 @@
 
 #include "export/manuscript/ManuscriptExporterDocX.h"
 #include "export/request/ExportErrors.h"
+#include "selfpublish/docx/SelfPublishExporterDocX.h"
 
 namespace orv::app {
 namespace {
@@ -34,6 +35,10 @@ exporting::IBookExporter& ExporterFactory::GetBookExporter(std::int32_t exportFo
         if (fileType == 0) throw exporting::NotSupportedError("Manuscript export to Pdf is not available yet.");
         throw exporting::NotSupportedError("Manuscript export does not support file type " + FileTypeName(fileType) +
                                            ".");
+    }
+    if (fileType == 1) {
+        if (!selfPublishDocx_) selfPublishDocx_ = std::make_unique<selfpublish::docx::SelfPublishExporterDocX>();
+        return *selfPublishDocx_;
     }
     if (fileType >= 0 && fileType <= 2) {
         throw exporting::NotSupportedError("Self-publish export to " + FileTypeName(fileType) +

@@ -58,6 +58,14 @@ std::string DocxPackage::Relate(std::string_view sourcePart, std::string_view ty
     return id;
 }
 
+std::string DocxPackage::RelateExternal(std::string_view sourcePart, std::string_view type, std::string_view target) {
+    const std::string id = Relate(sourcePart, type, "");
+    auto& relationship = relationships_.find(sourcePart)->second.back();
+    relationship.Target = std::string(target);
+    relationship.External = true;
+    return id;
+}
+
 bool DocxPackage::HasPart(std::string_view name) const {
     return std::ranges::any_of(parts_, [&](const Part& part) { return part.Name == name; });
 }
@@ -79,7 +87,12 @@ std::vector<std::uint8_t> DocxPackage::Save() const {
         xml::XmlWriter rels;
         rels.Declaration().Start("Relationships").Attr("xmlns", kRelationshipsNamespace);
         for (const auto& rel : relationships_.find(source)->second) {
-            rels.Empty("Relationship", {{"Id", rel.Id}, {"Type", rel.Type}, {"Target", rel.Target}});
+            if (rel.External) {
+                rels.Empty("Relationship",
+                           {{"Id", rel.Id}, {"Type", rel.Type}, {"Target", rel.Target}, {"TargetMode", "External"}});
+            } else {
+                rels.Empty("Relationship", {{"Id", rel.Id}, {"Type", rel.Type}, {"Target", rel.Target}});
+            }
         }
         zip.AddText(RelationshipPartName(source), rels.Take());
     }

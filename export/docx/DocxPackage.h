@@ -16,6 +16,7 @@ inline constexpr std::string_view Styles = "application/vnd.openxmlformats-offic
 inline constexpr std::string_view Numbering =
     "application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml";
 inline constexpr std::string_view Header = "application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml";
+inline constexpr std::string_view Footer = "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml";
 inline constexpr std::string_view Settings =
     "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml";
 inline constexpr std::string_view FontTable =
@@ -30,6 +31,10 @@ inline constexpr std::string_view Styles = "http://schemas.openxmlformats.org/of
 inline constexpr std::string_view Numbering =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering";
 inline constexpr std::string_view Header = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/header";
+inline constexpr std::string_view Footer = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer";
+inline constexpr std::string_view Image = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+inline constexpr std::string_view Hyperlink =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
 inline constexpr std::string_view Settings =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings";
 inline constexpr std::string_view FontTable =
@@ -51,6 +56,8 @@ public:
     // id is given.
     std::string Relate(std::string_view sourcePart, std::string_view type, std::string_view target,
                        std::string id = {});
+    // A relationship to a target outside the package (a web address), written with TargetMode="External".
+    std::string RelateExternal(std::string_view sourcePart, std::string_view type, std::string_view target);
     bool HasPart(std::string_view name) const;
 
     // The ZIP bytes: content types, package relationships, then the parts and their relationship parts.
@@ -66,6 +73,7 @@ private:
         std::string Id;
         std::string Type;
         std::string Target;
+        bool External = false;
     };
 
     std::vector<Part> parts_;

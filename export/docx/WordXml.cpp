@@ -35,8 +35,13 @@ void WriteRunProperties(xml::XmlWriter& xml, const RunProperties& p) {
     if (p.Fonts) DocxRunFonts::For(xml, *p.Fonts);
     if (p.Bold) xml.Start("w:b").End();
     if (p.Italic) xml.Start("w:i").End();
+    if (p.Caps) xml.Start("w:caps").End();
+    if (p.SmallCaps) xml.Start("w:smallCaps").End();
     if (p.Strike) xml.Start("w:strike").End();
+    if (p.Hidden) xml.Start("w:vanish").End();
+    if (p.Position) xml.Start("w:position").Attr("w:val", *p.Position).End();
     if (p.HalfPointSize) xml.Start("w:sz").Attr("w:val", *p.HalfPointSize).End();
+    if (p.HalfPointSize && p.ComplexScriptSize) xml.Start("w:szCs").Attr("w:val", *p.HalfPointSize).End();
     if (p.Underline) xml.Empty("w:u", {{"w:val", "single"}});
     xml.End();
 }
@@ -47,6 +52,11 @@ void WriteParagraphProperties(xml::XmlWriter& xml, const ParagraphProperties& p)
     if (p.KeepNext) xml.Start("w:keepNext").End();
     if (p.KeepLines) xml.Start("w:keepLines").End();
     if (p.PageBreakBefore) xml.Start("w:pageBreakBefore").End();
+    if (p.Frame) {
+        xml.Start("w:framePr").Attr("w:dropCap", p.Frame->DropCap).Attr("w:lines", p.Frame->Lines);
+        xml.Attr("w:hSpace", p.Frame->HorizontalSpace).Attr("w:wrap", p.Frame->Wrap);
+        xml.Attr("w:hAnchor", p.Frame->HorizontalAnchor).Attr("w:vAnchor", p.Frame->VerticalAnchor).End();
+    }
     if (p.Numbering) {
         xml.Start("w:numPr");
         xml.Start("w:ilvl").Attr("w:val", p.Numbering->Level).End();
@@ -74,6 +84,7 @@ void WriteParagraphProperties(xml::XmlWriter& xml, const ParagraphProperties& p)
     if (p.Indentation) {
         xml.Start("w:ind");
         if (p.Indentation->Left) xml.Attr("w:left", *p.Indentation->Left);
+        if (p.Indentation->Right) xml.Attr("w:right", *p.Indentation->Right);
         if (p.Indentation->Hanging) xml.Attr("w:hanging", *p.Indentation->Hanging);
         if (p.Indentation->FirstLine) xml.Attr("w:firstLine", *p.Indentation->FirstLine);
         xml.End();

@@ -42,6 +42,7 @@ struct ParagraphIndentation {
     std::optional<std::int32_t> Left;
     std::optional<std::int32_t> Hanging;
     std::optional<std::int32_t> FirstLine;
+    std::optional<std::int32_t> Right = std::nullopt;
 };
 
 struct NumberingReference {
@@ -60,11 +61,29 @@ struct RunProperties {
     std::optional<std::string> Fonts;  // w:rFonts naming the family for every script
     bool Bold = false;
     bool Italic = false;
+    bool Caps = false;
+    bool SmallCaps = false;
     bool Strike = false;
+    bool Hidden = false;  // w:vanish
+    std::optional<std::int32_t> Position;  // half-points, negative lowers the run
     bool Underline = false;  // single
     std::optional<std::int32_t> HalfPointSize;
+    bool ComplexScriptSize = false;  // repeat the size as w:szCs
 
-    bool IsEmpty() const noexcept { return !Fonts && !Bold && !Italic && !Strike && !Underline && !HalfPointSize; }
+    bool IsEmpty() const noexcept {
+        return !Fonts && !Bold && !Italic && !Caps && !SmallCaps && !Strike && !Hidden && !Position && !Underline &&
+               !HalfPointSize;
+    }
+};
+
+// A text frame around a paragraph; only the drop-cap form is needed.
+struct FrameProperties {
+    std::string DropCap;  // "drop" or "margin"
+    std::int32_t Lines = 0;
+    std::string HorizontalAnchor;
+    std::string VerticalAnchor;
+    std::string Wrap;
+    std::int32_t HorizontalSpace = 0;
 };
 
 struct ParagraphProperties {
@@ -72,6 +91,7 @@ struct ParagraphProperties {
     bool KeepNext = false;
     bool KeepLines = false;
     bool PageBreakBefore = false;
+    std::optional<FrameProperties> Frame;
     std::optional<NumberingReference> Numbering;
     std::optional<Border> LeftBorder;
     std::vector<TabStop> Tabs;

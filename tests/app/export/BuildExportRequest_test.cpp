@@ -7,6 +7,7 @@
 #include "app/export/ExportService.h"
 #include "app/manuscript/DraftServiceTestWorld.h"
 #include "export/request/ExportErrors.h"
+#include "storage/repositories/GlossaryRepository.h"
 
 namespace {
 
@@ -96,6 +97,25 @@ TEST_F(RequestBuilding, SelfPublishedTakesThePenNamePartByPart) {
     EXPECT_FLOAT_EQ(request.PageWidth, 6.0f);
     ASSERT_TRUE(request.BackMatter);
     EXPECT_TRUE(request.BackMatter->empty());
+}
+
+TEST_F(RequestBuilding, GlossaryJoinsInAlphabeticalOrderOnlyWhenAsked) {
+    for (const char* word : {"zephyr", "Éclair", "apple", "Brine"}) {
+        orv::wire::GlossaryEntry entry;
+        entry.Word = word;
+        entry.CreatedOn = orv::json::DateTime::UtcNow();
+        orv::storage::GlossaryRepository::Insert(Committed(world.Books), entry);
+    }
+    options.ExportFormat = 1;
+    EXPECT_FALSE(Service().BuildExportRequest(options).GlossaryEntries);
+    options.IncludeGlossary = true;
+    const auto request = Service().BuildExportRequest(options);
+    ASSERT_TRUE(request.GlossaryEntries);
+    std::vector<std::string> words;
+    for (const auto& entry : *request.GlossaryEntries) words.push_back(entry.Word.value_or(""));
+    EXPECT_EQ(words, (std::vector<std::string>{"apple", "Brine", "Éclair", "zephyr"}));
+    options.ExportFormat = 0;
+    EXPECT_FALSE(Service().BuildExportRequest(options).GlossaryEntries);  // never in a manuscript
 }
 
 TEST_F(RequestBuilding, OrnamentsAndMissingRecordsFailClearly) {

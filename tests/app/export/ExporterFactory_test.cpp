@@ -30,6 +30,8 @@ std::string Refusal(std::int32_t format, std::int32_t fileType) {
 TEST(ExporterFactory, ManuscriptDocxIsServedOthersAreRefusedWithTheirReason) {
     ExporterFactory factory;
     EXPECT_EQ(&factory.GetBookExporter(0, 1), &factory.GetBookExporter(0, 1));  // one cached instance
+    EXPECT_EQ(&factory.GetBookExporter(1, 1), &factory.GetBookExporter(1, 1));
+    EXPECT_NE(&factory.GetBookExporter(1, 1), &factory.GetBookExporter(0, 1));
     EXPECT_EQ(Refusal(0, 2), "Manuscript export does not support file type Epub.");
     EXPECT_EQ(Refusal(0, 7), "Manuscript export does not support file type 7.");
     EXPECT_EQ(Refusal(1, 9), "Self-publish export does not support file type 9.");

@@ -5,6 +5,7 @@
 
 #include "export/manuscript/ManuscriptExporterDocX.h"
 #include "export/request/ExportErrors.h"
+#include "selfpublish/epub/SelfPublishExporterEpub.h"
 
 namespace orv::app {
 namespace {
@@ -35,7 +36,11 @@ exporting::IBookExporter& ExporterFactory::GetBookExporter(std::int32_t exportFo
         throw exporting::NotSupportedError("Manuscript export does not support file type " + FileTypeName(fileType) +
                                            ".");
     }
-    if (fileType >= 0 && fileType <= 2) {
+    if (fileType == 2) {
+        if (!selfPublishEpub_) selfPublishEpub_ = std::make_unique<selfpublish::epub::SelfPublishExporterEpub>();
+        return *selfPublishEpub_;
+    }
+    if (fileType >= 0 && fileType <= 1) {
         throw exporting::NotSupportedError("Self-publish export to " + FileTypeName(fileType) +
                                            " is not available yet.");
     }

@@ -80,7 +80,18 @@ TEST(EpubExportEndToEnd, BookWithPicturesAndBlankBreaksPassesEpubcheck) {
     EXPECT_TRUE(session
                     .Call("setChapterImageFromBase64", "{\"id\":" + std::to_string(*secondId) + ",\"base64\":\"" +
                                                            kWebp + "\",\"extension\":\"webp\"}")
-                    .starts_with("0\t"));
+                    .starts_with("0\t{\"success\":true"));
+    // The page names the picture in the chapter record once it is stored, as the editor does.
+    const std::string listed = session.Call("getChapters", "{\"draftId\":" + draft + "}");
+    std::smatch record;
+    ASSERT_TRUE(std::regex_search(listed, record,
+                                  std::regex("\\{\"id\":" + std::to_string(*secondId) + ",[^{}]*\\}")))
+        << listed;
+    const std::string withImage =
+        std::regex_replace(record.str(), std::regex("\"headerImagePath\":null"),
+                           "\"headerImagePath\":\"" + std::to_string(*secondId) + ".webp\"");
+    ASSERT_NE(withImage, record.str()) << record.str();
+    EXPECT_TRUE(session.Call("updateChapter", "{\"chapter\":" + withImage + "}").starts_with("0\t{\"success\":true"));
 
     auto save = [&](int id, const std::string& delta) {
         const std::string reply = session.Call(

@@ -33,9 +33,9 @@ DataUriParts SplitDataUri(std::string_view dataUri) {
     std::string_view data = dataUri.substr(comma + 1);
     if (const auto next = data.find(','); next != std::string_view::npos) data = data.substr(0, next);
     const auto semicolon = header.find(';', colon);
-    return {header.substr(colon + 1, semicolon == std::string_view::npos ? std::string_view::npos
-                                                                          : semicolon - colon - 1),
-            data};
+    return {
+        header.substr(colon + 1, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - colon - 1),
+        data};
 }
 
 bool IsSvg(const std::vector<std::uint8_t>& bytes) {

@@ -68,7 +68,8 @@ EpubIdentity EpubIdentity::Fresh() {
     return {"urn:uuid:" + uuid, modified};
 }
 
-EpubPackage::EpubPackage(std::string title, std::string author) : title_(std::move(title)), author_(std::move(author)) {}
+EpubPackage::EpubPackage(std::string title, std::string author)
+    : title_(std::move(title)), author_(std::move(author)) {}
 
 void EpubPackage::AddResource(std::string name, std::string mediaType, std::vector<std::uint8_t> bytes) {
     for (const auto reserved : kReservedNames) {
@@ -121,7 +122,8 @@ std::string EpubPackage::PackageDocument(const EpubIdentity& identity) const {
     xml.Empty("item", {{"id", "nav"}, {"href", "nav.xhtml"}, {"media-type", kXhtmlType}, {"properties", "nav"}});
     xml.Empty("item", {{"id", "ncx"}, {"href", "toc.ncx"}, {"media-type", "application/x-dtbncx+xml"}});
     for (std::size_t i = 0; i < resources_.size(); ++i) {
-        xml.Empty("item", {{"id", ResourceId(i)}, {"href", resources_[i].Name}, {"media-type", resources_[i].MediaType}});
+        xml.Empty("item",
+                  {{"id", ResourceId(i)}, {"href", resources_[i].Name}, {"media-type", resources_[i].MediaType}});
     }
     for (std::size_t i = 0; i < sections_.size(); ++i) {
         xml.Empty("item", {{"id", SectionId(i)}, {"href", SectionFileName(i)}, {"media-type", kXhtmlType}});

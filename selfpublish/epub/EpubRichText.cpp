@@ -43,8 +43,8 @@ std::string EpubRichText::ConvertOpToHtml(const QuillOp& op) {
     return text;
 }
 
-bool EpubRichText::ShouldApplyDropCap(bool allowed, bool alreadyUsed, std::string_view tag,
-                                      std::string_view alignment, std::string_view content) noexcept {
+bool EpubRichText::ShouldApplyDropCap(bool allowed, bool alreadyUsed, std::string_view tag, std::string_view alignment,
+                                      std::string_view content) noexcept {
     return allowed && !alreadyUsed && tag == "p" && alignment == "left" && !IsBlank(content);
 }
 
@@ -53,8 +53,8 @@ std::string EpubRichText::BuildInlineImageHtml(const QuillOp& op) const {
     const auto found = inlineImages_.find(*op.Insert->Image);
     if (found == inlineImages_.end()) return {};
     using exporting::layout::ImageLayout;
-    const auto size = ImageLayout::InlineSizeName(
-        ImageLayout::ParseInlineSize(op.Attributes ? op.Attributes->Size : std::nullopt));
+    const auto size =
+        ImageLayout::InlineSizeName(ImageLayout::ParseInlineSize(op.Attributes ? op.Attributes->Size : std::nullopt));
     return "<div class=\"inline-image inline-image-" + std::string(size) + "\"><img src=\"" +
            HtmlEscape(found->second) + "\" alt=\"\" /></div>";
 }
@@ -129,11 +129,10 @@ std::string EpubRichText::ScenesToChapterHtml(const exporting::ExportChapter& ch
     bool chapterHasDropCap = false;
     for (std::size_t j = 0; j < chapter.Scenes.size(); ++j) {
         bool gaveDropCap = false;
-        out += DeltaToHtml(chapter.Scenes[j],
-                           {.KeepEmptyLines = false,
-                            .AllowDropCap = request_.UseDropCap && !chapterHasDropCap,
-                            .ShowPictures = true},
-                           gaveDropCap);
+        out += DeltaToHtml(
+            chapter.Scenes[j],
+            {.KeepEmptyLines = false, .AllowDropCap = request_.UseDropCap && !chapterHasDropCap, .ShowPictures = true},
+            gaveDropCap);
         chapterHasDropCap = chapterHasDropCap || gaveDropCap;
         if (j + 1 < chapter.Scenes.size()) out += GetSceneBreak();
     }

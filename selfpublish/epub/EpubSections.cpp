@@ -78,8 +78,8 @@ std::string BuildTitlePageHtml(const exporting::ExportRequest& request, const st
 }
 
 std::string BuildMapHtml(const exporting::MapExport& map, std::string_view image) {
-    std::string html = "<div class=\"map-page\"><img class=\"map-image\" src=\"" + HtmlEscape(image) +
-                       "\" alt=\"Map\" />";
+    std::string html =
+        "<div class=\"map-page\"><img class=\"map-image\" src=\"" + HtmlEscape(image) + "\" alt=\"Map\" />";
     if (Present(map.Caption)) html += Element("<p class=\"map-caption\">", map.Caption, "</p>");
     return html + "</div>";
 }
@@ -106,8 +106,7 @@ std::string BuildChapterHeaderHtml(std::size_t chapterIndex, const exporting::Ex
     }
     if (placement == 2 || placement == 1) return title + plainSubtitle + picture("below");
     return picture("first") +
-           Element("<h1 id=\"" + id + "\" class=\"chapter-title chapter-title-after-image\">", chapter.Title,
-                   "</h1>") +
+           Element("<h1 id=\"" + id + "\" class=\"chapter-title chapter-title-after-image\">", chapter.Title, "</h1>") +
            plainSubtitle;
 }
 
@@ -135,9 +134,8 @@ std::string BuildActSectionHtml(std::size_t chapterIndex, const exporting::Expor
     if (chapter.Content && chapter.Content->Ops && !chapter.Content->Ops->empty()) {
         bool unused = false;
         html += "<div class=\"act-content\">" +
-                richText.DeltaToHtml(*chapter.Content, {.KeepEmptyLines = false, .AllowDropCap = false,
-                                                        .ShowPictures = false},
-                                     unused) +
+                richText.DeltaToHtml(*chapter.Content,
+                                     {.KeepEmptyLines = false, .AllowDropCap = false, .ShowPictures = false}, unused) +
                 "</div>";
     }
     return html + "</div>";
@@ -164,8 +162,8 @@ std::string BuildGlossaryHtml(const std::vector<wire::GlossaryEntry>& entries) {
                             entry.Etymology, "</p>");
         }
         if (Present(entry.UsageExample)) {
-            html += Element("<p class=\"glossary-section\">Usage</p><p class=\"glossary-details\">",
-                            entry.UsageExample, "</p>");
+            html += Element("<p class=\"glossary-section\">Usage</p><p class=\"glossary-details\">", entry.UsageExample,
+                            "</p>");
         }
         html += "<br/>";
     }

@@ -18,8 +18,8 @@ constexpr DeltaHtmlForm kMatterWithoutPictures{.KeepEmptyLines = true, .AllowDro
 constexpr DeltaHtmlForm kMatterWithPictures{.KeepEmptyLines = true, .AllowDropCap = false, .ShowPictures = true};
 
 std::string AuthorOf(const ExportRequest& request) {
-    const std::string joined = request.AuthorFirstName.value_or(std::string()) + " " +
-                               request.AuthorLastName.value_or(std::string());
+    const std::string joined =
+        request.AuthorFirstName.value_or(std::string()) + " " + request.AuthorLastName.value_or(std::string());
     const std::string_view author = Trim(joined);
     return author.empty() ? "Unknown" : std::string(author);
 }
@@ -71,8 +71,8 @@ EpubPackage SelfPublishExporterEpub::BuildPackage(const ExportRequest& request) 
         for (std::size_t i = 0; i < maps.size(); ++i) {
             if (maps[i].Image.empty()) continue;
             const std::string image = AddMapImageResource(package, maps[i].Image, i);
-            AddSection(package, maps.size() == 1 ? "Map" : "Map " + std::to_string(i + 1),
-                       BuildMapHtml(maps[i], image), "front.css");
+            AddSection(package, maps.size() == 1 ? "Map" : "Map " + std::to_string(i + 1), BuildMapHtml(maps[i], image),
+                       "front.css");
         }
     }
 
@@ -97,11 +97,10 @@ EpubPackage SelfPublishExporterEpub::BuildPackage(const ExportRequest& request) 
         if (chapter.Image && !chapter.Image->empty()) {
             image = GetOrAddImageResource(package, *chapter.Image, chapterImages, "chapter_image");
         }
-        std::string body =
-            chapter.IsActPage
-                ? BuildActSectionHtml(i, chapter, image, request.ChapterImageSize, richText)
-                : BuildChapterHeaderHtml(i, chapter, image, request.ChapterImageSize) +
-                      richText.ScenesToChapterHtml(chapter);
+        std::string body = chapter.IsActPage
+                               ? BuildActSectionHtml(i, chapter, image, request.ChapterImageSize, richText)
+                               : BuildChapterHeaderHtml(i, chapter, image, request.ChapterImageSize) +
+                                     richText.ScenesToChapterHtml(chapter);
         const std::string number = std::to_string(i + 1);
         AddSection(package, chapter.Title.value_or(std::string()), std::move(body), "book.css",
                    chapter.IsActPage ? "Section " + number : "Chapter " + number);

@@ -56,9 +56,9 @@ TEST(EpubExportEndToEnd, BookWithPicturesAndBlankBreaksPassesEpubcheck) {
     const fs::path out = folder / "out";
     fs::create_directories(home);
     fs::create_directories(out);
-    if (const auto missing = MissingCommand(home, {"createWorld", "openWorldById", "createBook", "getDrafts",
-                                                   "getChapters", "getScenes", "createChapter", "createScene",
-                                                   "updateSceneContent", "setChapterImageFromBase64", "export"})) {
+    if (const auto missing = MissingCommand(
+            home, {"createWorld", "openWorldById", "createBook", "getDrafts", "getChapters", "getScenes",
+                   "createChapter", "createScene", "updateSceneContent", "setChapterImageFromBase64", "export"})) {
         GTEST_SKIP() << "\"" << *missing << "\" is not registered yet";
     }
     const std::string dialogs = "[\"" + (out / "book").string() + "\"]";
@@ -68,8 +68,8 @@ TEST(EpubExportEndToEnd, BookWithPicturesAndBlankBreaksPassesEpubcheck) {
     const auto book = CreateFreshBook(session);
     ASSERT_TRUE(book);
     const std::string draft = std::to_string(book->DraftId);
-    const auto part =
-        FirstId(session.Call("createChapter", "{\"draftId\":" + draft + ",\"title\":\"Part <One> & more\",\"type\":1}"));
+    const auto part = FirstId(
+        session.Call("createChapter", "{\"draftId\":" + draft + ",\"title\":\"Part <One> & more\",\"type\":1}"));
     const std::string second =
         session.Call("createChapter", "{\"draftId\":" + draft + ",\"title\":\"Tides & \\\"Salt\\\"\",\"type\":0}");
     const auto secondId = FirstId(second);
@@ -84,12 +84,10 @@ TEST(EpubExportEndToEnd, BookWithPicturesAndBlankBreaksPassesEpubcheck) {
     // The page names the picture in the chapter record once it is stored, as the editor does.
     const std::string listed = session.Call("getChapters", "{\"draftId\":" + draft + "}");
     std::smatch record;
-    ASSERT_TRUE(std::regex_search(listed, record,
-                                  std::regex("\\{\"id\":" + std::to_string(*secondId) + ",[^{}]*\\}")))
+    ASSERT_TRUE(std::regex_search(listed, record, std::regex("\\{\"id\":" + std::to_string(*secondId) + ",[^{}]*\\}")))
         << listed;
-    const std::string withImage =
-        std::regex_replace(record.str(), std::regex("\"headerImagePath\":null"),
-                           "\"headerImagePath\":\"" + std::to_string(*secondId) + ".webp\"");
+    const std::string withImage = std::regex_replace(record.str(), std::regex("\"headerImagePath\":null"),
+                                                     "\"headerImagePath\":\"" + std::to_string(*secondId) + ".webp\"");
     ASSERT_NE(withImage, record.str()) << record.str();
     EXPECT_TRUE(session.Call("updateChapter", "{\"chapter\":" + withImage + "}").starts_with("0\t{\"success\":true"));
 
@@ -103,14 +101,15 @@ TEST(EpubExportEndToEnd, BookWithPicturesAndBlankBreaksPassesEpubcheck) {
     save(*extraScene, R"({"ops":[{"insert":"The second scene.\n"}]})");
     save(*secondScene, R"({"ops":[{"insert":"Chapter two.\n"}]})");
 
-    const std::string chapters = "[" + std::to_string(book->ChapterId) + "," + std::to_string(*part) + "," +
-                                 std::to_string(*secondId) + "]";
+    const std::string chapters =
+        "[" + std::to_string(book->ChapterId) + "," + std::to_string(*part) + "," + std::to_string(*secondId) + "]";
     const std::string scenes = "[" + std::to_string(book->SceneId) + "," + std::to_string(*extraScene) + "," +
                                std::to_string(*secondScene) + "]";
-    const std::string options = "{\"options\":{\"bookId\":1,\"draftId\":" + draft +
-                                ",\"exportFormat\":1,\"fileType\":2,\"sceneBreakType\":2,\"selectedChapterIds\":" +
-                                chapters + ",\"selectedSceneIds\":" + scenes +
-                                ",\"authorFirstName\":\"Ann\",\"authorLastName\":\"Lee\",\"useDropCap\":true}}";
+    const std::string options =
+        "{\"options\":{\"bookId\":1,\"draftId\":" + draft +
+        ",\"exportFormat\":1,\"fileType\":2,\"sceneBreakType\":2,\"selectedChapterIds\":" + chapters +
+        ",\"selectedSceneIds\":" + scenes +
+        ",\"authorFirstName\":\"Ann\",\"authorLastName\":\"Lee\",\"useDropCap\":true}}";
     ASSERT_EQ(session.Call("export", options), "0\t{\"success\":true,\"message\":\"Export completed successfully.\"}");
 
     const fs::path epub = out / "book.epub";

@@ -51,11 +51,12 @@ TEST_F(EpubRichTextTest, LinesBecomeParagraphsAndHeadings) {
          R"(<h2 class="body-text">H</h2>)"},
         {"heading beyond 6 is h6", R"({"ops":[{"insert":"H"},{"insert":"\n","attributes":{"header":9}}]})", kStory,
          R"(<h6 class="body-text">H</h6>)"},
-        {"runs", R"({"ops":[{"insert":"bold","attributes":{"bold":true}},{"insert":" "},)"
-                 R"({"insert":"it","attributes":{"italic":true,"underline":true,"strike":true}},{"insert":"\n"}]})",
+        {"runs",
+         R"({"ops":[{"insert":"bold","attributes":{"bold":true}},{"insert":" "},)"
+         R"({"insert":"it","attributes":{"italic":true,"underline":true,"strike":true}},{"insert":"\n"}]})",
          kStory, R"(<p class="body-text"><strong>bold</strong> <s><u><em>it</em></u></s></p>)"},
-        {"escaping and control characters", "{\"ops\":[{\"insert\":\"a & b < c > \\\"d\\\" 'e'\\u000bf\\n\"}]}",
-         kStory, "<p class=\"body-text\">a &amp; b &lt; c &gt; &quot;d&quot; &#39;e&#39;\nf</p>"},
+        {"escaping and control characters", "{\"ops\":[{\"insert\":\"a & b < c > \\\"d\\\" 'e'\\u000bf\\n\"}]}", kStory,
+         "<p class=\"body-text\">a &amp; b &lt; c &gt; &quot;d&quot; &#39;e&#39;\nf</p>"},
         {"link with escaped ampersand",
          R"({"ops":[{"insert":"x","attributes":{"link":"https://example.org/?a=1&b=2"}},{"insert":"\n"}]})", kStory,
          R"(<p class="body-text"><a href="https://example.org/?a=1&amp;b=2">x</a></p>)"},
@@ -68,8 +69,9 @@ TEST_F(EpubRichTextTest, LinesBecomeParagraphsAndHeadings) {
          kStory,
          R"(<p class="body-text">before</p><div class="inline-image inline-image-large">)"
          R"(<img src="inline_image_1.png" alt="" /></div><p class="body-text">after</p>)"},
-        {"picture without resource is skipped", R"({"ops":[{"insert":"a"},{"insert":{"image":"nope"}},{"insert":"b\n"}]})",
-         kStory, R"(<p class="body-text">ab</p>)"},
+        {"picture without resource is skipped",
+         R"({"ops":[{"insert":"a"},{"insert":{"image":"nope"}},{"insert":"b\n"}]})", kStory,
+         R"(<p class="body-text">ab</p>)"},
         {"pictures left out of matter", R"({"ops":[{"insert":{"image":"pic-1"}},{"insert":"\n"}]})", kMatter,
          R"(<p class="body-text"></p><p class="body-text"></p>)"},
         {"text without a final newline", R"({"ops":[{"insert":"tail"}]})", kStory, R"(<p class="body-text">tail</p>)"},

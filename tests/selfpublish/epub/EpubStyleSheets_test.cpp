@@ -29,8 +29,8 @@ TEST(EpubStyleSheets, NumbersAreShortestOrTwoDecimalsWithAPoint) {
     struct Case {
         double value;
         const char* expected;
-    } cases[] = {{3.0f * 1.32f, "3.96"}, {8.0f * 1.32f, "10.56"}, {3.0f * 1.5f, "4.5"},  {8.0f * 1.5f, "12"},
-                 {9.0 / 11.0, "0.82"},   {10.0 / 12.0, "0.83"},  {8.0 / 10.0, "0.8"}, {8.0 / 9.0, "0.89"}};
+    } cases[] = {{3.0f * 1.32f, "3.96"}, {8.0f * 1.32f, "10.56"}, {3.0f * 1.5f, "4.5"}, {8.0f * 1.5f, "12"},
+                 {9.0 / 11.0, "0.82"},   {10.0 / 12.0, "0.83"},   {8.0 / 10.0, "0.8"},  {8.0 / 9.0, "0.89"}};
     for (const auto& c : cases) EXPECT_EQ(FormatTwoDecimals(c.value), c.expected) << c.value;
     EXPECT_EQ(FormatShortest(1.32f), "1.32");
     EXPECT_EQ(FormatShortest(1.5f), "1.5");
@@ -62,8 +62,7 @@ TEST(EpubStyleSheets, FrontSheetCarriesIndentsAndFinePrint) {
     EXPECT_TRUE(Has(at15, ".indent-8 { text-indent: 12em; }"));
     EXPECT_NE(at15.find("font-size: 0.89em;"), std::string::npos);
     for (auto [size, fine] : {std::pair{12.0, "0.83em"}, std::pair{10.0, "0.8em"}}) {
-        EXPECT_NE(FrontMatterCss(Request(1.5f, size)).find(std::string("font-size: ") + fine + ";"),
-                  std::string::npos)
+        EXPECT_NE(FrontMatterCss(Request(1.5f, size)).find(std::string("font-size: ") + fine + ";"), std::string::npos)
             << size;
     }
     // The inline-image rules close the sheet after one blank line.
@@ -84,8 +83,8 @@ TEST(EpubStyleSheets, BookSheetIndentsParagraphsOnlyWhenAsked) {
 
 TEST(EpubStyleSheets, EverySheetOpensWithALineFeedAndClosesWithEightSpaces) {
     const ExportRequest request = Request(1.5f, 11);
-    for (const std::string& sheet : {DefaultCss(request), CoverCss(), FrontMatterCss(request), BookContentCss(request),
-                                     GlossaryCss(request)}) {
+    for (const std::string& sheet :
+         {DefaultCss(request), CoverCss(), FrontMatterCss(request), BookContentCss(request), GlossaryCss(request)}) {
         EXPECT_TRUE(sheet.starts_with("\n        ")) << sheet;
         EXPECT_TRUE(sheet.ends_with("}\n        ")) << sheet;
         EXPECT_EQ(sheet.find('{' + std::string("FONT")), std::string::npos);

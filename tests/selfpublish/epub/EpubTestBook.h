@@ -30,7 +30,8 @@ inline std::string PngUri(imaging::Color color = {255, 200, 30, 30}, int width =
 }
 
 inline std::string JpegUri(const std::string& claimed = "image/jpeg") {
-    return "data:" + claimed + ";base64," + imaging::EncodeBase64(imaging::EncodeJpeg(Filled(8, 6, {255, 20, 60, 200})));
+    return "data:" + claimed + ";base64," +
+           imaging::EncodeBase64(imaging::EncodeJpeg(Filled(8, 6, {255, 20, 60, 200})));
 }
 
 // A 6 by 4 blue WebP (lossy VP8), as a browser's editor would paste it.

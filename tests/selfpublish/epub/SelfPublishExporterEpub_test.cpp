@@ -67,9 +67,8 @@ ExportRequest FullBook(const fs::path& ornament) {
     request.Dedication = Delta(R"({"ops":[{"insert":"For M.\n"}]})");
     request.SceneBreakType = 0;
     request.SceneBreakValue = ornament.string();
-    request.InlineImages = std::map<std::string, std::string>{{"inline/a.webp", std::string(kWebpUri)},
-                                                               {"inline/b.png", JpegUri("image/png")},
-                                                               {"inline/missing.png", ""}};
+    request.InlineImages = std::map<std::string, std::string>{
+        {"inline/a.webp", std::string(kWebpUri)}, {"inline/b.png", JpegUri("image/png")}, {"inline/missing.png", ""}};
     const std::string scene = R"({"ops":[{"insert":"It began \u000b with <&> and more.\n"},)"
                               R"({"insert":{"image":"inline/a.webp"},"attributes":{"size":"small"}},)"
                               R"({"insert":"Second paragraph.\n"}]})";
@@ -121,11 +120,11 @@ TEST_F(SelfPublishExporterEpubTest, SectionsFollowTheBookInReadingOrder) {
     }
     EXPECT_EQ(titles, (std::vector<std::string>{"Cover", "Title", "Map 1", "Map 3", "Copyright", "Dedication",
                                                 "One & Only", "Part <One>", "  ", "Afterword", "", "Glossary"}));
-    EXPECT_EQ(labels[8], "Chapter 3");   // a blank chapter title is named in the navigation only
+    EXPECT_EQ(labels[8], "Chapter 3");    // a blank chapter title is named in the navigation only
     EXPECT_EQ(labels[10], "Section 11");  // as is a back-matter section without a title
-    EXPECT_EQ(sheets, (std::vector<std::string>{"cover.css", "front.css", "front.css", "front.css", "front.css",
-                                                "front.css", "book.css", "book.css", "book.css", "front.css",
-                                                "front.css", "glossary.css"}));
+    EXPECT_EQ(sheets,
+              (std::vector<std::string>{"cover.css", "front.css", "front.css", "front.css", "front.css", "front.css",
+                                        "book.css", "book.css", "book.css", "front.css", "front.css", "glossary.css"}));
     EXPECT_EQ(package.Title(), "Salt & <Iron>");
     EXPECT_EQ(package.Author(), "Ann O'Neil");
     EXPECT_TRUE(package.Sections()[4].Body.starts_with(R"(<div class="fine-print"><p class="body-text">Copyright)"));
@@ -137,9 +136,9 @@ TEST_F(SelfPublishExporterEpubTest, SectionsFollowTheBookInReadingOrder) {
     EXPECT_EQ(names, (std::vector<std::string>{
                          "default.css text/css", "cover.css text/css", "front.css text/css", "book.css text/css",
                          // The WebP is converted, and a JPEG that claims to be a PNG keeps its true type.
-                         "inline_image_1.png image/png", "inline_image_2.jpg image/jpeg",
-                         "scene_break.png image/png", "cover.jpg image/jpeg", "title_page_image.png image/png",
-                         "map_0.png image/png", "map_2.png image/png",
+                         "inline_image_1.png image/png", "inline_image_2.jpg image/jpeg", "scene_break.png image/png",
+                         "cover.jpg image/jpeg", "title_page_image.png image/png", "map_0.png image/png",
+                         "map_2.png image/png",
                          // One chapter picture shared by two chapters is stored once.
                          "chapter_image_1.png image/png", "glossary.css text/css"}));
     const std::string& chapter = package.Sections()[6].Body;
@@ -237,9 +236,9 @@ TEST_F(SelfPublishExporterEpubTest, EpubcheckAndFileAcceptEveryBook) {
         const std::regex item(R"re(<item id="[^"]+" href="([^"]+)" media-type="([^"]+)")re");
         for (auto it = std::sregex_iterator(opf.begin(), opf.end(), item); it != std::sregex_iterator(); ++it) {
             // file has no names for the package's markup types: it calls XHTML and NCX XML and CSS plain text.
-            static const std::map<std::string, std::string> kSniffedAs = {
-                {"application/xhtml+xml", "text/xml"}, {"application/x-dtbncx+xml", "text/xml"},
-                {"text/css", "text/plain"}};
+            static const std::map<std::string, std::string> kSniffedAs = {{"application/xhtml+xml", "text/xml"},
+                                                                          {"application/x-dtbncx+xml", "text/xml"},
+                                                                          {"text/css", "text/plain"}};
             std::string expected = (*it)[2].str();
             if (const auto markup = kSniffedAs.find(expected); markup != kSniffedAs.end()) expected = markup->second;
             const std::string sniffed =

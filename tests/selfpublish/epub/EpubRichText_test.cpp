@@ -49,6 +49,8 @@ TEST_F(EpubRichTextTest, LinesBecomeParagraphsAndHeadings) {
          R"(<p class="body-text indent-8">i</p>)"},
         {"heading", R"({"ops":[{"insert":"H"},{"insert":"\n","attributes":{"header":2,"indent":2}}]})", kStory,
          R"(<h2 class="body-text">H</h2>)"},
+        {"heading level 0 is a paragraph", R"({"ops":[{"insert":"H"},{"insert":"\n","attributes":{"header":0}}]})",
+         kStory, R"(<p class="body-text">H</p>)"},
         {"heading beyond 6 is h6", R"({"ops":[{"insert":"H"},{"insert":"\n","attributes":{"header":9}}]})", kStory,
          R"(<h6 class="body-text">H</h6>)"},
         {"runs",

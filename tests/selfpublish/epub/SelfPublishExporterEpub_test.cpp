@@ -156,6 +156,14 @@ TEST_F(SelfPublishExporterEpubTest, NamesFallBackForMissingAuthorAndTitle) {
     EXPECT_EQ(package.Author(), "Unknown");
     EXPECT_TRUE(package.Sections().empty());
     EXPECT_EQ(package.Resources().size(), 4u);  // no glossary sheet without entries
+
+    // A single map is just "Map", and the table-of-contents option adds no section: readers build their own.
+    request.Maps = std::vector<orv::exporting::MapExport>(1);
+    (*request.Maps)[0].Image = PngUri();
+    request.IncludeTableOfContents = true;
+    const EpubPackage withMap = exporter.BuildPackage(request);
+    ASSERT_EQ(withMap.Sections().size(), 1u);
+    EXPECT_EQ(withMap.Sections()[0].Title, "Map");
 }
 
 TEST_F(SelfPublishExporterEpubTest, OrnamentsBecomeRealPngsAndMissingOnesFail) {

@@ -35,6 +35,22 @@ void AddSection(EpubPackage& package, std::string title, std::string body, std::
     package.AddSection({std::move(title), std::move(body), std::move(styleSheet), std::move(fallbackLabel)});
 }
 
+void AddBackMatterSections(EpubPackage& package, const ExportRequest& request, const EpubRichText& richText) {
+    if (!request.BackMatter) return;
+    for (const auto& section : *request.BackMatter) {
+        if (!exporting::delta::QuillDeltaText::HasContent(section.Content)) continue;
+        bool unused = false;
+        std::string html = richText.DeltaToHtml(section.Content, kMatterWithPictures, unused);
+        if (IsBlank(html)) continue;
+        AddSection(package, section.Title.value_or(std::string()), std::move(html), "front.css");
+    }
+}
+
+void AddGlossaryEntries(EpubPackage& package, const ExportRequest& request) {
+    AddGlossaryCss(package, request);
+    AddSection(package, "Glossary", BuildGlossaryHtml(*request.GlossaryEntries), "glossary.css");
+}
+
 }  // namespace
 
 EpubPackage SelfPublishExporterEpub::BuildPackage(const ExportRequest& request) {
@@ -106,20 +122,8 @@ EpubPackage SelfPublishExporterEpub::BuildPackage(const ExportRequest& request) 
                    chapter.IsActPage ? "Section " + number : "Chapter " + number);
     }
 
-    if (request.BackMatter) {
-        for (const auto& section : *request.BackMatter) {
-            if (!exporting::delta::QuillDeltaText::HasContent(section.Content)) continue;
-            bool unused = false;
-            std::string html = richText.DeltaToHtml(section.Content, kMatterWithPictures, unused);
-            if (IsBlank(html)) continue;
-            AddSection(package, section.Title.value_or(std::string()), std::move(html), "front.css");
-        }
-    }
-
-    if (request.GlossaryEntries && !request.GlossaryEntries->empty()) {
-        AddGlossaryCss(package, request);
-        AddSection(package, "Glossary", BuildGlossaryHtml(*request.GlossaryEntries), "glossary.css");
-    }
+    AddBackMatterSections(package, request, richText);
+    if (request.GlossaryEntries && !request.GlossaryEntries->empty()) AddGlossaryEntries(package, request);
     return package;
 }
 

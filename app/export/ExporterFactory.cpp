@@ -6,6 +6,7 @@
 #include "export/manuscript/ManuscriptExporterDocX.h"
 #include "export/request/ExportErrors.h"
 #include "selfpublish/docx/SelfPublishExporterDocX.h"
+#include "selfpublish/epub/SelfPublishExporterEpub.h"
 
 namespace orv::app {
 namespace {
@@ -40,7 +41,11 @@ exporting::IBookExporter& ExporterFactory::GetBookExporter(std::int32_t exportFo
         if (!selfPublishDocx_) selfPublishDocx_ = std::make_unique<selfpublish::docx::SelfPublishExporterDocX>();
         return *selfPublishDocx_;
     }
-    if (fileType >= 0 && fileType <= 2) {
+    if (fileType == 2) {
+        if (!selfPublishEpub_) selfPublishEpub_ = std::make_unique<selfpublish::epub::SelfPublishExporterEpub>();
+        return *selfPublishEpub_;
+    }
+    if (fileType == 0) {
         throw exporting::NotSupportedError("Self-publish export to " + FileTypeName(fileType) +
                                            " is not available yet.");
     }

@@ -1,5 +1,5 @@
-// The manuscript DOCX of a 100,000-word book (40 chapters of 3 scenes of Brown-corpus fiction) from a prepared
-// request, and the import's parse of that DOCX. With ORV_EXPORT_BENCH_MARKDOWN set, the same text is also written
+// The manuscript DOCX and the self-published EPUB of a 100,000-word book (40 chapters of 3 scenes of Brown-corpus
+// fiction) from a prepared request, and the import's parse of that DOCX. With ORV_EXPORT_BENCH_MARKDOWN set, the same text is also written
 // there as Markdown for pandoc; ORV_PARSE_BENCH_WRITE keeps the parsed DOCX for pandoc, and ORV_PARSE_BENCH_DOCX
 // parses a DOCX file instead of exporting one first (so the process holds nothing else when its memory is taken).
 #include <benchmark/benchmark.h>
@@ -17,6 +17,7 @@
 #include "checker/Unicode.h"
 #include "export/manuscript/ManuscriptDocxParser.h"
 #include "export/manuscript/ManuscriptExporterDocX.h"
+#include "selfpublish/epub/SelfPublishExporterEpub.h"
 #include "tools/nolt-quality/BrownCorpus.h"
 
 namespace {
@@ -123,6 +124,25 @@ void BM_ManuscriptDocx(benchmark::State& state) {
     state.counters["peak_rss_kb"] = static_cast<double>(usage.ru_maxrss);
 }
 BENCHMARK(BM_ManuscriptDocx)->Unit(benchmark::kMillisecond);
+
+// The same book with its scenes split by a text break, as pandoc's Markdown has them.
+void BM_SelfPublishEpub(benchmark::State& state) {
+    ExportRequest request = PreparedRequest();
+    request.SceneBreakType = 1;
+    request.SceneBreakValue = "#";
+    orv::selfpublish::epub::SelfPublishExporterEpub exporter;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const auto epub = exporter.Export(request);
+        bytes = epub.size();
+        benchmark::DoNotOptimize(epub.data());
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["epub_bytes"] = static_cast<double>(bytes);
+    state.counters["peak_rss_kb"] = static_cast<double>(usage.ru_maxrss);
+}
+BENCHMARK(BM_SelfPublishEpub)->Unit(benchmark::kMillisecond);
 
 const std::vector<std::uint8_t>& ParseInput() {
     static const std::vector<std::uint8_t> bytes = [] {

@@ -37,7 +37,8 @@ TEST(ExporterFactory, ManuscriptDocxIsServedOthersAreRefusedWithTheirReason) {
     EXPECT_EQ(Refusal(1, 9), "Self-publish export does not support file type 9.");
     // Writers that are not built yet say so instead of answering success.
     EXPECT_EQ(Refusal(0, 0), "Manuscript export to Pdf is not available yet.");
-    EXPECT_EQ(Refusal(3, 2), "Self-publish export to Epub is not available yet.");
+    EXPECT_EQ(Refusal(3, 0), "Self-publish export to Pdf is not available yet.");
+    EXPECT_EQ(&factory.GetBookExporter(1, 2), &factory.GetBookExporter(3, 2));  // the one EPUB writer
 }
 
 TEST(ExportService, FileNamesAndExtensions) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "app/export/BookMapExports.h"
 #include "app/images/Base64.h"
 #include "export/delta/QuillDeltaJson.h"
 #include "export/delta/QuillDeltaText.h"
@@ -52,7 +53,9 @@ ExportService::ExportService(std::shared_ptr<storage::BookRepository> books,
                              std::shared_ptr<storage::BackMatterSectionRepository> backMatter,
                              std::shared_ptr<storage::TitlePageRepository> titlePages,
                              std::shared_ptr<ImageService> images, std::shared_ptr<AppSettingsService> settings,
-                             std::shared_ptr<ExportSession> session, std::shared_ptr<ExporterFactory> factory)
+                             std::shared_ptr<ExportSession> session, std::shared_ptr<ExporterFactory> factory,
+                             std::shared_ptr<storage::MapRepository> maps,
+                             std::shared_ptr<MapExportService> mapExports)
     : books_(std::move(books)),
       drafts_(std::move(drafts)),
       chapters_(std::move(chapters)),
@@ -62,7 +65,9 @@ ExportService::ExportService(std::shared_ptr<storage::BookRepository> books,
       images_(std::move(images)),
       settings_(std::move(settings)),
       session_(std::move(session)),
-      factory_(std::move(factory)) {}
+      factory_(std::move(factory)),
+      maps_(std::move(maps)),
+      mapExports_(std::move(mapExports)) {}
 
 std::string ExportService::SanitizeFileName(std::string_view name) {
     std::string out(name);
@@ -290,8 +295,11 @@ ExportRequest ExportService::BuildExportRequest(const wire::ExportOptions& optio
     if (options.IncludeDedication) request.Dedication = ParseDelta(draft->Dedication);
     if (options.IncludeForeword) request.Foreword = ParseDelta(draft->Foreword);
     if (options.IncludeIntroduction) request.Introduction = ParseDelta(draft->Introduction);
-    // FIXME: maps and the glossary join with the map export service and the glossary repository; the
-    // self-publishing writers that read them are not built yet either.
+    if (options.IncludeMaps && maps_ && mapExports_) {
+        request.Maps = BuildMaps(work, *maps_, *mapExports_, session_->MapCache(), draft->Id);
+    }
+    // FIXME: the glossary joins with the glossary repository; the self-publishing writers that read it are not
+    // built yet either.
     request.BackMatter = BuildBackMatter(work, options, *draft);
     request.InlineImages = ResolveInlineImages(request);
     if (options.IncludeCoverImage) {

@@ -11,6 +11,7 @@
 #include "app/export/ExportSession.h"
 #include "app/export/ExporterFactory.h"
 #include "app/images/ImageService.h"
+#include "app/maps/MapExportService.h"
 #include "app/settings/AppSettingsService.h"
 #include "export/request/ExportRequest.h"
 #include "host/ServiceProvider.h"
@@ -18,6 +19,7 @@
 #include "storage/repositories/BookRepository.h"
 #include "storage/repositories/ChapterRepository.h"
 #include "storage/repositories/DraftRepository.h"
+#include "storage/repositories/MapRepository.h"
 #include "storage/repositories/SceneRepository.h"
 #include "storage/repositories/TitlePageRepository.h"
 #include "storage/UnitOfWork.h"
@@ -42,7 +44,8 @@ public:
     using Inject =
         host::ServiceList<storage::BookRepository, storage::DraftRepository, storage::ChapterRepository,
                           storage::SceneRepository, storage::BackMatterSectionRepository, storage::TitlePageRepository,
-                          ImageService, AppSettingsService, ExportSession, ExporterFactory>;
+                          ImageService, AppSettingsService, ExportSession, ExporterFactory, storage::MapRepository,
+                          MapExportService>;
 
     ExportService(std::shared_ptr<storage::BookRepository> books, std::shared_ptr<storage::DraftRepository> drafts,
                   std::shared_ptr<storage::ChapterRepository> chapters,
@@ -50,7 +53,8 @@ public:
                   std::shared_ptr<storage::BackMatterSectionRepository> backMatter,
                   std::shared_ptr<storage::TitlePageRepository> titlePages, std::shared_ptr<ImageService> images,
                   std::shared_ptr<AppSettingsService> settings, std::shared_ptr<ExportSession> session,
-                  std::shared_ptr<ExporterFactory> factory);
+                  std::shared_ptr<ExporterFactory> factory, std::shared_ptr<storage::MapRepository> maps = nullptr,
+                  std::shared_ptr<MapExportService> mapExports = nullptr);
 
     ExportDialogInfo GetExportDialogInfo(const wire::ExportOptions& options) const;
     // Builds and renders the whole document before the file is touched; the file is then replaced whole.
@@ -87,6 +91,9 @@ private:
     std::shared_ptr<AppSettingsService> settings_;
     std::shared_ptr<ExportSession> session_;
     std::shared_ptr<ExporterFactory> factory_;
+    // Without these (tests of the other parts) a request has no maps.
+    std::shared_ptr<storage::MapRepository> maps_;
+    std::shared_ptr<MapExportService> mapExports_;
 };
 
 // Turns a cover of any readable format into PNG unless it is PNG or JPEG already.

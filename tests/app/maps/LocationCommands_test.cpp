@@ -11,7 +11,10 @@
 #include "MapsTestWorld.h"
 #include "app/images/Base64.h"
 #include "app/manuscript/SceneCliSession.h"
+#include "json/BraskJsonOptions.h"
+#include "json/Codec.h"
 #include "support/TempFolder.h"
+#include "wire/contracts/LocationMapImageChunk.h"
 
 namespace {
 
@@ -21,15 +24,6 @@ using orv::testing::Capture;
 
 std::string Body(const std::string& reply) {
     return reply.substr(reply.find('\t') + 1);
-}
-
-// The text of a string member of a reply ("" when absent).
-std::string Member(const std::string& reply, const std::string& name) {
-    const std::string key = "\"" + name + "\":\"";
-    const auto at = reply.find(key);
-    if (at == std::string::npos) return {};
-    const auto start = at + key.size();
-    return reply.substr(start, reply.find('"', start) - start);
 }
 
 class LocationCommandsEndToEnd : public ::testing::Test {
@@ -105,10 +99,10 @@ TEST_F(LocationCommandsEndToEnd, AnUploadedLargeMapIsTiledReadBackPreviewedPinne
         const std::string chunk = session.Call("getLocationMapImageChunk", "{\"id\":" + id + ",\"offset\":" +
                                                                                std::to_string(read.size()) +
                                                                                ",\"length\":1000000}");
-        ASSERT_NE(chunk.find("\"success\":true"), std::string::npos) << chunk.substr(0, 200);
-        const auto at = chunk.find("\"totalLength\":");
-        total = std::stol(chunk.substr(at + 14));
-        const auto part = orv::app::DecodeBase64(Member(chunk, "data"));
+        const auto parsed = orv::json::Deserialize<orv::wire::LocationMapImageChunk>(Body(chunk), orv::json::HostOptions());
+        ASSERT_TRUE(parsed.Success) << chunk.substr(0, 200);
+        total = static_cast<long>(parsed.TotalLength);
+        const auto part = orv::app::DecodeBase64(*parsed.Data);
         read.insert(read.end(), part.begin(), part.end());
     }
     EXPECT_TRUE(read == bytes);

@@ -50,7 +50,8 @@ public:
     std::optional<std::filesystem::path> GetLocationMapUploadTempPath(std::int32_t locationId) const;
     wire::FunctionResult BeginLocationMapUpload(std::int32_t locationId) const;
     // Refuses a chunk that would take the upload beyond kMaxLocationMapUploadBytes and ends the upload.
-    wire::FunctionResult AppendLocationMapUpload(std::int32_t locationId, const std::optional<std::string>& chunk) const;
+    wire::FunctionResult AppendLocationMapUpload(std::int32_t locationId,
+                                                 const std::optional<std::string>& chunk) const;
 
     // Decodes the whole source first; only a readable image replaces the old files. The new image and its pyramid
     // are written under temporary names and swapped in, so a failure leaves the old image and tiles as they were.

@@ -142,9 +142,8 @@ wire::LocationMapResult LocationMapService::CommitLocationMapUpload(std::int32_t
 
 wire::FunctionResult LocationMapService::RemoveLocationMap(std::int32_t locationId) const {
     if (worlds_->IsOpen()) images_->RemoveLocationMapImageFiles(locationId);
-    storage::Complete(worlds_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
-        return LocationMapRepository::DeleteByLocationId(work, locationId);
-    });
+    storage::Complete(worlds_->BeginWork(WorkKind::Write),
+                      [&](UnitOfWork& work) { return LocationMapRepository::DeleteByLocationId(work, locationId); });
     return wire::MakeFunctionResult(true);
 }
 
@@ -202,8 +201,8 @@ std::vector<wire::MapMarker> LocationMapService::GetMarkers(std::int32_t locatio
     });
 }
 
-wire::MapMarkerResult LocationMapService::CreateMarker(std::int32_t locationId, std::int32_t targetLocationId,
-                                                       double x, double y) const {
+wire::MapMarkerResult LocationMapService::CreateMarker(std::int32_t locationId, std::int32_t targetLocationId, double x,
+                                                       double y) const {
     std::optional<std::int32_t> mapId;
     std::string_view refusal;
     storage::Complete(worlds_->BeginWork(WorkKind::Read), [&](UnitOfWork& work) {
@@ -212,7 +211,8 @@ wire::MapMarkerResult LocationMapService::CreateMarker(std::int32_t locationId, 
             refusal = kLocationHasNoMapMessage;
             return;
         }
-        if (targetLocationId == locationId || !MapMarkerRepository::IsDescendantOf(work, targetLocationId, locationId)) {
+        if (targetLocationId == locationId ||
+            !MapMarkerRepository::IsDescendantOf(work, targetLocationId, locationId)) {
             refusal = kOnlySubLocationsMessage;
             return;
         }
@@ -228,8 +228,7 @@ wire::MapMarkerResult LocationMapService::CreateMarker(std::int32_t locationId, 
     return InsertMarker(*mapId, targetLocationId, x, y);
 }
 
-wire::MapMarkerResult LocationMapService::CreateLocationWithMarker(std::int32_t locationId, double x,
-                                                                   double y) const {
+wire::MapMarkerResult LocationMapService::CreateLocationWithMarker(std::int32_t locationId, double x, double y) const {
     const auto map = storage::Complete(worlds_->BeginWork(WorkKind::Read), [&](UnitOfWork& work) {
         return LocationMapRepository::GetByLocationId(work, locationId);
     });
@@ -263,8 +262,9 @@ wire::FunctionResult LocationMapService::MoveMarker(std::int32_t markerId, doubl
 }
 
 wire::FunctionResult LocationMapService::DeleteMarker(std::int32_t markerId) const {
-    return wire::MakeFunctionResult(storage::Complete(
-        worlds_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) { return MapMarkerRepository::Delete(work, markerId); }));
+    return wire::MakeFunctionResult(storage::Complete(worlds_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
+        return MapMarkerRepository::Delete(work, markerId);
+    }));
 }
 
 wire::MapMarkerResult LocationMapService::UpdateMarkerStyle(std::int32_t markerId, std::int32_t iconId,
@@ -319,7 +319,8 @@ wire::MapMarkerResult LocationMapService::UpdateMarkerOutline(
 wire::MapMarkerResult LocationMapService::UpdateRegionStyle(
     const std::optional<wire::MapRegionStyleRequest>& request) const {
     if (!request || !IsValidColor(request->Color) || !InRange(request->BorderWidth, 0, 3) ||
-        !InRange(request->BorderStyle, 0, 1) || !InRange(request->Corners, 0, 1) || !InRange(request->LabelMode, 0, 2)) {
+        !InRange(request->BorderStyle, 0, 1) || !InRange(request->Corners, 0, 1) ||
+        !InRange(request->LabelMode, 0, 2)) {
         return MarkerFailure(kInvalidRegionStyleMessage);
     }
     auto stored = storage::Complete(worlds_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
@@ -443,7 +444,8 @@ std::string LocationMapService::TruncateSnippet(std::string_view text, std::size
     const std::size_t space = collapsed.rfind(U' ', maxLength);
     if (space != std::u32string::npos && space >= maxLength / 2) cut = space;
     std::u32string head = collapsed.substr(0, cut);
-    while (!head.empty() && (head.back() == U'.' || head.back() == U',' || head.back() == U';' || head.back() == U':')) {
+    while (!head.empty() &&
+           (head.back() == U'.' || head.back() == U',' || head.back() == U';' || head.back() == U':')) {
         head.pop_back();
     }
     return toUtf8(head) + "\u2026";

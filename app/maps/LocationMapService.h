@@ -29,7 +29,8 @@ namespace orv::app {
 inline constexpr std::string_view kCouldNotReadImageMessage = "Could not read the selected image";
 inline constexpr std::string_view kInvalidMapScaleMessage = "Invalid map scale";
 inline constexpr std::string_view kLocationHasNoMapMessage = "This location has no map";
-inline constexpr std::string_view kOnlySubLocationsMessage = "Only sub-locations of this location can be pinned to its map";
+inline constexpr std::string_view kOnlySubLocationsMessage =
+    "Only sub-locations of this location can be pinned to its map";
 inline constexpr std::string_view kAlreadyPinnedMessage = "That location is already pinned to this map";
 inline constexpr std::string_view kInvalidPinStyleMessage = "Invalid pin style";
 inline constexpr std::string_view kPinNotFoundMessage = "Pin not found";

@@ -115,8 +115,8 @@ wire::MapRenderResult MapExportService::Package(std::optional<imaging::Bitmap> b
     result.Width = bitmap->Width();
     result.Height = bitmap->Height();
     // A preview is shown once and redrawn on every slider change: fast compression suits it.
-    result.Data = std::string(kPngDataUriPrefix) +
-                  EncodeBase64(imaging::EncodePng(*bitmap, imaging::PngCompression::Fast));
+    result.Data =
+        std::string(kPngDataUriPrefix) + EncodeBase64(imaging::EncodePng(*bitmap, imaging::PngCompression::Fast));
     return result;
 }
 

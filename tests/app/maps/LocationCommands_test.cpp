@@ -40,15 +40,40 @@ protected:
 
 TEST_F(LocationCommandsEndToEnd, TheMapCommandsFollowTheNineLocationCommandsInOrder) {
     const std::string registered = Registered(home);
-    const std::vector<std::string> names = {
-        "getLocations", "getLocation", "createLocation", "updateLocation", "updateLocationName", "moveLocation",
-        "deleteLocation", "exportLocation", "exportAllLocations", "getLocationMap", "getLocationMapImageData",
-        "getLocationMapImageChunk", "getLocationMapTile", "setLocationMapImageFromPath", "beginLocationMapUpload",
-        "appendLocationMapUpload", "commitLocationMapUpload", "removeLocationMap", "setLocationMapScale",
-        "removeLocationMapScale", "renderLocationMapPreview", "exportLocationMapPng", "getLocationsWithMaps",
-        "renderBookMapPreview", "getLocationPreview", "getLocationMapMarkers", "createMapMarker",
-        "createLocationWithMapMarker", "moveMapMarker", "deleteMapMarker", "updateMapMarkerStyle",
-        "updateMapMarkerOutline", "updateMapRegionStyle", "ensureBuiltinMapIcon"};
+    const std::vector<std::string> names = {"getLocations",
+                                            "getLocation",
+                                            "createLocation",
+                                            "updateLocation",
+                                            "updateLocationName",
+                                            "moveLocation",
+                                            "deleteLocation",
+                                            "exportLocation",
+                                            "exportAllLocations",
+                                            "getLocationMap",
+                                            "getLocationMapImageData",
+                                            "getLocationMapImageChunk",
+                                            "getLocationMapTile",
+                                            "setLocationMapImageFromPath",
+                                            "beginLocationMapUpload",
+                                            "appendLocationMapUpload",
+                                            "commitLocationMapUpload",
+                                            "removeLocationMap",
+                                            "setLocationMapScale",
+                                            "removeLocationMapScale",
+                                            "renderLocationMapPreview",
+                                            "exportLocationMapPng",
+                                            "getLocationsWithMaps",
+                                            "renderBookMapPreview",
+                                            "getLocationPreview",
+                                            "getLocationMapMarkers",
+                                            "createMapMarker",
+                                            "createLocationWithMapMarker",
+                                            "moveMapMarker",
+                                            "deleteMapMarker",
+                                            "updateMapMarkerStyle",
+                                            "updateMapMarkerOutline",
+                                            "updateMapRegionStyle",
+                                            "ensureBuiltinMapIcon"};
     std::string expected;
     for (const auto& name : names) expected += "\n" + name;
     EXPECT_NE(registered.find(expected + "\n"), std::string::npos);
@@ -67,8 +92,8 @@ TEST_F(LocationCommandsEndToEnd, AnUploadedLargeMapIsTiledReadBackPreviewedPinne
     const auto region = FirstId(session.Call("createLocation", R"({"request":{"name":"Vellmoor"}})"));
     ASSERT_TRUE(region);
     const std::string id = std::to_string(*region);
-    const auto child = FirstId(session.Call(
-        "createLocation", "{\"request\":{\"name\":\"Harrow Fen\",\"parentLocationId\":" + id + "}}"));
+    const auto child = FirstId(
+        session.Call("createLocation", "{\"request\":{\"name\":\"Harrow Fen\",\"parentLocationId\":" + id + "}}"));
     ASSERT_TRUE(child);
     EXPECT_EQ(session.Call("getLocationMap", "{\"id\":" + id + "}"), "0\t");
     EXPECT_EQ(session.Call("getLocationMapMarkers", "{\"id\":" + id + "}"), "0\t[]");
@@ -96,10 +121,11 @@ TEST_F(LocationCommandsEndToEnd, AnUploadedLargeMapIsTiledReadBackPreviewedPinne
     std::vector<std::uint8_t> read;
     long total = -1;
     while (total < 0 || static_cast<long>(read.size()) < total) {
-        const std::string chunk = session.Call("getLocationMapImageChunk", "{\"id\":" + id + ",\"offset\":" +
-                                                                               std::to_string(read.size()) +
-                                                                               ",\"length\":1000000}");
-        const auto parsed = orv::json::Deserialize<orv::wire::LocationMapImageChunk>(Body(chunk), orv::json::HostOptions());
+        const std::string chunk =
+            session.Call("getLocationMapImageChunk",
+                         "{\"id\":" + id + ",\"offset\":" + std::to_string(read.size()) + ",\"length\":1000000}");
+        const auto parsed =
+            orv::json::Deserialize<orv::wire::LocationMapImageChunk>(Body(chunk), orv::json::HostOptions());
         ASSERT_TRUE(parsed.Success) << chunk.substr(0, 200);
         total = static_cast<long>(parsed.TotalLength);
         const auto part = orv::app::DecodeBase64(*parsed.Data);
@@ -107,32 +133,36 @@ TEST_F(LocationCommandsEndToEnd, AnUploadedLargeMapIsTiledReadBackPreviewedPinne
     }
     EXPECT_TRUE(read == bytes);
 
-    const std::string preview = session.Call(
-        "renderLocationMapPreview", "{\"request\":{\"locationId\":" + id + ",\"maxSize\":1000,\"showScaleBar\":false}}");
+    const std::string preview =
+        session.Call("renderLocationMapPreview",
+                     "{\"request\":{\"locationId\":" + id + ",\"maxSize\":1000,\"showScaleBar\":false}}");
     EXPECT_NE(preview.find("\"width\":1000,\"height\":600"), std::string::npos) << preview.substr(0, 200);
     const std::string whole = session.Call("renderLocationMapPreview", "{\"request\":{\"locationId\":" + id + "}}");
     EXPECT_NE(whole.find("\"width\":2048,\"height\":1229"), std::string::npos) << whole.substr(0, 200);
 
-    const std::string pin = session.Call("createMapMarker", "{\"id\":" + id + ",\"target\":" +
-                                                                std::to_string(*child) + ",\"x\":0.5,\"y\":0.5}");
+    const std::string pin = session.Call(
+        "createMapMarker", "{\"id\":" + id + ",\"target\":" + std::to_string(*child) + ",\"x\":0.5,\"y\":0.5}");
     EXPECT_NE(pin.find("\"success\":true"), std::string::npos) << pin;
-    EXPECT_NE(session.Call("createMapMarker", "{\"id\":" + id + ",\"target\":" + std::to_string(*child) +
-                                                  ",\"x\":0.1,\"y\":0.1}")
+    EXPECT_NE(session
+                  .Call("createMapMarker",
+                        "{\"id\":" + id + ",\"target\":" + std::to_string(*child) + ",\"x\":0.1,\"y\":0.1}")
                   .find("That location is already pinned to this map"),
               std::string::npos);
-    EXPECT_NE(session.Call("createMapMarker", "{\"id\":" + std::to_string(*child) + ",\"target\":" + id +
-                                                  ",\"x\":0.1,\"y\":0.1}")
+    EXPECT_NE(session
+                  .Call("createMapMarker",
+                        "{\"id\":" + std::to_string(*child) + ",\"target\":" + id + ",\"x\":0.1,\"y\":0.1}")
                   .find("This location has no map"),
               std::string::npos);
     const std::string icon = session.Call(
-        "ensureBuiltinMapIcon", R"({"request":{"name":"castle","svg":"<svg viewBox=\"0 0 4 4\"><rect width=\"4\" height=\"4\"/></svg>"}})");
+        "ensureBuiltinMapIcon",
+        R"({"request":{"name":"castle","svg":"<svg viewBox=\"0 0 4 4\"><rect width=\"4\" height=\"4\"/></svg>"}})");
     EXPECT_NE(icon.find("\"fileName\":\"builtin_castle.svg\""), std::string::npos) << icon;
     EXPECT_NE(session.Call("ensureBuiltinMapIcon", R"({"request":{"name":"../castle","svg":"<svg/>"}})")
                   .find("Invalid icon name"),
               std::string::npos);
 
-    const std::string exported = session.Call(
-        "exportLocationMapPng", "{\"request\":{\"locationId\":" + id + ",\"maxSize\":1200}}");
+    const std::string exported =
+        session.Call("exportLocationMapPng", "{\"request\":{\"locationId\":" + id + ",\"maxSize\":1200}}");
     EXPECT_EQ(Body(exported), "{\"success\":true,\"cancelled\":false,\"message\":\"Map exported\"}");
     EXPECT_EQ(Capture("identify -format '%m %wx%h' '" + (out / "vellmoor.png").string() + "'"), "PNG 1200x720");
     EXPECT_EQ(Body(session.Call("exportLocationMapPng", "{\"request\":{\"locationId\":" + id + "}}")),

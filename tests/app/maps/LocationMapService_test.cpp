@@ -53,9 +53,7 @@ TEST_F(LocationMapServiceTest, ALargeMapGetsTheTilePyramidAndAMapOfExactlyTheThr
     EXPECT_EQ(tiled.Map->ImageWidth, 5000);
     EXPECT_EQ(tiled.Map->ImageHeight, 3000);
 
-    const struct {
-        int level, columns, rows;
-    } levels[] = {{0, 10, 6}, {1, 5, 3}, {2, 3, 2}, {3, 2, 1}, {4, 1, 1}};
+    const struct { int level, columns, rows; } levels[] = {{0, 10, 6}, {1, 5, 3}, {2, 3, 2}, {3, 2, 1}, {4, 1, 1}};
     for (const auto& level : levels) {
         int count = 0;
         for (const auto& entry : fs::directory_iterator(Tiles() / std::to_string(level.level))) {
@@ -154,7 +152,8 @@ TEST_F(LocationMapServiceTest, ChunkedUploadAndChunkedReadsCarryTheFileByteForBy
     ASSERT_TRUE(world.mapImages->BeginLocationMapUpload(region).Success);
     for (std::size_t at = 0; at < bytes.size(); at += 999) {
         const auto end = std::min(bytes.size(), at + 999);
-        const std::vector<std::uint8_t> part(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(end));
+        const std::vector<std::uint8_t> part(bytes.begin() + static_cast<long>(at),
+                                             bytes.begin() + static_cast<long>(end));
         ASSERT_TRUE(world.mapImages->AppendLocationMapUpload(region, EncodeBase64(part)).Success);
     }
     const auto committed = world.maps->CommitLocationMapUpload(region, "PNG");
@@ -165,7 +164,8 @@ TEST_F(LocationMapServiceTest, ChunkedUploadAndChunkedReadsCarryTheFileByteForBy
     std::vector<std::uint8_t> read;
     std::int64_t total = -1;
     while (total < 0 || static_cast<std::int64_t>(read.size()) < total) {
-        const auto chunk = world.mapImages->GetLocationMapImageChunk(region, static_cast<std::int32_t>(read.size()), 4096);
+        const auto chunk =
+            world.mapImages->GetLocationMapImageChunk(region, static_cast<std::int32_t>(read.size()), 4096);
         ASSERT_TRUE(chunk.Success);
         EXPECT_EQ(chunk.Extension, "png");
         total = chunk.TotalLength;
@@ -253,9 +253,9 @@ TEST_F(LocationMapServiceTest, StylesAndOutlinesAreCheckedAndClamped) {
     EXPECT_EQ(styled.Marker->Size, 3);
     EXPECT_FALSE(styled.Marker->IconId);
     EXPECT_EQ(styled.Marker->LabelText, "Fen");
-    for (const auto& [frame, color, mode] : {std::tuple{5, "#b3382b", 0}, std::tuple{0, "b3382b", 0},
-                                             std::tuple{0, "#123456789", 0}, std::tuple{0, " ", 0},
-                                             std::tuple{0, "#fff", 3}}) {
+    for (const auto& [frame, color, mode] :
+         {std::tuple{5, "#b3382b", 0}, std::tuple{0, "b3382b", 0}, std::tuple{0, "#123456789", 0},
+          std::tuple{0, " ", 0}, std::tuple{0, "#fff", 3}}) {
         EXPECT_EQ(world.maps->UpdateMarkerStyle(id, 0, frame, std::string(color), 2, mode, std::nullopt).Message,
                   "Invalid pin style")
             << color;
@@ -298,9 +298,9 @@ TEST_F(LocationMapServiceTest, StylesAndOutlinesAreCheckedAndClamped) {
 
 TEST_F(LocationMapServiceTest, ScalesMustBePositiveFiniteWithAShortUnit) {
     ASSERT_TRUE(SetMap(200, 100).Success);
-    for (const auto& [value, unit] : {std::pair{0.0, "km"}, std::pair{-1.0, "km"},
-                                      std::pair{std::numeric_limits<double>::infinity(), "km"}, std::pair{5.0, "  "},
-                                      std::pair{5.0, "abcdefghijabcdefghijabcdefghijabc"}}) {
+    for (const auto& [value, unit] :
+         {std::pair{0.0, "km"}, std::pair{-1.0, "km"}, std::pair{std::numeric_limits<double>::infinity(), "km"},
+          std::pair{5.0, "  "}, std::pair{5.0, "abcdefghijabcdefghijabcdefghijabc"}}) {
         EXPECT_EQ(world.maps->SetScale(region, value, std::string(unit)).Message, "Invalid map scale") << unit;
     }
     EXPECT_TRUE(world.maps->SetScale(region, 3, " leagues ").Success);

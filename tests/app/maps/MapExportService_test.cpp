@@ -69,8 +69,8 @@ TEST_F(MapExportServiceTest, PreviewsAreCappedAt2048AndMatchAPlainResize) {
                                    std::to_string(c.height) + "! '" + reference.string() + "'")
                                       .c_str()),
                       0);
-            const std::string psnr = Capture("compare -metric PSNR '" + got.string() + "' '" + reference.string() +
-                                             "' null: 2>&1");
+            const std::string psnr =
+                Capture("compare -metric PSNR '" + got.string() + "' '" + reference.string() + "' null: 2>&1");
             EXPECT_GE(std::stod(psnr), 30.0) << c.maxSize << ": " << psnr;
         }
     }

@@ -14,7 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path d="M2 22h20L12 2z"/></svg>)";
+const std::string kSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path d="M2 22h20L12 2z"/></svg>)";
 
 std::string ReadText(const fs::path& path) {
     std::ifstream stream(path, std::ios::binary);
@@ -45,7 +46,8 @@ TEST_F(MapIconServiceTest, WritesTheIconOnceAndRepairsAMissingOrDamagedFile) {
     EXPECT_EQ(icons.EnsureBuiltinIcon("castle", kSvg).Icon->Id, first.Icon->Id);
     EXPECT_EQ(ReadText(IconFile("builtin_castle.svg")), kSvg);
 
-    std::ofstream(IconFile("builtin_castle.svg"), std::ios::binary) << R"("<svg xmlns=\"http://www.w3.org/2000/svg\"/>")";
+    std::ofstream(IconFile("builtin_castle.svg"), std::ios::binary)
+        << R"("<svg xmlns=\"http://www.w3.org/2000/svg\"/>")";
     EXPECT_TRUE(icons.EnsureBuiltinIcon("castle", kSvg).Success);
     EXPECT_EQ(ReadText(IconFile("builtin_castle.svg")), kSvg);
 
@@ -55,8 +57,8 @@ TEST_F(MapIconServiceTest, WritesTheIconOnceAndRepairsAMissingOrDamagedFile) {
 }
 
 TEST_F(MapIconServiceTest, RefusesNamesOutsideTheRuleAndTextThatIsNoSvg) {
-    const std::string names[] = {"Castle", "castle!", std::string(65, 'a'), "../castle", "a/b",
-                                 std::string("ca\0stle", 7), ""};
+    const std::string names[] = {
+        "Castle", "castle!", std::string(65, 'a'), "../castle", "a/b", std::string("ca\0stle", 7), ""};
     for (const std::string& name : names) {
         EXPECT_EQ(icons.EnsureBuiltinIcon(name, kSvg).Message, "Invalid icon name") << name;
     }

@@ -45,9 +45,7 @@ public:
         askedName = defaultName;
         return answer;
     }
-    std::optional<std::string> OpenDirectoryDialog(const std::optional<std::string>&) override {
-        return std::nullopt;
-    }
+    std::optional<std::string> OpenDirectoryDialog(const std::optional<std::string>&) override { return std::nullopt; }
 
     std::optional<std::string> answer;
     std::optional<std::string> askedFilter;
@@ -90,7 +88,9 @@ public:
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
     std::shared_ptr<app::AppSettingsService> settings = std::make_shared<app::AppSettingsService>(
         std::make_shared<storage::AppSettingsRepository>(temp / "settings.db", pool), worlds);
-    app::MapExportService MakeExports() const { return app::MapExportService(worlds, mapImages, images, settings, dialogs); }
+    app::MapExportService MakeExports() const {
+        return app::MapExportService(worlds, mapImages, images, settings, dialogs);
+    }
     app::MapIconService MakeIcons() const { return app::MapIconService(worlds, images); }
 };
 

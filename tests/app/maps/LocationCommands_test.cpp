@@ -176,4 +176,27 @@ TEST_F(LocationCommandsEndToEnd, AnUploadedLargeMapIsTiledReadBackPreviewedPinne
     EXPECT_NE(session.Call("getLocationMap", "{\"id\":" + id + "}").find("\"tiled\":true"), std::string::npos);
 }
 
+TEST_F(LocationCommandsEndToEnd, TheSampleWorldShowsTheCoastMapWithPinsAndARegion) {
+    Session session(home);
+    const std::string worlds = session.Call("getWorlds", "{}");
+    const auto world = FirstId(worlds);
+    ASSERT_TRUE(world) << worlds;
+    session.Call("openWorldById", "{\"id\":" + std::to_string(*world) + "}");
+    const std::string listed = session.Call("getLocationsWithMaps", "{}");
+    ASSERT_NE(listed.find("\"name\":\"Saltmere Coast\""), std::string::npos) << listed;
+    const std::string coast = std::to_string(*FirstId(listed));
+    const std::string markers = session.Call("getLocationMapMarkers", "{\"id\":" + coast + "}");
+    std::size_t pins = 0;
+    for (auto at = markers.find("\"targetLocationId\""); at != std::string::npos;
+         at = markers.find("\"targetLocationId\"", at + 1)) {
+        ++pins;
+    }
+    EXPECT_EQ(pins, 3u) << markers;
+    EXPECT_NE(markers.find("\"shape\":1"), std::string::npos) << markers;
+    const std::string preview =
+        session.Call("renderLocationMapPreview", "{\"request\":{\"locationId\":" + coast + ",\"maxSize\":600}}");
+    EXPECT_NE(preview.find("\"success\":true"), std::string::npos) << preview.substr(0, 200);
+    EXPECT_NE(preview.find("\"width\":600,\"height\":400"), std::string::npos) << preview.substr(0, 200);
+}
+
 }  // namespace

@@ -194,6 +194,20 @@ TEST_F(LocationMapServiceTest, AnUploadExtensionOutsideTheListNeverBecomesAFileN
     EXPECT_FALSE(world.maps->GetLocationMap(region));
 }
 
+TEST_F(LocationMapServiceTest, AnUploadBeyond512MiBIsRefusedAndEnded) {
+    ASSERT_TRUE(world.mapImages->BeginLocationMapUpload(region).Success);
+    const auto upload = *world.mapImages->GetLocationMapUploadTempPath(region);
+    // A sparse file stands for the chunks already sent, so the test writes no half gigabyte.
+    fs::resize_file(upload, kMaxLocationMapUploadBytes - 3);
+    EXPECT_TRUE(
+        world.mapImages->AppendLocationMapUpload(region, EncodeBase64(std::vector<std::uint8_t>{1, 2, 3})).Success);
+    const auto refused = world.mapImages->AppendLocationMapUpload(region, EncodeBase64(std::vector<std::uint8_t>{4}));
+    EXPECT_FALSE(refused.Success);
+    EXPECT_EQ(refused.Message, "The image is too large");
+    EXPECT_FALSE(fs::exists(upload));
+    EXPECT_EQ(world.maps->CommitLocationMapUpload(region, "png").Message, "No upload in progress");
+}
+
 TEST_F(LocationMapServiceTest, PinsAcceptOnlyDescendantsAndEachOnce) {
     const auto child = world.AddLocation("Harrow Fen", region);
     const auto grandchild = world.AddLocation("Old Mill", child);

@@ -121,7 +121,11 @@ wire::LocationMapResult LocationMapService::CommitLocationMapUpload(std::int32_t
     const auto upload = images_->GetLocationMapUploadTempPath(locationId);
     std::error_code error;
     if (!upload || !fs::is_regular_file(*upload, error)) return MapFailure(kNoUploadInProgressMessage);
-    if (!extension) throw std::invalid_argument("The upload's extension is missing");
+    if (!extension) {
+        // After a commit, failed or not, no upload is in progress.
+        fs::remove(*upload, error);
+        throw std::invalid_argument("The upload's extension is missing");
+    }
     // The extension names a file: only one of the accepted list may reach the name, never a path of its own.
     const auto normalized = ImageService::NormalizeExtension(*extension);
     if (!normalized) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <string>
@@ -178,6 +179,17 @@ TEST_F(LocationMapServiceTest, ChunkedUploadAndChunkedReadsCarryTheFileByteForBy
     EXPECT_EQ(past.TotalLength, 0);
     EXPECT_FALSE(world.mapImages->GetLocationMapImageChunk(region, 0, 0).Success);
     EXPECT_FALSE(world.mapImages->GetLocationMapImageChunk(region, -1, 10).Success);
+}
+
+TEST_F(LocationMapServiceTest, AChunkReadAnswersAtMost16MiBWhateverLengthIsAsked) {
+    const auto stored = world.MapsFolder() / (std::to_string(region) + ".png");
+    fs::create_directories(world.MapsFolder());
+    { std::ofstream(stored, std::ios::binary) << "x"; }
+    fs::resize_file(stored, 20u << 20);
+    const auto chunk = world.mapImages->GetLocationMapImageChunk(region, 1, 2147483647);
+    ASSERT_TRUE(chunk.Success);
+    EXPECT_EQ(chunk.TotalLength, 20 << 20);
+    EXPECT_EQ(DecodeBase64(*chunk.Data).size(), 16u << 20);
 }
 
 TEST_F(LocationMapServiceTest, AnUploadExtensionOutsideTheListNeverBecomesAFileName) {

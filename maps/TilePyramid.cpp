@@ -111,7 +111,12 @@ bool WriteTilePyramid(const fs::path& imagePath, const fs::path& tilesFolder, co
     RemoveQuietly(tempFolder);
     auto decoded = imaging::TryDecodeImageFile(imagePath);
     if (!decoded) return false;
-    imaging::Bitmap current = std::move(*decoded);
+    return WriteTilePyramid(std::move(*decoded), tilesFolder, tempFolder);
+}
+
+bool WriteTilePyramid(imaging::Bitmap image, const fs::path& tilesFolder, const fs::path& tempFolder) {
+    RemoveQuietly(tempFolder);
+    imaging::Bitmap current = std::move(image);
     const auto levels = PyramidLevels(current.Width(), current.Height());
     try {
         for (std::size_t j = 0; j < levels.size(); ++j) {

@@ -46,6 +46,9 @@ std::filesystem::path TileFileName(int column, int row);
 // next run to clear. The tiles of a level are written on a small pool of threads.
 bool WriteTilePyramid(const std::filesystem::path& imagePath, const std::filesystem::path& tilesFolder,
                       const std::filesystem::path& tempFolder);
+// The same from an image already decoded, for callers that decode once to check the file before touching anything.
+bool WriteTilePyramid(imaging::Bitmap image, const std::filesystem::path& tilesFolder,
+                      const std::filesystem::path& tempFolder);
 
 // The image at width × height from the smallest level that still covers it. Nothing when that level's folder is
 // missing; a missing or broken tile leaves its area transparent.

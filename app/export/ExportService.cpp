@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "app/export/BookMapExports.h"
 #include "app/images/Base64.h"
 #include "export/delta/QuillDeltaJson.h"
 #include "export/delta/QuillDeltaText.h"
@@ -60,7 +61,9 @@ ExportService::ExportService(std::shared_ptr<storage::BookRepository> books,
                              std::shared_ptr<RecordImages> images, std::shared_ptr<InlineImages> inlineImages,
                              std::shared_ptr<SceneBreakOrnaments> ornaments,
                              std::shared_ptr<AppSettingsService> settings, std::shared_ptr<ExportSession> session,
-                             std::shared_ptr<ExporterFactory> factory)
+                             std::shared_ptr<ExporterFactory> factory,
+                             std::shared_ptr<storage::MapRepository> maps,
+                             std::shared_ptr<MapExportService> mapExports)
     : books_(std::move(books)),
       drafts_(std::move(drafts)),
       chapters_(std::move(chapters)),
@@ -72,7 +75,9 @@ ExportService::ExportService(std::shared_ptr<storage::BookRepository> books,
       ornaments_(std::move(ornaments)),
       settings_(std::move(settings)),
       session_(std::move(session)),
-      factory_(std::move(factory)) {}
+      factory_(std::move(factory)),
+      maps_(std::move(maps)),
+      mapExports_(std::move(mapExports)) {}
 
 std::string ExportService::SanitizeFileName(std::string_view name) {
     std::string out(name);
@@ -317,7 +322,9 @@ ExportRequest ExportService::BuildExportRequest(const wire::ExportOptions& optio
     if (options.IncludeDedication) request.Dedication = ParseDelta(draft->Dedication);
     if (options.IncludeForeword) request.Foreword = ParseDelta(draft->Foreword);
     if (options.IncludeIntroduction) request.Introduction = ParseDelta(draft->Introduction);
-    // FIXME: maps join with the map export service.
+    if (options.IncludeMaps && maps_ && mapExports_) {
+        request.Maps = BuildMaps(work, *maps_, *mapExports_, session_->MapCache(), draft->Id);
+    }
     request.BackMatter = BuildBackMatter(work, options, *draft);
     request.InlineImages = ResolveInlineImages(request);
     if (options.IncludeGlossary) request.GlossaryEntries = SortedGlossary(work);

@@ -13,6 +13,7 @@
 #include "app/images/InlineImages.h"
 #include "app/images/RecordImages.h"
 #include "app/images/SceneBreakOrnaments.h"
+#include "app/maps/MapExportService.h"
 #include "app/settings/AppSettingsService.h"
 #include "export/request/ExportRequest.h"
 #include "host/ServiceProvider.h"
@@ -20,6 +21,7 @@
 #include "storage/repositories/BookRepository.h"
 #include "storage/repositories/ChapterRepository.h"
 #include "storage/repositories/DraftRepository.h"
+#include "storage/repositories/MapRepository.h"
 #include "storage/repositories/SceneRepository.h"
 #include "storage/repositories/TitlePageRepository.h"
 #include "storage/UnitOfWork.h"
@@ -44,7 +46,8 @@ public:
     using Inject = host::ServiceList<storage::BookRepository, storage::DraftRepository, storage::ChapterRepository,
                                      storage::SceneRepository, storage::BackMatterSectionRepository,
                                      storage::TitlePageRepository, RecordImages, InlineImages, SceneBreakOrnaments,
-                                     AppSettingsService, ExportSession, ExporterFactory>;
+                                     AppSettingsService, ExportSession, ExporterFactory, storage::MapRepository,
+                                     MapExportService>;
 
     ExportService(std::shared_ptr<storage::BookRepository> books, std::shared_ptr<storage::DraftRepository> drafts,
                   std::shared_ptr<storage::ChapterRepository> chapters,
@@ -53,7 +56,8 @@ public:
                   std::shared_ptr<storage::TitlePageRepository> titlePages, std::shared_ptr<RecordImages> images,
                   std::shared_ptr<InlineImages> inlineImages, std::shared_ptr<SceneBreakOrnaments> ornaments,
                   std::shared_ptr<AppSettingsService> settings, std::shared_ptr<ExportSession> session,
-                  std::shared_ptr<ExporterFactory> factory);
+                  std::shared_ptr<ExporterFactory> factory, std::shared_ptr<storage::MapRepository> maps = nullptr,
+                  std::shared_ptr<MapExportService> mapExports = nullptr);
 
     ExportDialogInfo GetExportDialogInfo(const wire::ExportOptions& options) const;
     // Builds and renders the whole document before the file is touched; the file is then replaced whole.
@@ -92,6 +96,9 @@ private:
     std::shared_ptr<AppSettingsService> settings_;
     std::shared_ptr<ExportSession> session_;
     std::shared_ptr<ExporterFactory> factory_;
+    // Without these (tests of the other parts) a request has no maps.
+    std::shared_ptr<storage::MapRepository> maps_;
+    std::shared_ptr<MapExportService> mapExports_;
 };
 
 // Turns a cover of any readable format into PNG unless it is PNG or JPEG already.

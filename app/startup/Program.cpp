@@ -20,6 +20,10 @@
 #include "app/lookup/LookupService.h"
 #include "app/lookup/WordNetService.h"
 #include "app/manuscript/BackMatterService.h"
+#include "app/maps/LocationMapImages.h"
+#include "app/maps/LocationMapService.h"
+#include "app/maps/MapExportService.h"
+#include "app/maps/MapIconService.h"
 #include "app/manuscript/BookMapService.h"
 #include "app/manuscript/BookService.h"
 #include "app/manuscript/ChapterService.h"
@@ -112,6 +116,11 @@ void Program::RegisterServices(host::BraskBuilder& builder, std::shared_ptr<Conf
     builder.AddService<LocationService>();
     builder.AddService<OrganizationService>();
     builder.AddService<GlossaryService>();
+    // Location maps: their image files, markers and regions, built-in icons, and the renderer's face.
+    builder.AddService<LocationMapImages>();
+    builder.AddService<LocationMapService>();
+    builder.AddService<MapIconService>();
+    builder.AddService<MapExportService>();
     builder.AddService<WorldService>();
     // Spell check: the session with the one checker lives as long as the host.
     builder.AddSingleton<SpellCheckSession>();

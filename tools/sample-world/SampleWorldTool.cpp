@@ -1,5 +1,6 @@
 // Makes the sample world archive: orrinvale-sample-world CONTENT_FOLDER OUT_ZIP OUT_BYTES_INC.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,8 @@
 #include "storage/repositories/DraftRepository.h"
 #include "storage/repositories/FormItemRepository.h"
 #include "storage/repositories/GlossaryRepository.h"
+#include "storage/repositories/LocationMapRepository.h"
+#include "storage/repositories/MapMarkerRepository.h"
 #include "storage/repositories/NoteRepository.h"
 #include "storage/repositories/PlotEventConnectionRepository.h"
 #include "storage/repositories/PlotEventRepository.h"
@@ -322,6 +325,89 @@ typename Repository::Record AddFormItem(orv::storage::UnitOfWork& work, std::str
     return record;
 }
 
+// The coast's map: sea, a shore with its harbour and the lighthouse island, drawn here so the sample map is ours.
+std::vector<std::uint8_t> CoastMapPng(int width, int height) {
+    orv::imaging::Bitmap bitmap(width, height);
+    const auto sea = orv::imaging::Premultiply({.a = 255, .r = 143, .g = 184, .b = 201});
+    const auto shallows = orv::imaging::Premultiply({.a = 255, .r = 176, .g = 208, .b = 214});
+    const auto land = orv::imaging::Premultiply({.a = 255, .r = 222, .g = 211, .b = 170});
+    const auto hills = orv::imaging::Premultiply({.a = 255, .r = 176, .g = 190, .b = 140});
+    auto isLand = [&](double x, double y) {
+        const double shore = width * 0.52 + 70.0 * std::sin(y / 110.0) + 28.0 * std::sin(y / 37.0);
+        const double harbour = (x - width * 0.5) * (x - width * 0.5) + (y - height * 0.56) * (y - height * 0.56);
+        const double island = (x - width * 0.67) * (x - width * 0.67) + (y - height * 0.31) * (y - height * 0.31);
+        return (x < shore && harbour > 80.0 * 80.0) || island < 34.0 * 34.0;
+    };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t colour = sea;
+            if (isLand(x, y)) {
+                colour = x < width * 0.22 + 40.0 * std::sin(y / 90.0) ? hills : land;
+            } else if (isLand(x - 14, y) || isLand(x + 14, y)) {
+                colour = shallows;
+            }
+            bitmap.Row(y)[x] = colour;
+        }
+    }
+    return orv::imaging::EncodePng(bitmap);
+}
+
+orv::wire::MapPoint Point(double x, double y) {
+    orv::wire::MapPoint point;
+    point.X = x;
+    point.Y = y;
+    return point;
+}
+
+// The top location's map with a pin for the lighthouse and the inn and a region over the harbour street.
+void AddCoastMap(orv::storage::UnitOfWork& work, const fs::path& worldFolder,
+                 const std::map<std::string, std::int32_t>& locations) {
+    using namespace orv::storage;
+    const auto coast = locations.find("Saltmere Coast");
+    if (coast == locations.end()) return;
+    constexpr int width = 1200, height = 800;
+    const std::string fileName = std::to_string(coast->second) + ".png";
+    orv::imaging::WriteFileBytes(worldFolder / "Images/LocationMaps" / fileName, CoastMapPng(width, height));
+    orv::wire::LocationMap map;
+    map.LocationId = coast->second;
+    map.ImagePath = fileName;
+    map.ImageWidth = width;
+    map.ImageHeight = height;
+    map.ScaleValue = 1;
+    map.ScaleUnit = "mile";
+    map.CreatedOn = orv::json::DateTime::UtcNow();
+    const auto mapId = LocationMapRepository::Insert(work, map).Id;
+
+    struct Place {
+        const char* name;
+        double x, y;
+        std::vector<orv::wire::MapPoint> outline;
+    };
+    const Place places[] = {
+        {"Saltmere Light", 0.67, 0.31, {}},
+        {"The Drowned Anchor", 0.43, 0.58, {}},
+        {"Harbour Row", 0.41, 0.5, {Point(0.36, 0.44), Point(0.46, 0.42), Point(0.47, 0.6), Point(0.37, 0.62)}},
+    };
+    for (const auto& place : places) {
+        const auto target = locations.find(place.name);
+        if (target == locations.end()) continue;
+        orv::wire::MapMarker marker;
+        marker.LocationMapId = mapId;
+        marker.TargetLocationId = target->second;
+        marker.X = place.x;
+        marker.Y = place.y;
+        marker.Color = "#b3382b";
+        marker.Size = 2;
+        if (!place.outline.empty()) {
+            marker.Shape = 1;
+            marker.Color = "#2a6f97";
+            marker.Points.emplace(place.outline.begin(), place.outline.end());
+        }
+        marker.CreatedOn = orv::json::DateTime::UtcNow();
+        MapMarkerRepository::Insert(work, marker);
+    }
+}
+
 void AddWorldItems(const std::shared_ptr<orv::storage::WorldConnectionManager>& manager, const fs::path& content,
                    const fs::path& worldFolder) {
     using namespace orv::storage;
@@ -348,6 +434,7 @@ void AddWorldItems(const std::shared_ptr<orv::storage::WorldConnectionManager>& 
     for (const auto& file : OrderedFiles(content / "locations")) {
         AddFormItem<LocationRepository>(work, kLocationTemplate, ReadFields(file), named);
     }
+    AddCoastMap(work, worldFolder, named[WorldItemType::Location].Ids);
     for (const auto& file : OrderedFiles(content / "organizations")) {
         AddFormItem<OrganizationRepository>(work, kOrganizationTemplate, ReadFields(file), named);
     }

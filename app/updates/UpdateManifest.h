@@ -15,13 +15,13 @@ namespace orv::app {
 
 // One package of a release: a ZIP archive beside the manifest in the feed, unpacked over the install folder.
 #define ORV_UPDATE_PACKAGE_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
-    FIELD(std::string, FileName)                                          \
-    FIELD(std::int64_t, Size)                                             \
+    FIELD(std::string, FileName)                                           \
+    FIELD(std::int64_t, Size)                                              \
     FIELD(std::string, Sha256)
 ORV_JSON_RECORD(UpdatePackage, "Orrinvale.Updates.UpdatePackage", ORV_UPDATE_PACKAGE_MEMBERS)
 
 #define ORV_UPDATE_MANIFEST_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
-    FIELD(std::string, Version)                                            \
+    FIELD(std::string, Version)                                             \
     FIELD(std::vector<UpdatePackage>, Packages)
 ORV_JSON_RECORD(UpdateManifest, "Orrinvale.Updates.UpdateManifest", ORV_UPDATE_MANIFEST_MEMBERS)
 

@@ -45,7 +45,9 @@ std::string Lower(std::string text) {
     return text;
 }
 
-std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 }  // namespace
 

@@ -23,7 +23,9 @@ struct StartCommand {
 std::mutex startCommandMutex;
 std::optional<StartCommand> startCommand;
 
-bool IsStagingName(const fs::path& name) { return name.filename().string().starts_with(kUpdateStagingPrefix); }
+bool IsStagingName(const fs::path& name) {
+    return name.filename().string().starts_with(kUpdateStagingPrefix);
+}
 
 }  // namespace
 

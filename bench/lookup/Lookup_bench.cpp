@@ -43,7 +43,9 @@ double Percentile95(const std::vector<double>& values) {
     return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(0.95 * static_cast<double>(sorted.size())))];
 }
 
-double Maximum(const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); }
+double Maximum(const std::vector<double>& values) {
+    return *std::max_element(values.begin(), values.end());
+}
 
 const std::vector<std::string> kWords = {"break", "running", "set", "good", "zorblatt"};
 

@@ -11,14 +11,14 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -40,7 +40,9 @@ inline std::string ReadWholeFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline std::string ShellQuote(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+inline std::string ShellQuote(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -84,10 +86,10 @@ struct Release {
     std::string Version = "1.3.0";
     std::string FileName = "orrinvale-1.3.0.zip";
     std::map<std::string, std::string> Files = {{"orrinvale", "new program"}, {"share/notes.txt", "new notes"}};
-    std::optional<std::int64_t> StatedSize;             // the real size when absent
-    std::optional<std::string> StatedDigest;            // the real digest when absent
+    std::optional<std::int64_t> StatedSize;                          // the real size when absent
+    std::optional<std::string> StatedDigest;                         // the real digest when absent
     std::function<void(const std::filesystem::path&)> AfterSigning;  // spoils the published feed once signed
-    const ReleaseKey* SignedBy = nullptr;               // the feed's own release key when absent
+    const ReleaseKey* SignedBy = nullptr;                            // the feed's own release key when absent
 };
 
 // Writes the release's package (a ZIP of its files), "manifest.json" and its signature "manifest.json.sig" into
@@ -113,9 +115,10 @@ class LoopbackHttpsServer {
 public:
     explicit LoopbackHttpsServer(const std::filesystem::path& folder, const std::filesystem::path& certificateFolder)
         : certificate_(certificateFolder / "cert.pem"), key_(certificateFolder / "cert-key.pem") {
-        RunShell("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
-                 "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
-                 ShellQuote(key_) + " -out " + ShellQuote(certificate_) + " 2>/dev/null");
+        RunShell(
+            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
+            "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
+            ShellQuote(key_) + " -out " + ShellQuote(certificate_) + " 2>/dev/null");
         // Another process may take the port between choosing it and the server binding it: such a server exits
         // at once, and a fresh port is tried.
         for (int attempt = 0; attempt < 5; ++attempt) {
@@ -151,8 +154,8 @@ private:
 
     void Start(const std::filesystem::path& folder) {
         const std::string accept = "127.0.0.1:" + std::to_string(port_);
-        std::vector<std::string> words = {"openssl", "s_server", "-WWW",          "-quiet",
-                                          "-accept", accept,     "-cert",         certificate_.string(),
+        std::vector<std::string> words = {"openssl", "s_server",   "-WWW",  "-quiet",
+                                          "-accept", accept,       "-cert", certificate_.string(),
                                           "-key",    key_.string()};
         std::vector<char*> argv;
         for (auto& word : words) argv.push_back(word.data());

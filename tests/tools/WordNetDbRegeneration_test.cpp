@@ -38,7 +38,8 @@ void WriteCanonicalDump(const fs::path& database, const fs::path& dump) {
     auto db = storage::Connection::Open(database, storage::OpenMode::ReadOnly);
     std::ofstream out(dump, std::ios::binary);
     auto schema = db.Prepare("SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY type, name;");
-    while (schema.Step()) out << schema.GetString(0) << '\t' << schema.GetString(1) << '\t' << schema.GetString(2) << '\n';
+    while (schema.Step())
+        out << schema.GetString(0) << '\t' << schema.GetString(1) << '\t' << schema.GetString(2) << '\n';
     for (const auto& [table, order] : kTableOrder) {
         out << "-- " << table << '\n';
         auto rows = db.Prepare("SELECT * FROM " + table + " ORDER BY " + order + ";");

@@ -49,8 +49,7 @@ TEST_F(UpdateCliTest, AFeedFromTheEnvironmentIsStillOnlyBelievedUnderTheBuildsKe
     if (!Program::ResolveConfig().UpdatePublicKey.empty()) GTEST_SKIP() << "this build names a release key";
     const auto [replies, log] = CheckThroughCli(server_->Url());
     EXPECT_EQ(replies, "0\t\n");
-    EXPECT_NE(log.find("[UpdateService] - Update check failed: no update signing key is configured"),
-              std::string::npos)
+    EXPECT_NE(log.find("[UpdateService] - Update check failed: no update signing key is configured"), std::string::npos)
         << log;
     for (const auto& entry : fs::directory_iterator(root_)) {
         EXPECT_FALSE(entry.path().filename().string().starts_with(kUpdateStagingPrefix)) << entry.path();

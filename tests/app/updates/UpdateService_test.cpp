@@ -130,14 +130,11 @@ TEST_F(UpdateServiceTest, AFeedThatIsNotTrustworthyStagesNothing) {
              };
          },
          "does not match its SHA-256 digest"},
-        {"signed with another key",
-         [](Release& r, Config&, const ReleaseKey& other) { r.SignedBy = &other; },
+        {"signed with another key", [](Release& r, Config&, const ReleaseKey& other) { r.SignedBy = &other; },
          "signature does not verify"},
         {"the manifest changed after signing",
          [](Release& r, Config&, const ReleaseKey&) {
-             r.AfterSigning = [](const fs::path& feed) {
-                 std::ofstream(feed / "manifest.json", std::ios::app) << " ";
-             };
+             r.AfterSigning = [](const fs::path& feed) { std::ofstream(feed / "manifest.json", std::ios::app) << " "; };
          },
          "signature does not verify"},
         {"no signature published",
@@ -145,15 +142,12 @@ TEST_F(UpdateServiceTest, AFeedThatIsNotTrustworthyStagesNothing) {
              r.AfterSigning = [](const fs::path& feed) { fs::remove(feed / "manifest.json.sig"); };
          },
          "Update check failed"},
-        {"a package larger than the manifest says",
-         [](Release& r, Config&, const ReleaseKey&) { r.StatedSize = 100; },
+        {"a package larger than the manifest says", [](Release& r, Config&, const ReleaseKey&) { r.StatedSize = 100; },
          "larger than expected"},
         {"a package shorter than the manifest says",
-         [](Release& r, Config&, const ReleaseKey&) { r.StatedSize = 1'000'000; },
-         "shorter than the manifest says"},
+         [](Release& r, Config&, const ReleaseKey&) { r.StatedSize = 1'000'000; }, "shorter than the manifest says"},
         {"a package name that leaves the feed's folder",
-         [](Release& r, Config&, const ReleaseKey&) { r.FileName = "../evil.zip"; },
-         "unsafe package file"},
+         [](Release& r, Config&, const ReleaseKey&) { r.FileName = "../evil.zip"; }, "unsafe package file"},
         {"an http:// feed", [](Release&, Config& c, const ReleaseKey&) { c.UpdateFeedUrl.replace(0, 5, "http"); },
          "Update feed ignored: only https:// addresses are trusted"},
         {"a certificate nobody vouches for", [](Release&, Config& c, const ReleaseKey&) { c.UpdateCaFile.clear(); },

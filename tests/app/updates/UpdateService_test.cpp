@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -217,6 +222,37 @@ TEST(UpdateStartHook, RemovesLeftoverStagingFoldersWithoutFollowingLinks) {
     EXPECT_EQ(ReadWholeFile(outside / "keep.txt"), "keep");
     EXPECT_TRUE(fs::exists(root / "share"));
     EXPECT_EQ(ReadWholeFile(root / "orrinvale"), "program");
+}
+
+// The restart replaces the process by the same executable with the arguments the start hook saw. A child of this
+// test plays the application: it runs the hook with arguments that make the test binary list one test and exit,
+// then restarts; the listing shows that the executable and the arguments survived the exec.
+TEST(UpdateRestart, ExecutesTheSameProgramWithTheStartArguments) {
+    // Should the arguments ever get lost, the restarted binary runs every test: this one must not fork again.
+    if (std::getenv("ORV_UPDATE_RESTART_CHILD") != nullptr) GTEST_SKIP();
+    testing::TempFolder folder;
+    const fs::path listing = folder / "listing.txt";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int out = open(listing.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || dup2(out, 1) < 0) _exit(98);
+        const std::vector<std::string> arguments = {"--gtest_list_tests", "--gtest_filter=UpdateRestart.*"};
+        RunUpdateStartHook(folder.Path(), arguments);
+        setenv("ORV_UPDATE_RESTART_CHILD", "1", 1);
+        try {
+            RestartInPlace();
+        } catch (...) {
+        }
+        _exit(99);  // only reached when the restart failed
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string text = ReadWholeFile(listing);
+    EXPECT_NE(text.find("UpdateRestart.\n  ExecutesTheSameProgramWithTheStartArguments\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("UpdateServiceTest."), std::string::npos) << "the filter argument was lost: " << text;
 }
 
 }  // namespace

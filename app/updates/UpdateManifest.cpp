@@ -5,7 +5,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "json/Codec.h"
+#include "json/JsonReader.h"
 
 namespace orv::app {
 namespace {
@@ -28,6 +28,53 @@ bool IsPlainFileName(std::string_view name) {
         if (!allowed) return false;
     }
     return true;
+}
+
+// Reads from the reader's current StartObject token to its end, handing each member name to read, which must
+// consume the member's value.
+template <class ReadMember>
+void ReadObject(json::JsonReader& reader, std::string_view what, ReadMember&& read) {
+    if (reader.Token() != json::TokenType::StartObject) throw std::runtime_error(std::string(what) + " is no object");
+    while (reader.Read() && reader.Token() == json::TokenType::PropertyName) {
+        const std::string name = reader.GetString();
+        reader.Read();
+        read(name);
+    }
+}
+
+UpdatePackage ReadPackage(json::JsonReader& reader) {
+    UpdatePackage package;
+    ReadObject(reader, "a package", [&](const std::string& name) {
+        if (name == "fileName") {
+            package.FileName = reader.GetString();
+        } else if (name == "size") {
+            package.Size = reader.GetInt64();
+        } else if (name == "sha256") {
+            package.Sha256 = reader.GetString();
+        } else {
+            reader.Skip();
+        }
+    });
+    return package;
+}
+
+UpdateManifest ReadManifest(std::string_view text) {
+    UpdateManifest manifest;
+    json::JsonReader reader(text);
+    reader.Read();
+    ReadObject(reader, "the manifest", [&](const std::string& name) {
+        if (name == "version") {
+            manifest.Version = reader.GetString();
+        } else if (name == "packages") {
+            if (reader.Token() != json::TokenType::StartArray) throw std::runtime_error("packages is no list");
+            while (reader.Read() && reader.Token() != json::TokenType::EndArray) {
+                manifest.Packages.push_back(ReadPackage(reader));
+            }
+        } else {
+            reader.Skip();
+        }
+    });
+    return manifest;
 }
 
 }  // namespace
@@ -57,7 +104,7 @@ std::string ReleaseVersion::ToString() const {
 }
 
 UpdateManifest ParseUpdateManifest(std::string_view text) {
-    auto manifest = json::Deserialize<UpdateManifest>(text, json::HostOptions());
+    auto manifest = ReadManifest(text);
     if (!ReleaseVersion::Parse(manifest.Version)) throw std::runtime_error("the manifest's version is not a version");
     if (manifest.Packages.empty()) throw std::runtime_error("the manifest lists no package");
     std::set<std::string> names;

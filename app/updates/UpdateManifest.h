@@ -9,21 +9,21 @@
 #include <string_view>
 #include <vector>
 
-#include "json/Record.h"
-
 namespace orv::app {
 
 // One package of a release: a ZIP archive beside the manifest in the feed, unpacked over the install folder.
-#define ORV_UPDATE_PACKAGE_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
-    FIELD(std::string, FileName)                                           \
-    FIELD(std::int64_t, Size)                                              \
-    FIELD(std::string, Sha256)
-ORV_JSON_RECORD(UpdatePackage, "Orrinvale.Updates.UpdatePackage", ORV_UPDATE_PACKAGE_MEMBERS)
+struct UpdatePackage {
+    std::string FileName;
+    std::int64_t Size = 0;
+    std::string Sha256;
+};
 
-#define ORV_UPDATE_MANIFEST_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
-    FIELD(std::string, Version)                                             \
-    FIELD(std::vector<UpdatePackage>, Packages)
-ORV_JSON_RECORD(UpdateManifest, "Orrinvale.Updates.UpdateManifest", ORV_UPDATE_MANIFEST_MEMBERS)
+// The feed's own format, not a record of the bridge: {"version": "...", "packages": [{"fileName": "...",
+// "size": n, "sha256": "<hex>"}, ...]}; other members are skipped.
+struct UpdateManifest {
+    std::string Version;
+    std::vector<UpdatePackage> Packages;
+};
 
 // A release version of one to four dot-separated numbers; missing parts count as 0, so "1.2" equals "1.2.0".
 class ReleaseVersion {
@@ -40,9 +40,10 @@ private:
     std::array<std::uint32_t, 4> parts_{};
 };
 
-// Reads the manifest and refuses one that could make the updater do more than its job: a version that does not
-// parse, no packages, file names that are not plain names in the feed's folder, sizes that are not positive and
-// digests that are not 64 hex digits. Throws std::runtime_error naming the fault.
+// Reads the manifest (malformed JSON or a member of the wrong kind throws json::JsonError) and refuses one that could
+// make the updater do more than its job: a version that does not parse, no packages, file names that are not plain
+// names in the feed's folder, sizes that are not positive and digests that are not 64 hex digits. Throws
+// std::runtime_error naming the fault.
 UpdateManifest ParseUpdateManifest(std::string_view text);
 
 }  // namespace orv::app

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/services/FileLoggingService.h"
+#include "app/updates/UpdateManifest.h"
 #include "app/updates/UpdateStaging.h"
 #include "support/LoopbackHttpsFeed.h"
 #include "support/TempFolder.h"
@@ -253,6 +254,44 @@ TEST(UpdateRestart, ExecutesTheSameProgramWithTheStartArguments) {
     const std::string text = ReadWholeFile(listing);
     EXPECT_NE(text.find("UpdateRestart.\n  ExecutesTheSameProgramWithTheStartArguments\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("UpdateServiceTest."), std::string::npos) << "the filter argument was lost: " << text;
+}
+
+TEST(ReleaseVersion, ParsesDottedNumbersAndComparesThemAsNumbers) {
+    EXPECT_EQ(ReleaseVersion::Parse("1.2")->ToString(), "1.2.0");
+    EXPECT_EQ(ReleaseVersion::Parse("1.2.3.4")->ToString(), "1.2.3.4");
+    EXPECT_LT(*ReleaseVersion::Parse("1.9.0"), *ReleaseVersion::Parse("1.10.0"));
+    EXPECT_EQ(*ReleaseVersion::Parse("1.2"), *ReleaseVersion::Parse("1.2.0.0"));
+    for (const char* bad : {"", "1.", ".1", "1..2", "1.2.3.4.5", "v1.2", "1.2-beta", "1.-2", "99999999999.0"}) {
+        EXPECT_FALSE(ReleaseVersion::Parse(bad)) << bad;
+    }
+}
+
+TEST(UpdateManifestParsing, ReadsThePackagesAndRefusesWhatCouldMisleadTheUpdater) {
+    const std::string digest(64, 'a');
+    const auto manifest = ParseUpdateManifest(R"({"notes":{"a":[1]},"version":"2.0","packages":[{"fileName":"a.zip",)"
+                                              R"("size":10,"sha256":")" +
+                                              digest + R"(","extra":null}]})");
+    EXPECT_EQ(manifest.Version, "2.0");
+    ASSERT_EQ(manifest.Packages.size(), 1u);
+    EXPECT_EQ(manifest.Packages[0].FileName, "a.zip");
+    EXPECT_EQ(manifest.Packages[0].Size, 10);
+
+    const auto package = [&](const std::string& name, const std::string& size, const std::string& sha) {
+        return R"({"fileName":")" + name + R"(","size":)" + size + R"(,"sha256":")" + sha + R"("})";
+    };
+    const std::vector<std::pair<const char*, std::string>> refused = {
+        {"not JSON", "{"},
+        {"no version", R"({"packages":[)" + package("a.zip", "1", digest) + "]}"},
+        {"no packages", R"({"version":"2.0","packages":[]})"},
+        {"a path for a name", R"({"version":"2.0","packages":[)" + package("../a.zip", "1", digest) + "]}"},
+        {"a hidden name", R"({"version":"2.0","packages":[)" + package(".a.zip", "1", digest) + "]}"},
+        {"no size", R"({"version":"2.0","packages":[)" + package("a.zip", "0", digest) + "]}"},
+        {"a short digest", R"({"version":"2.0","packages":[)" + package("a.zip", "1", "abc") + "]}"},
+        {"a name twice", R"({"version":"2.0","packages":[)" + package("a.zip", "1", digest) + "," +
+                             package("a.zip", "1", digest) + "]}"},
+        {"a version that is no string", R"({"version":2,"packages":[)" + package("a.zip", "1", digest) + "]}"},
+    };
+    for (const auto& [name, text] : refused) EXPECT_ANY_THROW(ParseUpdateManifest(text)) << name;
 }
 
 }  // namespace

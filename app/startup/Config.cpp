@@ -9,6 +9,10 @@
 #ifndef ORRINVALE_UPDATE_FEED_URL
 #define ORRINVALE_UPDATE_FEED_URL ""
 #endif
+// The key the release feed is signed with; a feed without it verifies nothing.
+#ifndef ORRINVALE_UPDATE_PUBLIC_KEY
+#define ORRINVALE_UPDATE_PUBLIC_KEY ""
+#endif
 
 namespace orv::app {
 namespace fs = std::filesystem;
@@ -22,6 +26,8 @@ Config ResolveConfig() {
     config.WordNetPath = (ExecutableFolder() / "wordnet.31.min.sqlite").string();
     config.LogFilePath = (localData / "Logs" / "orrinvale.log").string();
     config.UpdateFeedUrl = ORRINVALE_UPDATE_FEED_URL;
+    config.UpdatePublicKey = ORRINVALE_UPDATE_PUBLIC_KEY;
+    config.UpdateInstallRoot = ExecutableFolder().string();
     return config;
 }
 

@@ -12,6 +12,12 @@ struct Config {
     std::string WordNetPath;
     std::string LogFilePath;
     std::string UpdateFeedUrl;
+    // The release key that signs the feed's manifest: Base64 of its DER public key (Ed25519).
+    std::string UpdatePublicKey;
+    // Trusted authorities for the feed instead of the system's; empty for the system's.
+    std::string UpdateCaFile;
+    // The folder the application runs from, which an update replaces files in.
+    std::string UpdateInstallRoot;
     bool CloudFolderAvailable = false;
     bool CloudFolderActive = false;
 };

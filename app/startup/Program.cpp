@@ -46,6 +46,7 @@
 #include "app/worlditems/TemplateService.h"
 #include "app/storylines/StorylineService.h"
 #include "app/updates/UpdateService.h"
+#include "app/updates/UpdateStaging.h"
 #include "app/worlditems/WorldItemService.h"
 #include "host/Brask.h"
 #include "host/WebviewContent.h"
@@ -176,10 +177,10 @@ void Program::Configure(host::BraskBuilder& builder, std::shared_ptr<Config> con
     AddCommandGroups(builder);
 }
 
-int Program::Main(std::span<const std::string>, host::HostPlatform& platform) {
-    // FIXME: run the installer framework's start hook here, with the arguments, once the update service exists.
+int Program::Main(std::span<const std::string> args, host::HostPlatform& platform) {
     // Turning off the system spell checker concerns macOS only.
     auto config = std::make_shared<Config>(ResolveConfig());
+    RunUpdateStartHook(config->UpdateInstallRoot, args);
     host::BraskBuilder builder;
     Configure(builder, config);
     std::shared_ptr<host::Brask> app = builder.Build();

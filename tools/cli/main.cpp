@@ -11,6 +11,8 @@ int Usage(std::ostream& out, int exitCode) {
     out << "usage: orrinvale-cli SUBCOMMAND [ARGS...]\n\n";
     for (const auto& command : orv::cli::SubCommands()) out << "  " << command.Name << "\t" << command.Help << "\n";
     out << "\nNative dialogs answer from ORRINVALE_CLI_DIALOG: a JSON array of paths (null for cancel), in order.\n";
+    out << "The update check takes its feed, CA file and install folder from ORRINVALE_CLI_UPDATE_FEED,\n"
+           "ORRINVALE_CLI_UPDATE_CA_FILE and ORRINVALE_CLI_UPDATE_ROOT.\n";
     return exitCode;
 }
 

@@ -28,6 +28,7 @@ private:
 
     std::mutex lock_;
     std::unique_ptr<exporting::IBookExporter> manuscriptDocx_;
+    std::unique_ptr<exporting::IBookExporter> manuscriptPdf_;
     std::unique_ptr<exporting::world::DynamicFormExporterDocX> dynamicForm_;
     std::unique_ptr<exporting::world::LocationExporterDocX> locations_;
     std::unique_ptr<exporting::world::OrganizationExporterDocX> organizations_;

@@ -139,8 +139,8 @@ void AddDeltaToSection(pdf::Section& section, const exporting::delta::QuillDelta
             if (text == nullptr || text->empty()) continue;
             if (*text == "\n") {
                 if (!current.Inlines.empty()) {
-                    current.Align = DeltaAlignmentToParagraphAlignment(op.Attributes ? op.Attributes->Align
-                                                                                     : std::nullopt);
+                    current.Align =
+                        DeltaAlignmentToParagraphAlignment(op.Attributes ? op.Attributes->Align : std::nullopt);
                     section.Paragraphs.push_back(std::move(current));
                 }
                 current = CreateContentParagraph(request);
@@ -170,8 +170,8 @@ pdf::Document ManuscriptExporterPdf::BuildDocument(const ExportRequest& request)
         const exporting::ExportChapter& chapter = request.Chapters[i];
         if (chapter.IsActPage) {
             story.Paragraphs.push_back(Spacer(request, kHeadingDrop, i > 0));
-            Paragraph heading = Line(request, Alignment::Center, LineSpacingRule::Double,
-                                     "Part " + std::to_string(++partNumber));
+            Paragraph heading =
+                Line(request, Alignment::Center, LineSpacingRule::Double, "Part " + std::to_string(++partNumber));
             heading.KeepWithNext = true;
             story.Paragraphs.push_back(std::move(heading));
             afterPart = true;
@@ -179,8 +179,8 @@ pdf::Document ManuscriptExporterPdf::BuildDocument(const ExportRequest& request)
         }
         story.Paragraphs.push_back(afterPart ? Spacer(request, kChapterAfterPartDrop, false)
                                              : Spacer(request, kHeadingDrop, i > 0));
-        Paragraph heading = Line(request, Alignment::Center, LineSpacingRule::Double,
-                                 "Chapter " + std::to_string(++chapterNumber));
+        Paragraph heading =
+            Line(request, Alignment::Center, LineSpacingRule::Double, "Chapter " + std::to_string(++chapterNumber));
         heading.KeepWithNext = true;
         story.Paragraphs.push_back(std::move(heading));
         story.Paragraphs.emplace_back();  // the empty line under the heading

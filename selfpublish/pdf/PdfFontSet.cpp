@@ -17,8 +17,7 @@ namespace {
 // The family name recorded inside the face file, or the requested one when the file names none.
 std::string FamilyInFile(const std::filesystem::path& path, const std::string& fallback) {
     int count = 0;
-    FontPatternHandle pattern(
-        FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &count));
+    FontPatternHandle pattern(FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &count));
     FcChar8* family = nullptr;
     if (pattern && FcPatternGetString(pattern.get(), FC_FAMILY, 0, &family) == FcResultMatch && family) {
         return reinterpret_cast<const char*>(family);
@@ -54,6 +53,9 @@ PdfFontSet::PdfFontSet(const std::set<FontFace>& faces) : config_(FcConfigCreate
     cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
     pango_cairo_context_set_font_options(context_.get(), options.get());
     pango_context_set_round_glyph_positions(context_.get(), FALSE);
+    // Shaping and line breaking may differ by language (localised glyph forms, break rules); the manuscript's
+    // language is fixed so that the user's locale cannot change the file.
+    pango_context_set_language(context_.get(), pango_language_from_string("en-us"));
 }
 
 std::string PdfFontSet::FamilyFor(const std::string& requested) const {

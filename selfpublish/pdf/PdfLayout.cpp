@@ -322,8 +322,9 @@ private:
                 const LineBox& line = shaped.Lines[i + k];
                 const double pitch = shaped.Pitches[i + k];
                 const double descent = line.Height - line.Ascent;
-                Page().Lines.push_back({shaped.Layout, static_cast<int>(i + k), left_ + paragraph.LeftIndent + line.OriginX,
-                                        y_ + pitch - descent, LineRegion::Body});
+                Page().Lines.push_back({shaped.Layout, static_cast<int>(i + k),
+                                        left_ + paragraph.LeftIndent + line.OriginX, y_ + pitch - descent,
+                                        LineRegion::Body});
                 y_ += pitch;
                 hasContent_ = true;
             }
@@ -364,7 +365,8 @@ private:
         const double left = section.Setup.MirrorMargins && even ? section.Setup.RightMargin : section.Setup.LeftMargin;
         const std::string number = FormatPageNumber(page.Number, page.Numbering);
         const FieldText fieldText = [&](const Inline& item) {
-            if (const auto* reference = std::get_if<PageReferenceField>(&item)) return PreviousValue(reference->Bookmark);
+            if (const auto* reference = std::get_if<PageReferenceField>(&item))
+                return PreviousValue(reference->Bookmark);
             return number;
         };
         auto place = [&](const HeaderFooter& part, LineRegion region, double top) {
@@ -380,7 +382,8 @@ private:
                 y += paragraph->SpaceBefore;
                 for (std::size_t k = 0; k < lines.Lines.size(); ++k) {
                     const LineBox& line = lines.Lines[k];
-                    page.Lines.push_back({lines.Layout, static_cast<int>(k), left + paragraph->LeftIndent + line.OriginX,
+                    page.Lines.push_back({lines.Layout, static_cast<int>(k),
+                                          left + paragraph->LeftIndent + line.OriginX,
                                           y + lines.Pitches[k] - (line.Height - line.Ascent), region});
                     y += lines.Pitches[k];
                 }
@@ -410,7 +413,8 @@ std::string LaidOutDocument::LineText(const PlacedLine& placed) const {
     if (!line) return {};
     std::string text(pango_layout_get_text(layout) + line->start_index, static_cast<std::size_t>(line->length));
     for (const std::string_view hidden : {std::string_view("\u00AD"), std::string_view("\u2028")}) {
-        for (auto at = text.find(hidden); at != std::string::npos; at = text.find(hidden, at)) text.erase(at, hidden.size());
+        for (auto at = text.find(hidden); at != std::string::npos; at = text.find(hidden, at))
+            text.erase(at, hidden.size());
     }
     return text;
 }
@@ -432,10 +436,9 @@ LaidOutDocument LayOutDocument(const Document& document) {
 
 std::string FormatPageNumber(std::int32_t number, NumberFormat format) {
     if (format == NumberFormat::Arabic || number < 1) return std::to_string(number);
-    static constexpr std::pair<int, const char*> kNumerals[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
-                                                                {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
-                                                                {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"},
-                                                                {1, "i"}};
+    static constexpr std::pair<int, const char*> kNumerals[] = {
+        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+        {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
     std::string out;
     for (const auto& [value, numeral] : kNumerals) {
         while (number >= value) {

@@ -53,7 +53,7 @@ struct LaidOutDocument {
     std::vector<LaidOutPage> Pages;
     std::vector<OutlineEntry> Outline;
     std::map<std::string, std::size_t> BookmarkPages;  // page index of each bookmark
-    int Passes = 0;  // layout passes until page references stood still
+    int Passes = 0;                                    // layout passes until page references stood still
 
     // The visible text of one placed line (soft hyphens removed), for checks and diagnostics.
     std::string LineText(const PlacedLine& line) const;

@@ -4,6 +4,7 @@
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
+#include <charconv>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -28,6 +29,14 @@ std::string Quoted(const std::string& text) {
         out += c;
     }
     return out + "'";
+}
+
+// The C library's number formatting follows the user's locale once the toolkit has set it; a decimal comma would
+// break cairo's attribute syntax.
+std::string Number(double value) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3).ptr;
+    return std::string(buffer, end);
 }
 
 void Check(cairo_status_t status) {
@@ -59,13 +68,14 @@ std::vector<std::uint8_t> PdfRenderer::Draw(const Document& document, const Laid
             cairo_pdf_surface_set_size(surface.get(), page.Width, page.Height);
             for (const PlacedDestination& destination : page.Destinations) {
                 const std::string attributes =
-                    "name=" + Quoted(destination.Name) + " x=0 y=" + std::to_string(destination.Y);
+                    "name=" + Quoted(destination.Name) + " x=0 y=" + Number(destination.Y);
                 cairo_tag_begin(cr.get(), CAIRO_TAG_DEST, attributes.c_str());
                 cairo_tag_end(cr.get(), CAIRO_TAG_DEST);
             }
             cairo_set_source_rgb(cr.get(), 0, 0, 0);
             for (const PlacedLine& line : page.Lines) {
-                PangoLayoutLine* layoutLine = pango_layout_get_line_readonly(laidOut.Layouts[line.Layout].get(), line.Line);
+                PangoLayoutLine* layoutLine =
+                    pango_layout_get_line_readonly(laidOut.Layouts[line.Layout].get(), line.Line);
                 if (!layoutLine) continue;
                 cairo_move_to(cr.get(), line.X, line.Baseline);
                 pango_cairo_show_layout_line(cr.get(), layoutLine);

@@ -67,7 +67,8 @@ protected:
 
     std::vector<Page> LayOut(const ExportRequest& request) {
         std::lock_guard guard(pdf::PdfLibraryLock());
-        const pdf::LaidOutDocument laidOut = pdf::LayOutDocument(manuscript::ManuscriptExporterPdf::BuildDocument(request));
+        const pdf::LaidOutDocument laidOut =
+            pdf::LayOutDocument(manuscript::ManuscriptExporterPdf::BuildDocument(request));
         std::vector<Page> pages;
         for (const auto& page : laidOut.Pages) {
             Page& out = pages.emplace_back();
@@ -91,7 +92,7 @@ TEST_F(ManuscriptPdfLayout, TitlePageThenEndAloneWhenThereAreNoChapters) {
     const auto pages = LayOut(Request());
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].Body, (std::vector<std::string>{"Ann Lee", "1 Quay Street", "555 0100", "ann@example.org",
-                                                        "THE QUIET HARBOUR", "by Ann Lee", "Approximately 1234 words"}));
+                                                       "THE QUIET HARBOUR", "by Ann Lee", "Approximately 1234 words"}));
     EXPECT_EQ(pages[0].Head, "");
     EXPECT_EQ(pages[1].Body, (std::vector<std::string>{"END"}));
     // The title is upper-cased on the title page only.

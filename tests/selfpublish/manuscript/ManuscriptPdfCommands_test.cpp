@@ -75,8 +75,8 @@ TEST(ManuscriptPdfExport, EveryPageSizeReadsBackWithItsSizeFontsAndText) {
     const fs::path out = folder.Path() / "out";
     fs::create_directories(home);
     fs::create_directories(out);
-    const PageSizeCase sizes[] = {{0, 360, 576},       {1, 378, 576},       {2, 396, 612},
-                                  {3, 432, 648},       {4, 442.08, 663.12}, {5, 612, 792}};
+    const PageSizeCase sizes[] = {{0, 360, 576}, {1, 378, 576},       {2, 396, 612},
+                                  {3, 432, 648}, {4, 442.08, 663.12}, {5, 612, 792}};
     std::string dialogs = "[";
     for (const auto& size : sizes) dialogs += "\"" + (out / ("size" + std::to_string(size.pageSize))).string() + "\",";
     dialogs += "\"" + (out / "garamond.pdf").string() + "\"]";
@@ -109,8 +109,8 @@ TEST(ManuscriptPdfExport, EveryPageSizeReadsBackWithItsSizeFontsAndText) {
     save(*extraScene, R"({"ops":[{"insert":"The second scene.\n"}]})");
     save(*secondScene, R"({"ops":[{"insert":"Chapter two begins."},{"insert":"\n","attributes":{"align":"center"}}]})");
 
-    const std::string chapters = "[" + std::to_string(book->ChapterId) + "," + std::to_string(*part) + "," +
-                                 std::to_string(*secondId) + "]";
+    const std::string chapters =
+        "[" + std::to_string(book->ChapterId) + "," + std::to_string(*part) + "," + std::to_string(*secondId) + "]";
     const std::string scenes = "[" + std::to_string(book->SceneId) + "," + std::to_string(*extraScene) + "," +
                                std::to_string(*secondScene) + "]";
     auto options = [&](const std::string& extra) {
@@ -158,10 +158,10 @@ TEST(ManuscriptPdfExport, EveryPageSizeReadsBackWithItsSizeFontsAndText) {
         EXPECT_EQ(faces, 2) << fonts;  // regular and bold
 
         const std::string text = Shell("pdftotext '" + pdf.string() + "' -");
-        ExpectInOrder(text, {"Ann Lee", "1 Quay Street", "555 0100", "ann@example.org", "THE QUIET HARBOUR",
-                             "by Ann Lee", "Approximately ", " words", "Chapter 1", "Paragraph 0 of the opening",
-                             "Paragraph 39", "bold", "#", "The second scene.", "Part 1", "Chapter 2",
-                             "Chapter two begins.", "END"});
+        ExpectInOrder(
+            text, {"Ann Lee", "1 Quay Street", "555 0100", "ann@example.org", "THE QUIET HARBOUR", "by Ann Lee",
+                   "Approximately ", " words", "Chapter 1", "Paragraph 0 of the opening", "Paragraph 39", "bold", "#",
+                   "The second scene.", "Part 1", "Chapter 2", "Chapter two begins.", "END"});
         EXPECT_EQ(text.substr(text.find_last_not_of(" \n\f") - 2, 3), "END");
         EXPECT_TRUE(std::regex_search(text, std::regex(R"(Approximately \d+ words)"))) << text;
         // The title block's drops overflow a small trim's title page onto a second page without a header; the

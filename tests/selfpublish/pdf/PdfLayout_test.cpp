@@ -117,7 +117,8 @@ TEST_F(PdfLayoutTest, PagesHoldWhatFitsAndWidowsAndOrphansAreKeptInPairs) {
         const std::size_t rest = static_cast<std::size_t>(c.lines) - c.onFirstPage;
         ASSERT_EQ(laidOut.Pages.size(), rest == 0 ? 1u : 2u) << c.name;
         std::size_t first = 0;
-        for (const PlacedLine* line : BodyLines(laidOut.Pages[0])) first += laidOut.LineText(*line).starts_with("tested");
+        for (const PlacedLine* line : BodyLines(laidOut.Pages[0]))
+            first += laidOut.LineText(*line).starts_with("tested");
         EXPECT_EQ(first, c.onFirstPage) << c.name;
         if (rest > 0) {
             EXPECT_EQ(BodyLines(laidOut.Pages[1]).size(), rest) << c.name;
@@ -188,8 +189,8 @@ TEST_F(PdfLayoutTest, HeadsAndFeetFollowTheSectionsNumberingAndSkipTheBlankVerso
 }
 
 TEST_F(PdfLayoutTest, PageReferencesSettleAfterFurtherPasses) {
-    Paragraph reference{{TextRun{"See page "}, PageReferenceField{"target"}, TextRun{"; nowhere "},
-                         PageReferenceField{"missing"}}};
+    Paragraph reference{
+        {TextRun{"See page "}, PageReferenceField{"target"}, TextRun{"; nowhere "}, PageReferenceField{"missing"}}};
     std::vector<Paragraph> paragraphs{reference};
     for (int i = 0; i < 60; ++i) paragraphs.push_back(Text("filler", kExact24));
     Paragraph target = Text("Target");
@@ -217,7 +218,8 @@ TEST_F(PdfLayoutTest, AMissingFaceFailsWithItsPathInsteadOfFallingBack) {
         FAIL() << "a missing face must fail";
     } catch (const orv::exporting::FileNotFoundError& error) {
         const std::string expected =
-            "Font file not found: " + (std::filesystem::absolute(folder.Path()) / "Fonts" / "LiberationSerif-Regular.ttf").string();
+            "Font file not found: " +
+            (std::filesystem::absolute(folder.Path()) / "Fonts" / "LiberationSerif-Regular.ttf").string();
         EXPECT_EQ(std::string(error.what()), expected);
     }
 }
@@ -226,7 +228,8 @@ TEST_F(PdfLayoutTest, AMissingBoldFaceFailsOnlyWhenBoldTextUsesIt) {
     orv::testing::TempFolder folder;
     std::filesystem::create_directories(folder.Path() / "Fonts");
     const auto built = std::filesystem::path(ORRINVALE_BINARY_DIR) / "Resources" / "Fonts";
-    std::filesystem::copy_file(built / "LiberationSerif-Regular.ttf", folder.Path() / "Fonts" / "LiberationSerif-Regular.ttf");
+    std::filesystem::copy_file(built / "LiberationSerif-Regular.ttf",
+                               folder.Path() / "Fonts" / "LiberationSerif-Regular.ttf");
     orv::exporting::fonts::ResourceLocator::SetBaseDirectory(folder.Path());
     EXPECT_NO_THROW(LayOut(OneSection({Text("plain words")})));
     Paragraph bold{{TextRun{"bold", true}}};

@@ -36,8 +36,8 @@ protected:
     std::string Write(const Document& document) {
         const auto bytes = PdfRenderer::Render(document);
         const auto path = folder.Path() / "out.pdf";
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path.string();
     }
     orv::testing::TempFolder folder;

@@ -188,6 +188,20 @@ TEST_F(PdfLayoutTest, HeadsAndFeetFollowTheSectionsNumberingAndSkipTheBlankVerso
     EXPECT_GT(foot.Baseline, Inches(10.5) - 12);
 }
 
+TEST_F(PdfLayoutTest, MirroredMarginsPutTheInsideMarginOnTheRightOfEvenPages) {
+    Document document;
+    Section& section = document.Sections.emplace_back();
+    section.Setup.LeftMargin = Inches(1);  // inside
+    section.Setup.RightMargin = Inches(0.5);
+    section.Setup.MirrorMargins = true;
+    section.Header.Paragraphs.push_back(Text("head"));
+    for (int i = 0; i < 30; ++i) section.Paragraphs.push_back(Text("line", kExact24));
+    const LaidOutDocument laidOut = LayOut(document);
+    ASSERT_EQ(laidOut.Pages.size(), 2u);
+    for (const PlacedLine& line : laidOut.Pages[0].Lines) EXPECT_NEAR(line.X, Inches(1), 0.01);
+    for (const PlacedLine& line : laidOut.Pages[1].Lines) EXPECT_NEAR(line.X, Inches(0.5), 0.01);
+}
+
 TEST_F(PdfLayoutTest, PageReferencesSettleAfterFurtherPasses) {
     Paragraph reference{
         {TextRun{"See page "}, PageReferenceField{"target"}, TextRun{"; nowhere "}, PageReferenceField{"missing"}}};

@@ -67,8 +67,7 @@ std::vector<std::uint8_t> PdfRenderer::Draw(const Document& document, const Laid
         for (const LaidOutPage& page : laidOut.Pages) {
             cairo_pdf_surface_set_size(surface.get(), page.Width, page.Height);
             for (const PlacedDestination& destination : page.Destinations) {
-                const std::string attributes =
-                    "name=" + Quoted(destination.Name) + " x=0 y=" + Number(destination.Y);
+                const std::string attributes = "name=" + Quoted(destination.Name) + " x=0 y=" + Number(destination.Y);
                 cairo_tag_begin(cr.get(), CAIRO_TAG_DEST, attributes.c_str());
                 cairo_tag_end(cr.get(), CAIRO_TAG_DEST);
             }

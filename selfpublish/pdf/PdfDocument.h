@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -56,7 +57,15 @@ struct PageReferenceField {
     std::string Bookmark;
 };
 
-using Inline = std::variant<TextRun, PageNumberField, PageReferenceField>;
+// A picture standing in the line like a large character, its bottom on the baseline. The bytes are any format the
+// imaging module decodes; JPEG goes into the PDF as it is, the others as decoded pixels. Nothing touches the disk.
+struct InlinePicture {
+    std::shared_ptr<const std::vector<std::uint8_t>> Bytes;
+    double Width = 0;  // points on the page
+    double Height = 0;
+};
+
+using Inline = std::variant<TextRun, PageNumberField, PageReferenceField, InlinePicture>;
 
 struct Paragraph {
     Paragraph() = default;

@@ -111,7 +111,9 @@ bool HasBodyFields(const Document& document) {
     for (const Section& section : document.Sections) {
         for (const Paragraph& paragraph : section.Paragraphs) {
             for (const Inline& item : paragraph.Inlines) {
-                if (!std::holds_alternative<TextRun>(item)) return true;
+                if (std::holds_alternative<PageNumberField>(item) || std::holds_alternative<PageReferenceField>(item)) {
+                    return true;
+                }
             }
         }
     }
@@ -141,6 +143,7 @@ public:
 private:
     ShapedParagraph Shape(const Paragraph& paragraph, double width, const FieldText& fieldText) {
         std::string text;
+        std::vector<PictureSpot> pictures;
         AttrListHandle attributes(pango_attr_list_new());
         for (const Inline& item : paragraph.Inlines) {
             if (const auto* run = std::get_if<TextRun>(&item)) {
@@ -156,6 +159,13 @@ private:
                 if (run->FontSize) {
                     AddAttribute(attributes.get(), pango_attr_size_new(ToPango(*run->FontSize)), start, end);
                 }
+            } else if (const auto* picture = std::get_if<InlinePicture>(&item)) {
+                // The object replacement character holds the picture's place; the shape gives it its size.
+                const std::size_t start = text.size();
+                text += "\uFFFC";
+                PangoRectangle box{0, -ToPango(picture->Height), ToPango(picture->Width), ToPango(picture->Height)};
+                AddAttribute(attributes.get(), pango_attr_shape_new(&box, &box), start, text.size());
+                pictures.push_back({static_cast<int>(start), *picture});
             } else {
                 text += fieldText(item);
             }
@@ -212,6 +222,7 @@ private:
 
         shaped.Layout = out_.Layouts.size();
         out_.Layouts.push_back(std::move(layout));
+        out_.Pictures.push_back(std::move(pictures));
         return shaped;
     }
 

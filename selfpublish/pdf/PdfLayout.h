@@ -47,9 +47,16 @@ struct OutlineEntry {
     std::int32_t Level = 1;
 };
 
+// Where a layout holds a picture: the byte index of its placeholder character.
+struct PictureSpot {
+    int Index = 0;
+    InlinePicture Picture;
+};
+
 struct LaidOutDocument {
     std::unique_ptr<PdfFontSet> Fonts;  // first: the layouts below depend on its context
     std::vector<GObjectHandle<PangoLayout>> Layouts;
+    std::vector<std::vector<PictureSpot>> Pictures;  // per layout, in text order
     std::vector<LaidOutPage> Pages;
     std::vector<OutlineEntry> Outline;
     std::map<std::string, std::size_t> BookmarkPages;  // page index of each bookmark

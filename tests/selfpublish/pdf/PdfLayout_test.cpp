@@ -1,6 +1,7 @@
 // Line placement, page breaking, widow and orphan control, heads and feet, and page references.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -25,8 +26,7 @@ protected:
 };
 
 Paragraph Text(const std::string& text, LineSpacing spacing = {}) {
-    Paragraph paragraph;
-    paragraph.Inlines.push_back(TextRun{text});
+    Paragraph paragraph{{TextRun{text}}};
     paragraph.Spacing = spacing;
     return paragraph;
 }
@@ -200,6 +200,22 @@ TEST_F(PdfLayoutTest, MirroredMarginsPutTheInsideMarginOnTheRightOfEvenPages) {
     ASSERT_EQ(laidOut.Pages.size(), 2u);
     for (const PlacedLine& line : laidOut.Pages[0].Lines) EXPECT_NEAR(line.X, Inches(1), 0.01);
     for (const PlacedLine& line : laidOut.Pages[1].Lines) EXPECT_NEAR(line.X, Inches(0.5), 0.01);
+}
+
+TEST_F(PdfLayoutTest, AnInlinePictureRaisesItsLineAndSitsOnTheBaseline) {
+    InlinePicture picture;
+    picture.Bytes = std::make_shared<const std::vector<std::uint8_t>>();
+    picture.Width = 30;
+    picture.Height = 50;
+    Paragraph withPicture = Text("a ");
+    withPicture.Inlines.emplace_back(std::move(picture));
+    withPicture.Inlines.emplace_back(TextRun{" b"});
+    const LaidOutDocument laidOut = LayOut(OneSection({Text("before"), withPicture}));
+    const auto lines = BodyLines(laidOut.Pages.at(0));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_GE(lines[1]->Baseline - lines[0]->Baseline, 50);
+    ASSERT_EQ(laidOut.Pictures.at(lines[1]->Layout).size(), 1u);
+    EXPECT_EQ(laidOut.Pictures[lines[1]->Layout][0].Index, 2);  // after "a "
 }
 
 TEST_F(PdfLayoutTest, PageReferencesSettleAfterFurtherPasses) {

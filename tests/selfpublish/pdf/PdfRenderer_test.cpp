@@ -3,10 +3,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <string>
 
+#include "imaging/Bitmap.h"
+#include "imaging/ImageCodec.h"
 #include "selfpublish/pdf/PdfRenderer.h"
 #include "support/PdfEngineFixture.h"
 #include "support/TempFolder.h"
@@ -95,6 +99,38 @@ TEST_F(PdfRendererTest, SoftHyphensAreBreakOpportunitiesAndInvisibleElsewhere) {
     // The hyphen drawn at a break keeps the soft hyphen as its text, so a reader's search still finds the word.
     EXPECT_TRUE(std::regex_search(text, std::regex("(extra|ordinarily|long)\u00AD\n"))) << text;
     EXPECT_NE(text.find("ordinarilylong"), std::string::npos) << "no break, no hyphen: " << text;
+}
+
+TEST_F(PdfRendererTest, PicturesGoInFromMemoryAndJpegStaysJpeg) {
+    for (const char* tool : {"pdfimages", "qpdf"}) {
+        if (!Have(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    orv::imaging::Bitmap bitmap(40, 20);
+    for (auto& pixel : bitmap.Pixels()) pixel = 0xFF3366CCu;
+    auto jpeg = std::make_shared<const std::vector<std::uint8_t>>(orv::imaging::EncodeJpeg(bitmap));
+    auto png = std::make_shared<const std::vector<std::uint8_t>>(orv::imaging::EncodePng(bitmap));
+    Document document;
+    Section& section = document.Sections.emplace_back();
+    // The same JPEG twice on a page and once more on the next.
+    section.Paragraphs.push_back(
+        Paragraph{{TextRun{"Map "}, InlinePicture{jpeg, 80, 40}, TextRun{" and "}, InlinePicture{jpeg, 40, 20},
+                   TextRun{" and "}, InlinePicture{png, 40, 20}}});
+    section.Paragraphs.push_back(Paragraph{{InlinePicture{jpeg, 40, 20}}});
+    section.Paragraphs.back().PageBreakBefore = true;
+    const std::string path = Write(document);
+    int status = 0;
+    const std::string check = Shell("qpdf --check '" + path + "'", &status);
+    EXPECT_EQ(status, 0) << check;
+    const std::string images = Shell("pdfimages -list '" + path + "'");
+    EXPECT_TRUE(std::regex_search(images, std::regex(R"(image +40 +20 +rgb +3 +8 +jpeg )"))) << images;
+    EXPECT_TRUE(std::regex_search(images, std::regex(R"(image +40 +20 +rgb +3 +8 +image )"))) << images;
+    const auto before = std::distance(std::filesystem::directory_iterator(std::filesystem::temp_directory_path()),
+                                      std::filesystem::directory_iterator());
+    Write(document);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::temp_directory_path()),
+                            std::filesystem::directory_iterator()),
+              before)
+        << "rendering left a file in the temporary folder";
 }
 
 TEST_F(PdfRendererTest, AnEmptyDocumentIsStillOneValidPage) {

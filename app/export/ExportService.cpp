@@ -135,6 +135,16 @@ std::vector<std::uint8_t> ExportService::Export(const wire::ExportOptions& optio
     });
 }
 
+std::optional<std::vector<std::uint8_t>> ExportService::TryGeneratePreviewPdf(const wire::ExportOptions& options,
+                                                                              std::int32_t generation) const {
+    constexpr std::int32_t kPdf = 0;
+    return session_->RunExclusive([&]() -> std::optional<std::vector<std::uint8_t>> {
+        if (generation != session_->PreviewGeneration()) return std::nullopt;
+        const ExportRequest request = BuildExportRequest(options);
+        return factory_->GetBookExporter(options.ExportFormat, kPdf).Export(request);
+    });
+}
+
 wire::FunctionResult ExportService::ExportToFile(const wire::ExportOptions& options, const std::string& path) const {
     const std::vector<std::uint8_t> bytes = Export(options);
     exporting::io::WriteFileAtomically(CompletePath(path, options.FileType), bytes);

@@ -63,6 +63,10 @@ public:
     // Builds and renders the whole document before the file is touched; the file is then replaced whole.
     wire::FunctionResult ExportToFile(const wire::ExportOptions& options, const std::string& path) const;
     std::vector<std::uint8_t> Export(const wire::ExportOptions& options) const;
+    // Waits for the export session, then renders the options' book as a PDF whatever their file type, unless a
+    // newer preview has taken a generation meanwhile: then nothing.
+    std::optional<std::vector<std::uint8_t>> TryGeneratePreviewPdf(const wire::ExportOptions& options,
+                                                                   std::int32_t generation) const;
     bool ClearMapCache() const;
 
     // Inside the export session only.

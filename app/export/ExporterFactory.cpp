@@ -7,6 +7,7 @@
 #include "export/request/ExportErrors.h"
 #include "selfpublish/docx/SelfPublishExporterDocX.h"
 #include "selfpublish/epub/SelfPublishExporterEpub.h"
+#include "selfpublish/manuscript/ManuscriptExporterPdf.h"
 
 namespace orv::app {
 namespace {
@@ -33,7 +34,10 @@ exporting::IBookExporter& ExporterFactory::GetBookExporter(std::int32_t exportFo
             if (!manuscriptDocx_) manuscriptDocx_ = std::make_unique<exporting::manuscript::ManuscriptExporterDocX>();
             return *manuscriptDocx_;
         }
-        if (fileType == 0) throw exporting::NotSupportedError("Manuscript export to Pdf is not available yet.");
+        if (fileType == 0) {
+            if (!manuscriptPdf_) manuscriptPdf_ = std::make_unique<selfpublish::manuscript::ManuscriptExporterPdf>();
+            return *manuscriptPdf_;
+        }
         throw exporting::NotSupportedError("Manuscript export does not support file type " + FileTypeName(fileType) +
                                            ".");
     }

@@ -30,6 +30,7 @@ private:
     std::unique_ptr<exporting::IBookExporter> manuscriptDocx_;
     std::unique_ptr<exporting::IBookExporter> selfPublishDocx_;
     std::unique_ptr<exporting::IBookExporter> selfPublishEpub_;
+    std::unique_ptr<exporting::IBookExporter> manuscriptPdf_;
     std::unique_ptr<exporting::world::DynamicFormExporterDocX> dynamicForm_;
     std::unique_ptr<exporting::world::LocationExporterDocX> locations_;
     std::unique_ptr<exporting::world::OrganizationExporterDocX> organizations_;

@@ -7,6 +7,7 @@
 #include "app/services/FileLoggingService.h"
 #include "app/settings/AppSettingsService.h"
 #include "app/startup/Program.h"
+#include "selfpublish/pdf/PdfFontResolver.h"
 
 namespace orv::app {
 
@@ -27,7 +28,7 @@ std::shared_ptr<ILoggingService> TryResolveLog(const host::ServiceProviderPtr& s
 void OnAppStartup(const Config& config) {
     Program::EnsureDirectories(config);
     Program::MigrateAppDatabase(config.SettingsDatabasePath);
-    // FIXME: install the PDF font resolver here once the PDF exporter exists.
+    selfpublish::pdf::InstallFontResolver(selfpublish::pdf::BundledFontFile);
 }
 
 // Residue of an interrupted delete or import goes before the sample world is placed, so a half-placed sample world

@@ -27,16 +27,17 @@ std::string Refusal(std::int32_t format, std::int32_t fileType) {
     return "";
 }
 
-TEST(ExporterFactory, ManuscriptDocxIsServedOthersAreRefusedWithTheirReason) {
+TEST(ExporterFactory, ManuscriptDocxAndPdfAreServedOthersAreRefusedWithTheirReason) {
     ExporterFactory factory;
     EXPECT_EQ(&factory.GetBookExporter(0, 1), &factory.GetBookExporter(0, 1));  // one cached instance
     EXPECT_EQ(&factory.GetBookExporter(1, 1), &factory.GetBookExporter(1, 1));
     EXPECT_NE(&factory.GetBookExporter(1, 1), &factory.GetBookExporter(0, 1));
+    EXPECT_EQ(&factory.GetBookExporter(0, 0), &factory.GetBookExporter(0, 0));
+    EXPECT_NE(&factory.GetBookExporter(0, 0), &factory.GetBookExporter(0, 1));
     EXPECT_EQ(Refusal(0, 2), "Manuscript export does not support file type Epub.");
     EXPECT_EQ(Refusal(0, 7), "Manuscript export does not support file type 7.");
     EXPECT_EQ(Refusal(1, 9), "Self-publish export does not support file type 9.");
     // Writers that are not built yet say so instead of answering success.
-    EXPECT_EQ(Refusal(0, 0), "Manuscript export to Pdf is not available yet.");
     EXPECT_EQ(Refusal(3, 0), "Self-publish export to Pdf is not available yet.");
     EXPECT_EQ(&factory.GetBookExporter(1, 2), &factory.GetBookExporter(3, 2));  // the one EPUB writer
 }

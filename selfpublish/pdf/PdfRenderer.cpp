@@ -1,0 +1,178 @@
+// Draws the placed lines of every page on a cairo PDF surface that writes into a byte vector.
+#include "selfpublish/pdf/PdfRenderer.h"
+
+#include <cairo-pdf.h>
+#include <pango/pangocairo.h>
+
+#include <charconv>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "imaging/Bitmap.h"
+#include "imaging/ImageCodec.h"
+#include "selfpublish/pdf/PdfHandles.h"
+#include "selfpublish/pdf/PdfLibraryLock.h"
+
+namespace orv::selfpublish::pdf {
+namespace {
+
+cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
+    bytes->insert(bytes->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// cairo's tag attributes quote strings with single quotes; a backslash escapes the two special characters.
+std::string Quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "'";
+}
+
+// The C library's number formatting follows the user's locale once the toolkit has set it; a decimal comma would
+// break cairo's attribute syntax.
+std::string Number(double value) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3).ptr;
+    return std::string(buffer, end);
+}
+
+void Check(cairo_status_t status) {
+    if (status != CAIRO_STATUS_SUCCESS) {
+        throw std::runtime_error(std::string("PDF rendering failed: ") + cairo_status_to_string(status));
+    }
+}
+
+// One decoded picture: its pixels and the cairo surface over them. For a JPEG the surface also carries the file
+// itself, which the PDF then embeds as it is instead of the pixels.
+struct PictureSurface {
+    std::shared_ptr<const std::vector<std::uint8_t>> Bytes;
+    imaging::Bitmap Pixels;
+    CairoSurface Surface;
+};
+
+void ReleaseBytes(void* closure) {
+    delete static_cast<std::shared_ptr<const std::vector<std::uint8_t>>*>(closure);
+}
+
+std::unique_ptr<PictureSurface> MakePictureSurface(const std::shared_ptr<const std::vector<std::uint8_t>>& bytes) {
+    auto picture = std::make_unique<PictureSurface>();
+    picture->Bytes = bytes;
+    picture->Pixels = imaging::DecodeImage(*bytes);
+    picture->Surface.reset(cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(picture->Pixels.Pixels().data()), CAIRO_FORMAT_ARGB32, picture->Pixels.Width(),
+        picture->Pixels.Height(), picture->Pixels.Width() * 4));
+    Check(cairo_surface_status(picture->Surface.get()));
+    const auto info = imaging::ReadImageInfo(*bytes);
+    if (info && info->format == imaging::ImageFormat::Jpeg) {
+        auto* keep = new std::shared_ptr<const std::vector<std::uint8_t>>(bytes);
+        const cairo_status_t status = cairo_surface_set_mime_data(picture->Surface.get(), CAIRO_MIME_TYPE_JPEG,
+                                                                  bytes->data(), bytes->size(), ReleaseBytes, keep);
+        if (status != CAIRO_STATUS_SUCCESS) {
+            delete keep;
+            Check(status);
+        }
+    }
+    return picture;
+}
+
+// The pictures of one PDF: one surface per picture, so that its pixels go into the file once, and extra surfaces
+// for a picture drawn again on the same page, where cairo would list the shared one twice in the page's resources.
+struct PictureSurfaces {
+    std::map<const void*, std::unique_ptr<PictureSurface>> Shared;
+    std::vector<std::unique_ptr<PictureSurface>> Repeats;
+    std::set<const void*> OnPage;
+};
+
+void DrawPictures(cairo_t* cr, const PlacedLine& placed, PangoLayoutLine* line, const std::vector<PictureSpot>& spots,
+                  PictureSurfaces& surfaces) {
+    for (const PictureSpot& spot : spots) {
+        if (spot.Index < line->start_index || spot.Index >= line->start_index + line->length) continue;
+        if (!spot.Picture.Bytes || spot.Picture.Width <= 0 || spot.Picture.Height <= 0) continue;
+        const void* key = spot.Picture.Bytes.get();
+        PictureSurface* surface = nullptr;
+        if (surfaces.OnPage.insert(key).second) {
+            auto& shared = surfaces.Shared[key];
+            if (!shared) shared = MakePictureSurface(spot.Picture.Bytes);
+            surface = shared.get();
+        } else {
+            surface = surfaces.Repeats.emplace_back(MakePictureSurface(spot.Picture.Bytes)).get();
+        }
+        int x = 0;
+        pango_layout_line_index_to_x(line, spot.Index, FALSE, &x);
+        cairo_save(cr);
+        cairo_translate(cr, placed.X + x / double(PANGO_SCALE), placed.Baseline - spot.Picture.Height);
+        cairo_scale(cr, spot.Picture.Width / surface->Pixels.Width(), spot.Picture.Height / surface->Pixels.Height());
+        cairo_set_source_surface(cr, surface->Surface.get(), 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> PdfRenderer::Render(const Document& document) {
+    std::lock_guard guard(PdfLibraryLock());
+    const LaidOutDocument laidOut = LayOutDocument(document);
+    return Draw(document, laidOut);
+}
+
+std::vector<std::uint8_t> PdfRenderer::Draw(const Document& document, const LaidOutDocument& laidOut) {
+    std::vector<std::uint8_t> bytes;
+    // Outlives the PDF surface, which reads the pictures' pixels and JPEG data until it is finished.
+    PictureSurfaces pictures;
+    const double width = laidOut.Pages.empty() ? Inches(8.5) : laidOut.Pages.front().Width;
+    const double height = laidOut.Pages.empty() ? Inches(11) : laidOut.Pages.front().Height;
+    CairoSurface surface(cairo_pdf_surface_create_for_stream(Append, &bytes, width, height));
+    Check(cairo_surface_status(surface.get()));
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, document.Title.c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_AUTHOR, document.Author.c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Orrinvale");
+    {
+        CairoContext cr(cairo_create(surface.get()));
+        for (const LaidOutPage& page : laidOut.Pages) {
+            cairo_pdf_surface_set_size(surface.get(), page.Width, page.Height);
+            pictures.OnPage.clear();
+            for (const PlacedDestination& destination : page.Destinations) {
+                const std::string attributes = "name=" + Quoted(destination.Name) + " x=0 y=" + Number(destination.Y);
+                cairo_tag_begin(cr.get(), CAIRO_TAG_DEST, attributes.c_str());
+                cairo_tag_end(cr.get(), CAIRO_TAG_DEST);
+            }
+            cairo_set_source_rgb(cr.get(), 0, 0, 0);
+            for (const PlacedLine& line : page.Lines) {
+                PangoLayoutLine* layoutLine =
+                    pango_layout_get_line_readonly(laidOut.Layouts[line.Layout].get(), line.Line);
+                if (!layoutLine) continue;
+                cairo_move_to(cr.get(), line.X, line.Baseline);
+                pango_cairo_show_layout_line(cr.get(), layoutLine);
+                DrawPictures(cr.get(), line, layoutLine, laidOut.Pictures[line.Layout], pictures);
+            }
+            cairo_show_page(cr.get());
+        }
+        if (laidOut.Pages.empty()) cairo_show_page(cr.get());
+        Check(cairo_status(cr.get()));
+    }
+
+    // Outline parents are the nearest earlier entry of a lower level; a level that skips steps hangs under it.
+    std::vector<std::pair<std::int32_t, int>> parents;
+    for (const OutlineEntry& entry : laidOut.Outline) {
+        while (!parents.empty() && parents.back().first >= entry.Level) parents.pop_back();
+        const int parent = parents.empty() ? CAIRO_PDF_OUTLINE_ROOT : parents.back().second;
+        const std::string link = "dest=" + Quoted(entry.Destination);
+        const int id = cairo_pdf_surface_add_outline(surface.get(), parent, entry.Title.c_str(), link.c_str(),
+                                                     static_cast<cairo_pdf_outline_flags_t>(0));
+        parents.emplace_back(entry.Level, id);
+    }
+    cairo_surface_finish(surface.get());
+    Check(cairo_surface_status(surface.get()));
+    return bytes;
+}
+
+}  // namespace orv::selfpublish::pdf

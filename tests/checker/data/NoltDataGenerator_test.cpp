@@ -86,7 +86,8 @@ protected:
         std::string command = "node '" + kGenerator.string() + "' --out '" + out.string() + "' --scowl '" +
                               (root_ / "scowl").string() + "' --subtlex '" +
                               (root_ / "subtlex" / "index.json").string() + "' --hunspell '" +
-                              (root_ / "hunspell").string() + "' --source '" + (root_ / "source").string() + "' > '" +
+                              (root_ / "hunspell").string() + "' --source '" + (root_ / "source").string() +
+                              "' --brown none > '" +
                               log.string() + "' 2>&1";
         int status = std::system(command.c_str());
         RunResult result;

@@ -38,14 +38,14 @@ std::unique_ptr<GrammarEngine> GrammarEngine::CreateDefault(const LexiconPtr& le
 }
 
 GrammarEngine::RuleList GrammarEngine::DefaultRules(const WordTables& tables,
-                                                   const std::shared_ptr<const LazyConfusableData>& confusables) {
+                                                    const std::shared_ptr<const LazyConfusableData>& confusables) {
     RuleList rules;
 #define NOLT_GRAMMAR_RULE_MAKE(rule, ...) rules.push_back(std::make_unique<const rule>(tables));
     NOLT_GRAMMAR_RULES(NOLT_GRAMMAR_RULE_MAKE)
 #undef NOLT_GRAMMAR_RULE_MAKE
-#define NOLT_CONFUSABLE_RULE_MAKE(rule, ...)                                                                  \
-    for (const ConfusableFamily& family : ConfusableSets::All()) {                                           \
-        rules.push_back(std::make_unique<const rule>(family, confusables));                                  \
+#define NOLT_CONFUSABLE_RULE_MAKE(rule, ...)                                \
+    for (const ConfusableFamily& family : ConfusableSets::All()) {          \
+        rules.push_back(std::make_unique<const rule>(family, confusables)); \
     }
     NOLT_CONFUSABLE_RULES(NOLT_CONFUSABLE_RULE_MAKE)
 #undef NOLT_CONFUSABLE_RULE_MAKE

@@ -33,7 +33,8 @@ public:
     // here, before any check.
     static std::unique_ptr<GrammarEngine> CreateDefault(const LexiconPtr& lexicon);
     // The confusable-word rules share the one lazily read confusable data.
-    static RuleList DefaultRules(const WordTables& tables, const std::shared_ptr<const LazyConfusableData>& confusables);
+    static RuleList DefaultRules(const WordTables& tables,
+                                 const std::shared_ptr<const LazyConfusableData>& confusables);
 
     const RuleList& Rules() const { return rules_; }
 

@@ -46,28 +46,64 @@ std::vector<Issue> IssuesOf(const std::u16string& text, const std::string& rule)
 // these neighbours are missing or too rare, and the word types come from the stand-in tagger. Each is listed so that
 // a better corpus or tagger shows up as a list to shorten, not as silence.
 const std::set<std::string> kBeyondTheData = {
-    "She went over their to look.", "The dog wagged it's tail.", "The cat licked it's paw and looked away.",
-    "I hope your going to tell me.", "Take off you're coat.", "Your not going to believe this.",
-    "She was a woman who's husband had left.", "She was taller then her brother.",
-    "He looked at her and than he left.", "I don't want to loose you.", "One button had come lose.",
-    "It did not effect her at all.", "She could not except his offer.", "It was to late to go back.",
-    "He was to tired to argue.", "He turned of the light.", "He lead her into the room.",
-    "This would led to trouble.", "She walked passed the house.", "The years had past quickly.",
-    "She could hardly breath.", "He took a deep breathe.", "She was quiet sure of it.", "The house was very quite.",
-    "She took a peak through the curtains.", "They climbed to the peek of the mountain.",
-    "He wondered through the streets for hours.", "She ordered desert.", "They were lost in the dessert sands.",
-    "She was afraid it would brake.", "The breaks failed on the hill.", "Their principle concern was money.",
-    "The principle reason was money.", "The ship had its full compliment of men.",
-    "I don't know weather he will come.", "Come over hear and look at this.", "She could not bare to watch.",
-    "He gave her some good advise about the road.", "There was know one in the house.",
-    "They lived in piece for years.", "The king sat on his thrown and said nothing.", "He cut into the juicy stake.",
-    "It was a waist of time.", "They went on bored the ship.", "She ate the hole thing.",
-    "I cannot weight any longer.", "You were write about him.", "Turn write at the mill.",
-    "The plain landed at dawn.", "She played the leading roll.", "He caught site of her in the crowd.",
-    "There was not a sole in sight.", "The fox had a bushy tale.", "The wound would not heel.",
+    "She went over their to look.",
+    "The dog wagged it's tail.",
+    "The cat licked it's paw and looked away.",
+    "I hope your going to tell me.",
+    "Take off you're coat.",
+    "Your not going to believe this.",
+    "She was a woman who's husband had left.",
+    "She was taller then her brother.",
+    "He looked at her and than he left.",
+    "I don't want to loose you.",
+    "One button had come lose.",
+    "It did not effect her at all.",
+    "She could not except his offer.",
+    "It was to late to go back.",
+    "He was to tired to argue.",
+    "He turned of the light.",
+    "He lead her into the room.",
+    "This would led to trouble.",
+    "She walked passed the house.",
+    "The years had past quickly.",
+    "She could hardly breath.",
+    "He took a deep breathe.",
+    "She was quiet sure of it.",
+    "The house was very quite.",
+    "She took a peak through the curtains.",
+    "They climbed to the peek of the mountain.",
+    "He wondered through the streets for hours.",
+    "She ordered desert.",
+    "They were lost in the dessert sands.",
+    "She was afraid it would brake.",
+    "The breaks failed on the hill.",
+    "Their principle concern was money.",
+    "The principle reason was money.",
+    "The ship had its full compliment of men.",
+    "I don't know weather he will come.",
+    "Come over hear and look at this.",
+    "She could not bare to watch.",
+    "He gave her some good advise about the road.",
+    "There was know one in the house.",
+    "They lived in piece for years.",
+    "The king sat on his thrown and said nothing.",
+    "He cut into the juicy stake.",
+    "It was a waist of time.",
+    "They went on bored the ship.",
+    "She ate the hole thing.",
+    "I cannot weight any longer.",
+    "You were write about him.",
+    "Turn write at the mill.",
+    "The plain landed at dawn.",
+    "She played the leading roll.",
+    "He caught site of her in the crowd.",
+    "There was not a sole in sight.",
+    "The fox had a bushy tale.",
+    "The wound would not heel.",
     // Accepted examples the data flags: a pronoun class stands for "they", where "I wonder" dominates; "brake
     // before" and "pored over" are missing from the training text.
-    "I wonder where they wander at night.", "He hit the brake before anything could break.",
+    "I wonder where they wander at night.",
+    "He hit the brake before anything could break.",
     "He poured a drink and pored over the map.",
 };
 
@@ -109,9 +145,8 @@ TEST(ConfusableWords, RulesFollowTheOtherGrammarRulesInFamilyOrder) {
         EXPECT_EQ(info.Category, RuleCategory::ConfusableWords);
         EXPECT_TRUE(info.DefaultEnabled);
         EXPECT_FALSE(info.Formal);
-        EXPECT_EQ(info.Description,
-                  "Flags one of these words where the words around it show that another was meant. " +
-                      families[k].Explanation);
+        EXPECT_EQ(info.Description, "Flags one of these words where the words around it show that another was meant. " +
+                                        families[k].Explanation);
     }
     EXPECT_EQ(families[0].RuleId, "confusable.their-there");
     EXPECT_EQ(families[43].RuleId, "confusable.rein-reign");
@@ -154,9 +189,8 @@ TEST(ConfusableWords, ClearCasesAndWriting) {
         EXPECT_EQ(S(issues[0].Text), c.flagged) << c.text;
         ASSERT_EQ(issues[0].Suggestions.size(), 1u) << c.text;
         EXPECT_EQ(S(issues[0].Suggestions[0].Text), c.suggestion) << c.text;
-        EXPECT_EQ(S(issues[0].Message),
-                  std::string("\u201C") + c.flagged + "\u201D looks like it should be \u201C" + c.suggestion +
-                      "\u201D.")
+        EXPECT_EQ(S(issues[0].Message), std::string("\u201C") + c.flagged + "\u201D looks like it should be \u201C" +
+                                            c.suggestion + "\u201D.")
             << c.text;
     }
     const Case leftAlone[] = {
@@ -180,7 +214,7 @@ TEST(ConfusableWords, ThresholdsNeedThreeAndAHalfTimesThePairsValue) {
         bool strong;
     };
     const Case cases[] = {
-        {"too", "to", 83, false},        {"too", "to", 84, true},          {"loosing", "losing", 38, false},
+        {"too", "to", 83, false},        {"too", "to", 84, true},         {"loosing", "losing", 38, false},
         {"loosing", "losing", 39, true}, {"there", "they're", 41, false}, {"there", "they're", 42, true},
         {"there", "their", 62, false},   {"there", "their", 63, true},    {"hole", "whole", 41, false},
         {"hole", "whole", 42, true},     {"advise", "advice", 34, false}, {"advise", "advice", 35, true},
@@ -357,8 +391,7 @@ TEST(ConfusableWords, ReaderRefusesHostileBytes) {
     EXPECT_NE(message(overlong.out), "read");
 }
 
-std::vector<Sentence> SentencesOf(const GrammarEngine& engine, const std::u16string& text,
-                                  std::vector<Token>& tokens) {
+std::vector<Sentence> SentencesOf(const GrammarEngine& engine, const std::u16string& text, std::vector<Token>& tokens) {
     tokens = Tokenizer::Tokenize(text);
     return engine.Sentences(text, tokens, nullptr, nullptr);
 }

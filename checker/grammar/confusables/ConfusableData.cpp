@@ -108,8 +108,8 @@ ConfusableData::ConfusableData(const Lexicon& lexicon, std::span<const uint8_t> 
             const int length = in.Byte("a member");
             const auto text = in.Take(length, "a member");
             std::u16string word;
-            if (length == 0 ||
-                !unicode::TryFromUtf8(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), word)) {
+            if (length == 0 || !unicode::TryFromUtf8(
+                                   std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), word)) {
                 throw InvalidDataError("A confusable-word member is empty or not valid UTF-8.");
             }
             group.Words.push_back(std::move(word));

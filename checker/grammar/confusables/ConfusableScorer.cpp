@@ -18,7 +18,8 @@ std::u16string ConfusableScorer::Mark(std::u16string_view text, const Token& tok
     const char16_t c = text[token.Start];
     const auto doubled = [&] {
         const size_t end = static_cast<size_t>(token.Start) + token.Length;
-        return token.Length > 1 || (end < text.size() && text[end] == c) || (token.Start > 0 && text[token.Start - 1] == c);
+        return token.Length > 1 || (end < text.size() && text[end] == c) ||
+               (token.Start > 0 && text[token.Start - 1] == c);
     };
     if (c == u'-') return doubled() ? u"--" : u"-";
     if (c == u'.') return doubled() ? u"..." : u".";
@@ -71,10 +72,10 @@ void ConfusableScorer::Neighbour(const Sentence& s, int p, bool left, const Conf
             contextId = lexicon.IdOf(u"not");
             return;
         }
-        std::u16string_view stem = lower == u"can't"     ? u"can"
-                                   : lower == u"won't"   ? u"will"
-                                   : lower == u"shan't"  ? u"shall"
-                                                         : std::u16string_view(lower).substr(0, lower.size() - 3);
+        std::u16string_view stem = lower == u"can't"    ? u"can"
+                                   : lower == u"won't"  ? u"will"
+                                   : lower == u"shan't" ? u"shall"
+                                                        : std::u16string_view(lower).substr(0, lower.size() - 3);
         contextId = lexicon.IdOf(stem);
         return;
     }
@@ -115,14 +116,8 @@ bool ConfusableScorer::TryScore(const Sentence& s, int i, const ConfusableData& 
             bestValue = value;
         }
     }
-    evidence = ConfusableEvidence{g,
-                                  w,
-                                  best,
-                                  left[best] - left[w],
-                                  right[best] - right[w],
-                                  prior(best) - prior(w),
-                                  leftSeen,
-                                  rightSeen};
+    evidence = ConfusableEvidence{
+        g, w, best, left[best] - left[w], right[best] - right[w], prior(best) - prior(w), leftSeen, rightSeen};
     return true;
 }
 

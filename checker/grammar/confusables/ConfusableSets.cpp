@@ -22,9 +22,11 @@ struct FamilyRow {
     std::vector<std::string> accepted;
 };
 
+// clang-format off
 const FamilyRow kFamilies[] = {
     {"their-there", "Their, there, they're", "their, there, they're",
-     "\"Their\" means belonging to them. \"There\" is a place, or opens a statement (\"there is\"). \"They're\" is short for \"they are\".",
+     "\"Their\" means belonging to them. \"There\" is a place, or opens a statement (\"there is\"). \"They're\" is "
+     "short for \"they are\".",
      {"She went over their to look.", "Their was nobody in the house.", "I think there going to be late."},
      {"They took their coats and went there.", "They're over there with their friends."}},
     {"its-its", "Its, it's", "its, it's",
@@ -68,7 +70,8 @@ const FamilyRow kFamilies[] = {
      {"He lead her into the room.", "This would led to trouble."},
      {"She led the way, and the path would lead them home."}},
     {"past-passed", "Past, passed", "past, passed",
-     "\"Passed\" is the verb (\"she passed the house\"). \"Past\" is a time before now, or means beyond (\"walked past\").",
+     "\"Passed\" is the verb (\"she passed the house\"). \"Past\" is a time before now, or means beyond (\"walked "
+     "past\").",
      {"She walked passed the house.", "The years had past quickly."},
      {"She passed the house and walked past the church."}},
     {"breath-breathe", "Breath, breathe", "breath, breathe; breaths, breathes",
@@ -272,6 +275,7 @@ const ThresholdRow kThresholds[] = {
     {"reigns", "rains", 16},
     {"rains", "reigns", 16},
 };
+// clang-format on
 
 // The families from here on default to the higher threshold: their words are rarer and their contexts weaker.
 constexpr int kFirstStrictFamily = 27;
@@ -339,8 +343,8 @@ const std::map<std::pair<std::u16string, std::u16string>, int, std::less<>>& Thr
 
 const std::array<std::u16string_view, ConfusableSets::kTokenCount>& ConfusableSets::Tokens() {
     static constexpr std::array<std::u16string_view, kTokenCount> tokens = {
-        u",", u".", u"?", u"!", u";", u":", u"-", u"--", u"\"", u"'", u"...", u"(", u")",
-        u"'s", u"'re", u"'ll", u"'d", u"'ve", u"'m"};
+        u",",   u".", u"?", u"!",  u";",   u":",   u"-",  u"--",  u"\"", u"'",
+        u"...", u"(", u")", u"'s", u"'re", u"'ll", u"'d", u"'ve", u"'m"};
     return tokens;
 }
 

@@ -84,8 +84,8 @@ std::u16string ConfusableWordRule::MatchWriting(const Sentence& s, int i, std::u
     } else if (StartsUpper(token) && !out.empty()) {
         out[0] = unicode::ToUpper(out[0]);
     }
-    const bool typographic = token.find(u'\u2019') != std::u16string_view::npos ||
-                             s.Text().find(u'\u2019') != std::u16string_view::npos;
+    const bool typographic =
+        token.find(u'\u2019') != std::u16string_view::npos || s.Text().find(u'\u2019') != std::u16string_view::npos;
     if (out.find(u'\'') != std::u16string::npos && token.find(u'\'') == std::u16string_view::npos && typographic) {
         std::replace(out.begin(), out.end(), u'\'', u'\u2019');
     }
@@ -116,7 +116,8 @@ std::optional<std::u16string> ConfusableWordRule::ClearCase(const Sentence& s, i
             s.IsWord(i + 1) && s.TouchesNext(i - 1)) {
             return u"of";
         }
-        if (b == u"of" && e.Total() >= 70 && ConfusableScorer::EarlierSupport(s, i, e.Group, e.Written, e.Best, data, 6) < 1) {
+        if (b == u"of" && e.Total() >= 70 &&
+            ConfusableScorer::EarlierSupport(s, i, e.Group, e.Written, e.Best, data, 6) < 1) {
             return u"of";
         }
         return std::nullopt;
@@ -142,9 +143,9 @@ std::optional<std::u16string> ConfusableWordRule::ClearCase(const Sentence& s, i
             // "There" after most words opens a statement ("he said there going"); only after a word that can begin
             // a clause is it the contraction.
             if (w == u"there" && i > 0 && s.IsWord(i - 1) &&
-                !s.Is(i - 1, {u"and", u"but", u"that", u"because", u"if", u"so", u"think", u"thought", u"hope",
-                              u"know", u"knew", u"guess", u"bet", u"suppose", u"believe", u"say", u"said", u"says",
-                              u"sure", u"afraid", u"like"})) {
+                !s.Is(i - 1, {u"and",     u"but",  u"that", u"because", u"if",    u"so",     u"think",
+                              u"thought", u"hope", u"know", u"knew",    u"guess", u"bet",    u"suppose",
+                              u"believe", u"say",  u"said", u"says",    u"sure",  u"afraid", u"like"})) {
                 return std::nullopt;
             }
             return std::u16string(ContractionOf(w));

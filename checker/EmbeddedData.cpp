@@ -51,6 +51,9 @@ NOLT_INCBIN(grammar, "grammar.txt")
 #ifdef NOLT_EMBED_WORDINFO
 NOLT_INCBIN(wordinfo, "wordinfo.bin")
 #endif
+#ifdef NOLT_EMBED_CONFUSABLES
+NOLT_INCBIN(confusables, "confusables.bin")
+#endif
 
 namespace nolt {
 namespace {
@@ -84,6 +87,9 @@ const Resource kResources[] = {
 #endif
 #ifdef NOLT_EMBED_WORDINFO
     {"Nolt.Data.wordinfo.bin", NOLT_ENTRY(wordinfo)},
+#endif
+#ifdef NOLT_EMBED_CONFUSABLES
+    {"Nolt.Data.confusables.bin", NOLT_ENTRY(confusables)},
 #endif
     {"", nullptr, nullptr},
 };

@@ -1,6 +1,6 @@
 // Words per second for a whole 100k-word text with every rule on: a first check that includes loading the word data,
-// a re-check through the cache after one paragraph changed, and hunspell listing the misspellings of the same text;
-// and the time to load every data file the checker is built from.
+// the same with spelling alone, a re-check through the cache after one paragraph changed, and hunspell listing the
+// misspellings of the same text; and the time to load every data file the checker is built from.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include "checker/CheckCache.h"
 #include "checker/Checker.h"
 #include "checker/Unicode.h"
+#include "checker/grammar/confusables/ConfusableData.h"
 #include "tools/nolt-quality/BrownCorpus.h"
 
 namespace fs = std::filesystem;
@@ -71,6 +72,23 @@ void FirstCheck(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * text.words));
 }
 
+// The yardstick for the grammar rules' cost: the same first check with every grammar category off.
+void FirstCheckSpellingOnly(benchmark::State& state) {
+    const Text& text = TheText();
+    nolt::CheckerOptions::Values values;
+    for (nolt::RuleCategory c : {nolt::RuleCategory::Mechanics, nolt::RuleCategory::ConfusableWords,
+                                 nolt::RuleCategory::Agreement, nolt::RuleCategory::DialoguePunctuation}) {
+        values.CategoryOverrides[c] = false;
+    }
+    const auto options = nolt::CheckerOptions::Create(std::move(values));
+    for (auto _ : state) {
+        const nolt::Checker checker(nolt::Lexicon::LoadEmbedded(), nolt::BuiltInLists::LoadEmbedded());
+        nolt::CheckCache cache(&checker, 10000);
+        benchmark::DoNotOptimize(checker.CheckDocument(text.paragraphs, options, {}, &cache));
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * text.words));
+}
+
 void RecheckAfterOneEdit(benchmark::State& state) {
     const Text& text = TheText();
     const nolt::Checker checker(nolt::Lexicon::LoadEmbedded(), nolt::BuiltInLists::LoadEmbedded());
@@ -91,6 +109,16 @@ void LoadAllData(benchmark::State& state) {
     for (auto _ : state) {
         const nolt::Checker checker(nolt::Lexicon::LoadEmbedded(), nolt::BuiltInLists::LoadEmbedded());
         benchmark::DoNotOptimize(checker.Rules().size());
+    }
+}
+
+// The confusable-word data is read on the first confusable check; this is the whole of that first read, with the
+// lexicon it is checked against.
+void LoadAllDataWithConfusables(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto lexicon = nolt::Lexicon::LoadEmbedded();
+        const nolt::Checker checker(lexicon, nolt::BuiltInLists::LoadEmbedded());
+        benchmark::DoNotOptimize(nolt::ConfusableData::LoadEmbedded(*lexicon));
     }
 }
 
@@ -131,6 +159,8 @@ void LongParagraph(benchmark::State& state) {
 
 BENCHMARK(LongParagraph)->Arg(400000)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(FirstCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FirstCheckSpellingOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RecheckAfterOneEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LoadAllData)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoadAllDataWithConfusables)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HunspellList)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -25,7 +25,8 @@ GrammarEngine::GrammarEngine(LexiconPtr lexicon, WordDataPtr data, FunctionWords
       functionWords_(std::move(functionWords)),
       tables_(std::move(tables)),
       tagger_(data_ ? *data_ : throw ArgumentNullError("data")),
-      rules_(rules ? std::move(*rules) : DefaultRules(*tables_)) {}
+      confusables_(std::make_shared<const LazyConfusableData>(lexicon_)),
+      rules_(rules ? std::move(*rules) : DefaultRules(*tables_, confusables_)) {}
 
 std::unique_ptr<GrammarEngine> GrammarEngine::CreateDefault(const LexiconPtr& lexicon) {
     if (!lexicon) throw ArgumentNullError("lexicon");
@@ -33,11 +34,18 @@ std::unique_ptr<GrammarEngine> GrammarEngine::CreateDefault(const LexiconPtr& le
                                            WordTables::LoadEmbedded());
 }
 
-GrammarEngine::RuleList GrammarEngine::DefaultRules(const WordTables& tables) {
+GrammarEngine::RuleList GrammarEngine::DefaultRules(const WordTables& tables,
+                                                    const std::shared_ptr<const LazyConfusableData>& confusables) {
     RuleList rules;
 #define NOLT_GRAMMAR_RULE_MAKE(rule, ...) rules.push_back(std::make_unique<const rule>(tables));
     NOLT_GRAMMAR_RULES(NOLT_GRAMMAR_RULE_MAKE)
 #undef NOLT_GRAMMAR_RULE_MAKE
+#define NOLT_CONFUSABLE_RULE_MAKE(rule, ...)                                \
+    for (const ConfusableFamily& family : ConfusableSets::All()) {          \
+        rules.push_back(std::make_unique<const rule>(family, confusables)); \
+    }
+    NOLT_CONFUSABLE_RULES(NOLT_CONFUSABLE_RULE_MAKE)
+#undef NOLT_CONFUSABLE_RULE_MAKE
     return rules;
 }
 

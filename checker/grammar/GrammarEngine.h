@@ -13,6 +13,7 @@
 #include "checker/grammar/Tagger.h"
 #include "checker/grammar/WordData.h"
 #include "checker/grammar/WordTables.h"
+#include "checker/grammar/confusables/ConfusableData.h"
 #include "checker/segmentation/DialogueDetector.h"
 #include "checker/segmentation/Token.h"
 #include "checker/spelling/CustomWords.h"
@@ -30,7 +31,9 @@ public:
     // The engine with the default rule list over the lexicon and the built-in word lists; broken built-in data fails
     // here, before any check.
     static std::unique_ptr<GrammarEngine> CreateDefault(const LexiconPtr& lexicon);
-    static RuleList DefaultRules(const WordTables& tables);
+    // The confusable-word rules share the one lazily read confusable data.
+    static RuleList DefaultRules(const WordTables& tables,
+                                 const std::shared_ptr<const LazyConfusableData>& confusables);
 
     const RuleList& Rules() const { return rules_; }
 
@@ -53,6 +56,7 @@ private:
     // Rules keep references into the tables, so the tables are declared (and so destroyed) around them.
     WordTablesPtr tables_;
     Tagger tagger_;
+    std::shared_ptr<const LazyConfusableData> confusables_;
     RuleList rules_;
 };
 

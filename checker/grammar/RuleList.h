@@ -21,3 +21,7 @@
     V(CapitalizedTagRule, "dialogue.capitalized-tag", true)          \
     V(MissingCommaBeforeTagRule, "dialogue.missing-comma", true)     \
     V(CommaOutsideQuoteRule, "dialogue.comma-outside-quote", true)
+
+// After them, V(rule class, id prefix, default enabled) for the confusable-word rules: one rule per family of the
+// family table (checker/grammar/confusables/ConfusableSets.cpp), in table order, its id the prefix and family name.
+#define NOLT_CONFUSABLE_RULES(V) V(ConfusableWordRule, "confusable.", true)

@@ -51,6 +51,13 @@ struct Paragraph {
     int TokenAtOrAfter(int32_t offset) const;
 };
 
+// A word of a confusable family in a sentence; FirstWord marks the sentence's first word token.
+struct ConfusableEntry {
+    int Token = 0;
+    int Family = 0;
+    bool FirstWord = false;
+};
+
 // One sentence: its tokens (a run of the paragraph's), their types and lexicon ids, and per-token caches.
 class Sentence {
 public:
@@ -83,6 +90,8 @@ public:
     bool IsCapitalized(int i) const;
     // Only spaces, no-break spaces or tabs (at least one) up to the next token.
     bool TouchesNext(int i) const;
+    // The words of confusable families, in token order; computed once.
+    const std::vector<ConfusableEntry>& Confusables() const;
 
 private:
     std::u16string_view text_;
@@ -94,6 +103,7 @@ private:
     const WordData* data_;
     const DialogueResult* dialogue_;
     mutable std::vector<std::optional<std::u16string>> lower_;
+    mutable std::optional<std::vector<ConfusableEntry>> confusables_;
 };
 
 }  // namespace nolt

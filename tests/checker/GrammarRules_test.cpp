@@ -78,6 +78,8 @@ TEST(GrammarRules, CatalogueListsSpellingRulesThenGrammarRulesWithUniqueIds) {
 
 TEST(GrammarRules, EachRuleFlagsItsFlaggedExamplesAndAcceptsItsAcceptedOnes) {
     for (const RuleInfo* rule : GrammarRules()) {
+        // The confusable-word rules rest on corpus statistics; their examples have their own table test.
+        if (rule->Category == RuleCategory::ConfusableWords) continue;
         const auto options = OnlyRule(rule->Id);
         for (const std::string& example : rule->FlaggedExamples) {
             if (kNeedWordData.contains(example)) continue;

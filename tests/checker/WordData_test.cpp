@@ -133,7 +133,9 @@ TEST(WordData, RulesReadStartSoundsAndFormsFromIt) {
     const auto lexicon = SmallLexicon();
     const GrammarEngine engine(lexicon, std::make_shared<const WordData>(lexicon, WordInfoFile{}.Bytes()),
                                FunctionWords::LoadEmbedded(), WordTables::LoadEmbedded());
-    const std::vector<bool> enabled(engine.Rules().size(), true);
+    // The confusable-word data is built for the built-in word list, not this small one, so those rules stay off.
+    std::vector<bool> enabled;
+    for (const auto& rule : engine.Rules()) enabled.push_back(rule->Info().Category != RuleCategory::ConfusableWords);
     const auto check = [&](std::u16string_view text) {
         const auto tokens = Tokenizer::Tokenize(text);
         std::vector<Issue> issues;

@@ -16,6 +16,7 @@
 #include "checker/Checker.h"
 #include "checker/Unicode.h"
 #include "tools/nolt-quality/BrownCorpus.h"
+#include "tools/nolt-quality/ConfusableSwaps.h"
 #include "tools/nolt-quality/Injection.h"
 
 namespace fs = std::filesystem;
@@ -38,6 +39,7 @@ struct Figures {
     std::map<std::string, size_t> flaggedWords;
     // Grammar findings on the fiction, by rule id, with one example of each.
     size_t grammarFlags = 0;
+    size_t confusableFlags = 0;
     std::map<std::string, size_t> grammarByRule;
     std::map<std::string, std::string> grammarExample;
     // Each grammar finding with its paragraph, for review; filled only when asked for.
@@ -168,6 +170,7 @@ void ScoreFiction(const nolt::Checker& checker, const fs::path& dir, Figures& fi
             for (const nolt::Issue& issue : result->Issues) {
                 if (issue.Kind == nolt::IssueKind::Grammar) {
                     ++figures.grammarFlags;
+                    if (issue.Rule->Category == nolt::RuleCategory::ConfusableWords) ++figures.confusableFlags;
                     if (++figures.grammarByRule[issue.Rule->Id] == 1) {
                         figures.grammarExample[issue.Rule->Id] = ToUtf8(issue.Message);
                     }
@@ -187,7 +190,8 @@ void ScoreFiction(const nolt::Checker& checker, const fs::path& dir, Figures& fi
 
 // One seeded error per paragraph of the held-out fiction for each kind; recall counts the seeds the kind's rule finds
 // where they are, precision the share of that rule's findings in those paragraphs that are the seeds.
-void ScoreInjections(const nolt::Checker& checker, const fs::path& dir) {
+// Returns the held-out paragraphs, for the confusable swaps.
+std::vector<std::u16string> ScoreInjections(const nolt::Checker& checker, const fs::path& dir) {
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(dir)) {
         if (nolt::quality::IsFictionFile(entry.path()) && IsHeldOut(entry.path())) files.push_back(entry.path());
@@ -229,6 +233,46 @@ void ScoreInjections(const nolt::Checker& checker, const fs::path& dir) {
                     seeded.empty() ? 0.0 : 100.0 * found / seeded.size(), findings ? 100.0 * found / findings : 0.0,
                     kind.rule);
     }
+    return paragraphs;
+}
+
+// One swapped family member per paragraph of the held-out fiction for each family; recall counts the swaps the
+// family's rule finds where they are, precision the share of that rule's findings in those paragraphs that are swaps.
+// Returns the lowest precision of a family with findings, or 1.
+double ScoreConfusableSwaps(const nolt::Checker& checker, const std::vector<std::u16string>& paragraphs) {
+    std::printf("Confusable words swapped (one per paragraph and family):\n");
+    size_t allSeeded = 0, allFound = 0, allFindings = 0;
+    double lowest = 1;
+    for (const nolt::ConfusableFamily& family : nolt::ConfusableSets::All()) {
+        std::vector<std::u16string> seeded;
+        std::vector<int> offsets;
+        for (size_t k = 0; k < paragraphs.size(); ++k) {
+            if (auto swapped = nolt::quality::SwapConfusable(paragraphs[k], family, k)) {
+                seeded.push_back(std::move(swapped->text));
+                offsets.push_back(swapped->offset);
+            }
+        }
+        size_t found = 0, findings = 0;
+        const auto results = checker.CheckDocument(seeded);
+        for (size_t k = 0; k < results.size(); ++k) {
+            for (const nolt::Issue& issue : results[k]->Issues) {
+                if (issue.Rule->Id != family.RuleId) continue;
+                ++findings;
+                if (issue.Start == offsets[k]) ++found;
+            }
+        }
+        allSeeded += seeded.size();
+        allFound += found;
+        allFindings += findings;
+        if (findings > 0) lowest = std::min(lowest, static_cast<double>(found) / findings);
+        // A family with no finding has no precision to show.
+        std::printf("  %-36s %5zu swapped  recall %6.2f%%  precision %6.2f%%  (%zu findings)\n", family.RuleId.c_str(),
+                    seeded.size(), seeded.empty() ? 0.0 : 100.0 * found / seeded.size(),
+                    findings ? 100.0 * found / findings : 0.0, findings);
+    }
+    std::printf("  %-36s %5zu swapped  recall %6.2f%%  precision %6.2f%%\n", "all families", allSeeded,
+                allSeeded ? 100.0 * allFound / allSeeded : 0.0, allFindings ? 100.0 * allFound / allFindings : 0.0);
+    return lowest;
 }
 
 bool ReadBaseline(const fs::path& path, double& recall, double& flags) {
@@ -254,6 +298,8 @@ int main(int argc, char** argv) {
     bool grammar = false;
     bool show = false;
     double grammarLimit = -1;
+    double confusableLimit = -1;
+    double precisionFloor = -1;
     int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 3);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -265,6 +311,10 @@ int main(int argc, char** argv) {
             show = true;
         } else if (i + 1 < argc && arg == "--max-per-1000") {
             grammarLimit = std::strtod(argv[++i], nullptr);
+        } else if (i + 1 < argc && arg == "--max-confusable-per-1000") {
+            confusableLimit = std::strtod(argv[++i], nullptr);
+        } else if (i + 1 < argc && arg == "--min-confusable-precision") {
+            precisionFloor = std::strtod(argv[++i], nullptr);
         } else if (i + 1 < argc && arg == "--codespell") {
             dictionary = argv[++i];
         } else if (i + 1 < argc && arg == "--brown") {
@@ -276,7 +326,8 @@ int main(int argc, char** argv) {
         } else {
             std::cerr << "usage: nolt-quality --brown DIR [--codespell FILE] [--baseline FILE --check] "
                          "[--threads N]\n"
-                         "       nolt-quality --grammar [--show] [--max-per-1000 N] --brown DIR\n";
+                         "       nolt-quality --grammar [--show] [--max-per-1000 N] [--max-confusable-per-1000 N] "
+                         "[--min-confusable-precision FRACTION] --brown DIR\n";
             return 2;
         }
     }
@@ -296,9 +347,23 @@ int main(int argc, char** argv) {
                 std::printf("  %-32s %5zu  %.3f per 1,000  e.g. %s\n", rule.c_str(), count, 1000.0 * count / f.words,
                             f.grammarExample[rule].c_str());
             }
-            ScoreInjections(checker, brown);
+            const double confusablePer1000 = f.words ? 1000.0 * f.confusableFlags / f.words : 0.0;
+            std::printf("Confusable-word findings on the untouched text: %zu, %.3f per 1,000 words\n",
+                        f.confusableFlags, confusablePer1000);
+            const auto paragraphs = ScoreInjections(checker, brown);
+            const double precision = ScoreConfusableSwaps(checker, paragraphs);
             for (const std::string& line : f.grammarShown) std::printf("%s\n", line.c_str());
             const double per1000 = f.words ? 1000.0 * f.grammarFlags / f.words : 0.0;
+            if (precisionFloor >= 0 && precision < precisionFloor) {
+                std::printf("REGRESSION: a confusable family's precision %.4f is below %.4f\n", precision,
+                            precisionFloor);
+                return 1;
+            }
+            if (confusableLimit >= 0 && confusablePer1000 > confusableLimit) {
+                std::printf("REGRESSION: %.3f confusable-word findings per 1,000 words exceed %.3f\n",
+                            confusablePer1000, confusableLimit);
+                return 1;
+            }
             if (grammarLimit >= 0 && per1000 > grammarLimit) {
                 std::printf("REGRESSION: %.3f grammar findings per 1,000 words exceed %.3f\n", per1000, grammarLimit);
                 return 1;

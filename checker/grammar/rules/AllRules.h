@@ -4,6 +4,7 @@
 #include "checker/grammar/rules/ArticleRule.h"
 #include "checker/grammar/rules/CapitalizedTagRule.h"
 #include "checker/grammar/rules/CommaOutsideQuoteRule.h"
+#include "checker/grammar/rules/ConfusableWordRule.h"
 #include "checker/grammar/rules/CouldOfRule.h"
 #include "checker/grammar/rules/DialectVerbFormRule.h"
 #include "checker/grammar/rules/DoubleComparativeRule.h"

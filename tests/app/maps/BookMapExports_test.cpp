@@ -58,7 +58,7 @@ TEST_F(BookMapExportsTest, RendersLocationAndPictureMapsOnceAndSplitsTwoPageMaps
         world.maps->SetImageFromFile(region, testing::MakeMapImage(world.temp / "m.png", 801, 400).string()).Success);
     const auto picture = AddMap(std::nullopt, "p.png", 0, 1);
     const auto png = testing::ReadAll(testing::MakeMapImage(world.temp / "p.png", 300, 200));
-    ASSERT_TRUE(world.images->SetMapImageFromBase64(picture, EncodeBase64(png), "png").Success);
+    ASSERT_TRUE(world.records->SetMapImageFromBase64(picture, EncodeBase64(png), "png").Success);
     const auto spread = AddMap(region, std::nullopt, 1, 2);
     AddMap(std::nullopt, std::nullopt, 0, 3);                     // neither a location nor a picture: skipped
     AddMap(std::nullopt, "gone.png", 0, 4);                       // a picture whose file is missing: left out
@@ -86,7 +86,7 @@ TEST_F(BookMapExportsTest, RendersLocationAndPictureMapsOnceAndSplitsTwoPageMaps
 
     // A cached render is served as it was, even after the map's picture changed.
     const auto other = testing::ReadAll(testing::MakeMapImage(world.temp / "q.png", 120, 60));
-    ASSERT_TRUE(world.images->SetMapImageFromBase64(picture, EncodeBase64(other), "png").Success);
+    ASSERT_TRUE(world.records->SetMapImageFromBase64(picture, EncodeBase64(other), "png").Success);
     EXPECT_EQ(FromDataUri(BuildMaps(work, maps, renderer, cache, 1)[0].Image).Width(), 300);
     cache.clear();
     EXPECT_EQ(FromDataUri(BuildMaps(work, maps, renderer, cache, 1)[0].Image).Width(), 120);

@@ -118,7 +118,7 @@ TEST_F(MapExportServiceTest, ACancelledDialogRendersNothingAndAHugeSizeIsRefused
 TEST_F(MapExportServiceTest, BookMapsRenderTheirPictureOrTheirLocation) {
     SetMap(600, 300);
     const auto picture = testing::ReadAll(MakeMapImage(world.temp / "picture.png", 1000, 800));
-    ASSERT_TRUE(world.images->SetMapImageFromBase64(7, EncodeBase64(picture), "png").Success);
+    ASSERT_TRUE(world.records->SetMapImageFromBase64(7, EncodeBase64(picture), "png").Success);
 
     const auto still = exports.RenderBookMapPreview(7, 0, Plain(0));
     ASSERT_TRUE(still.Success);

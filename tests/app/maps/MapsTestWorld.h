@@ -16,6 +16,7 @@
 
 #include "app/images/ImageFolders.h"
 #include "app/images/MapIconFiles.h"
+#include "app/images/RecordImages.h"
 #include "app/maps/LocationMapImages.h"
 #include "app/maps/LocationMapService.h"
 #include "app/maps/MapExportService.h"
@@ -83,6 +84,7 @@ public:
         std::make_shared<storage::TemplateRepository>(temp / "settings.db");
     std::shared_ptr<app::ImageFolders> images = std::make_shared<app::ImageFolders>(worlds, config);
     std::shared_ptr<app::MapIconFiles> iconFiles = std::make_shared<app::MapIconFiles>(images);
+    std::shared_ptr<app::RecordImages> records = std::make_shared<app::RecordImages>(images);
     std::shared_ptr<app::LocationMapImages> mapImages = std::make_shared<app::LocationMapImages>(images);
     std::shared_ptr<app::LocationService> locations = std::make_shared<app::LocationService>(worlds, templates);
     std::shared_ptr<app::LocationMapService> maps =

@@ -46,10 +46,10 @@ std::vector<Issue> IssuesOf(const std::u16string& text, const std::string& rule)
 // these neighbours are missing or too rare, and the word types come from the stand-in tagger. Each is listed so that
 // a better corpus or tagger shows up as a list to shorten, not as silence.
 const std::set<std::string> kBeyondTheData = {
+    "Everyone came accept for Tom.",
     "She went over their to look.",
     "The dog wagged it's tail.",
     "The cat licked it's paw and looked away.",
-    "I hope your going to tell me.",
     "Take off you're coat.",
     "Your not going to believe this.",
     "She was a woman who's husband had left.",
@@ -83,7 +83,6 @@ const std::set<std::string> kBeyondTheData = {
     "I don't know weather he will come.",
     "Come over hear and look at this.",
     "She could not bare to watch.",
-    "He gave her some good advise about the road.",
     "There was know one in the house.",
     "They lived in piece for years.",
     "The king sat on his thrown and said nothing.",

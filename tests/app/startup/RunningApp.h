@@ -18,6 +18,7 @@
 #include "app/startup/Program.h"
 #include "host/Brask.h"
 #include "host/HeadlessPlatform.h"
+#include "host/IDialogService.h"
 #include "support/TempFolder.h"
 
 namespace orv::app::testing_support {
@@ -37,9 +38,27 @@ private:
     orv::testing::TempFolder folder_;
 };
 
+// Dialogs of a user who cancels every one: the desktop platform always has dialogs, and services that take them
+// (the map export behind every book export) must be constructible here too.
+class CancellingDialogs : public host::IDialogService {
+public:
+    std::optional<std::string> OpenFileDialog(const std::optional<std::string>&,
+                                              const std::optional<std::string>&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> OpenSaveDialog(const std::optional<std::string>&, const std::optional<std::string>&,
+                                              const std::optional<std::string>&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> OpenDirectoryDialog(const std::optional<std::string>&) override {
+        return std::nullopt;
+    }
+};
+
 // The headless platform, remembering the window states the application asked for.
 class RecordingPlatform : public host::HeadlessPlatform {
 public:
+    RecordingPlatform() : host::HeadlessPlatform(std::make_shared<CancellingDialogs>()) {}
     void SetWindowState(host::WindowState state) override { RequestedStates.push_back(state); }
     std::vector<host::WindowState> RequestedStates;
 };

@@ -124,13 +124,18 @@ TEST_F(PdfRendererTest, PicturesGoInFromMemoryAndJpegStaysJpeg) {
     const std::string images = Shell("pdfimages -list '" + path + "'");
     EXPECT_TRUE(std::regex_search(images, std::regex(R"(image +40 +20 +rgb +3 +8 +jpeg )"))) << images;
     EXPECT_TRUE(std::regex_search(images, std::regex(R"(image +40 +20 +rgb +3 +8 +image )"))) << images;
-    const auto before = std::distance(std::filesystem::directory_iterator(std::filesystem::temp_directory_path()),
-                                      std::filesystem::directory_iterator());
-    Write(document);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::temp_directory_path()),
-                            std::filesystem::directory_iterator()),
-              before)
-        << "rendering left a file in the temporary folder";
+    // The shared temporary folder changes under tests running beside this one: render with a private one instead.
+    orv::testing::TempFolder privateTemp;
+    const char* previous = std::getenv("TMPDIR");
+    const std::string kept = previous ? previous : "";
+    setenv("TMPDIR", privateTemp.Path().c_str(), 1);
+    PdfRenderer::Render(document);
+    if (previous) {
+        setenv("TMPDIR", kept.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(privateTemp.Path())) << "rendering left a file in the temporary folder";
 }
 
 TEST_F(PdfRendererTest, AnEmptyDocumentIsStillOneValidPage) {

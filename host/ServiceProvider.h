@@ -39,9 +39,11 @@ struct ServiceDescriptor {
     ServiceFactory Factory;
 };
 
+// Demangled once per type: binding asks for the name on every call, for the message of a missing service.
 template <class T>
-std::string TypeDisplayName() {
-    return Demangle(typeid(T).name());
+const std::string& TypeDisplayName() {
+    static const std::string name = Demangle(typeid(T).name());
+    return name;
 }
 
 namespace detail {

@@ -161,7 +161,8 @@ bool Connection::InTransaction() const {
 }
 
 Transaction::Transaction(Connection& connection, TransactionKind kind) : connection_(connection) {
-    connection_.Execute(kind == TransactionKind::Immediate ? "BEGIN IMMEDIATE;" : "BEGIN DEFERRED;");
+    // Prepared rather than executed as text, so the connection's statement cache keeps them: every command runs them.
+    connection_.Prepare(kind == TransactionKind::Immediate ? "BEGIN IMMEDIATE;" : "BEGIN DEFERRED;").ExecuteNonQuery();
     active_ = true;
 }
 
@@ -177,7 +178,7 @@ Transaction::~Transaction() {
 
 void Transaction::Commit() {
     if (!active_) throw InvalidOperationError("The transaction has already completed");
-    connection_.Execute("COMMIT;");
+    connection_.Prepare("COMMIT;").ExecuteNonQuery();
     active_ = false;
 }
 
@@ -185,7 +186,7 @@ void Transaction::Rollback() {
     if (!active_) throw InvalidOperationError("The transaction has already completed");
     active_ = false;
     // SQLite may already have rolled back on its own (e.g. after SQLITE_FULL); a second ROLLBACK would fail.
-    if (connection_.InTransaction()) connection_.Execute("ROLLBACK;");
+    if (connection_.InTransaction()) connection_.Prepare("ROLLBACK;").ExecuteNonQuery();
 }
 
 void RequireTransaction(const Connection& connection, const Transaction& transaction) {

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/Errors.h"
+
 namespace nolt {
 
 // A required argument was missing; names the parameter like the messages callers already expect.
@@ -44,10 +46,8 @@ public:
     using std::out_of_range::out_of_range;
 };
 
-class InvalidOperationError : public std::logic_error {
-public:
-    using std::logic_error::logic_error;
-};
+// The one shape every subsystem throws for a call made in the wrong state.
+using InvalidOperationError = orv::base::InvalidOperationError;
 
 class OperationCanceledError : public std::runtime_error {
 public:

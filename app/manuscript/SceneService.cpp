@@ -64,9 +64,9 @@ bool SceneService::AutoSnapshot(std::int32_t sceneId, const std::string& content
     const wire::AppSettings settings = settings_->GetAppSettings();
     auto work = scenes_->BeginWork(WorkKind::Write);
     bool take = false;
-    if (const auto latest = scenes_->GetLatestSnapshot(work, sceneId)) {
+    if (const auto latest = scenes_->CheckLatestSnapshot(work, sceneId, content)) {
         const double ageMinutes = MinutesBetween(latest->CreatedOn, utcNow_());
-        take = ageMinutes >= settings.SnapshotTimeoutMinutes && latest->Content != content;
+        take = ageMinutes >= settings.SnapshotTimeoutMinutes && !latest->SameContent;
     } else {
         take = exporting::delta::QuillDeltaText::HasContent(content);
     }

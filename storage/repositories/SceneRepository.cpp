@@ -222,6 +222,19 @@ std::optional<wire::SceneSnapshot> SceneRepository::GetLatestSnapshot(UnitOfWork
     return ReadSnapshot(select, true);
 }
 
+std::optional<LatestSnapshotCheck> SceneRepository::CheckLatestSnapshot(UnitOfWork& work, std::int32_t sceneId,
+                                                                       const std::string& content) const {
+    Connection& connection = work.GetConnection();
+    // The comparison stays in SQLite (byte for byte, the column's binary collation), so a long scene's text is not
+    // copied out on every save.
+    auto select = connection.Prepare(std::string("SELECT created_on, content = @content FROM scene_snapshot "
+                                                 "WHERE scene_id = @sceneId") +
+                                     kNewestFirst + " LIMIT 1;");
+    select.Bind("@sceneId", sceneId).Bind("@content", content);
+    if (!select.Step()) return std::nullopt;
+    return LatestSnapshotCheck{ReadUtcTimestamp(select.GetString(0)), select.GetInt64(1) == 1};
+}
+
 std::optional<wire::SceneSnapshot> SceneRepository::GetSnapshotById(UnitOfWork& work, std::int32_t id) const {
     Connection& connection = work.GetConnection();
     auto select =

@@ -19,6 +19,12 @@ struct ServiceList;
 
 namespace orv::storage {
 
+// What the save's snapshot rule needs of the newest snapshot, without carrying its text out of the database.
+struct LatestSnapshotCheck {
+    json::DateTime CreatedOn;  // UTC
+    bool SameContent = false;
+};
+
 // Holds no connection: every operation runs in the caller's unit of work on the open project, so any thread may call
 // it. A missing row is never an error here: reads answer nothing, updates and deletes false, moves a failed MoveResult.
 class SceneRepository {
@@ -59,6 +65,9 @@ public:
     std::vector<wire::SceneSnapshot> GetSnapshots(UnitOfWork& work, std::int32_t sceneId) const;
     // The newest snapshot, its CreatedOn kept in UTC so that its age can be taken from the UTC clock.
     std::optional<wire::SceneSnapshot> GetLatestSnapshot(UnitOfWork& work, std::int32_t sceneId) const;
+    // The newest snapshot's time (UTC) and whether its text is exactly `content`.
+    std::optional<LatestSnapshotCheck> CheckLatestSnapshot(UnitOfWork& work, std::int32_t sceneId,
+                                                           const std::string& content) const;
     std::optional<wire::SceneSnapshot> GetSnapshotById(UnitOfWork& work, std::int32_t id) const;
     // Keeps the keepCount newest snapshots of the scene; a negative count keeps them all.
     void PruneSnapshots(UnitOfWork& work, std::int32_t sceneId, std::int32_t keepCount) const;

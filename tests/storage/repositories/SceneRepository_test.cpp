@@ -241,6 +241,16 @@ TEST_F(SceneRepositoryTest, SnapshotsListNewestFirstByTheirTime) {
     EXPECT_EQ(latest->Id, first.Id);
     EXPECT_EQ(latest->CreatedOn.Kind(), json::DateTimeKind::Utc);
     EXPECT_EQ(latest->CreatedOn.TicksValue(), first.CreatedOn.TicksValue());
+    // The save's check compares the newest text byte for byte without reading it out.
+    const auto check = store_.CheckLatestSnapshot(Committed(store_), scene.Id, "first");
+    ASSERT_TRUE(check);
+    EXPECT_TRUE(check->SameContent);
+    EXPECT_EQ(check->CreatedOn.Kind(), json::DateTimeKind::Utc);
+    EXPECT_EQ(check->CreatedOn.TicksValue(), first.CreatedOn.TicksValue());
+    for (const char* other : {"First", "first ", "second", ""}) {
+        EXPECT_FALSE(store_.CheckLatestSnapshot(Committed(store_), scene.Id, other)->SameContent) << other;
+    }
+    EXPECT_FALSE(store_.CheckLatestSnapshot(Committed(store_), 999, "first"));
 
     EXPECT_EQ(store_.GetSnapshotById(Committed(store_), second.Id)->Content, "second");
     EXPECT_FALSE(store_.GetSnapshotById(Committed(store_), 999));

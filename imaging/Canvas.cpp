@@ -2,6 +2,7 @@
 #include "imaging/Canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -193,7 +194,18 @@ Bitmap ShadowOf(const Bitmap& content, float sigmaX, float sigmaY, Color color, 
                        pass.data() + static_cast<std::size_t>(y + 2 * padY) * span, span);
     }
     Bitmap shadow(w, h);
+    // Only the colour's non-zero channels are scaled: a zero channel stays zero at any coverage.
+    struct Channel {
+        int shift;
+        float value;
+    };
+    std::array<Channel, 4> channels{};
+    std::size_t channelCount = 0;
     const std::uint32_t premultiplied = Premultiply(color);
+    for (int shift = 0; shift < 32; shift += 8) {
+        const auto value = (premultiplied >> shift) & 0xFF;
+        if (value != 0) channels[channelCount++] = Channel{shift, static_cast<float>(value)};
+    }
     std::vector<float> sums(static_cast<std::size_t>(span));
     for (int y = 0; y < h; ++y) {
         std::fill(sums.begin(), sums.end(), 0.0f);
@@ -201,11 +213,12 @@ Bitmap ShadowOf(const Bitmap& content, float sigmaX, float sigmaY, Color color, 
         std::uint32_t* out = shadow.Row(y);
         for (int x = 0; x < w; ++x) {
             const float coverage = std::clamp(sums[static_cast<std::size_t>(x)] / 255.0f, 0.0f, 1.0f);
+            if (coverage == 0) continue;  // the bitmap starts transparent
             std::uint32_t pixel = 0;
-            for (int shift = 0; shift < 32; shift += 8) {
-                const auto channel = static_cast<float>((premultiplied >> shift) & 0xFF) * coverage;
+            for (std::size_t c = 0; c < channelCount; ++c) {
+                const float channel = channels[c].value * coverage;
                 // Rounds half away from zero like lround; exact in double for these non-negative values.
-                pixel |= static_cast<std::uint32_t>(static_cast<double>(channel) + 0.5) << shift;
+                pixel |= static_cast<std::uint32_t>(static_cast<double>(channel) + 0.5) << channels[c].shift;
             }
             out[x] = pixel;
         }

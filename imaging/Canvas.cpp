@@ -207,21 +207,28 @@ Bitmap ShadowOf(const Bitmap& content, float sigmaX, float sigmaY, Color color, 
         if (value != 0) channels[channelCount++] = Channel{shift, static_cast<float>(value)};
     }
     std::vector<float> sums(static_cast<std::size_t>(span));
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(span));
     for (int y = 0; y < h; ++y) {
         std::fill(sums.begin(), sums.end(), 0.0f);
         AccumulateTaps(ky, pass.data() + static_cast<std::size_t>(y) * span, span, sums.data(), span);
-        std::uint32_t* out = shadow.Row(y);
-        for (int x = 0; x < w; ++x) {
-            const float coverage = std::clamp(sums[static_cast<std::size_t>(x)] / 255.0f, 0.0f, 1.0f);
-            if (coverage == 0) continue;  // the bitmap starts transparent
-            std::uint32_t pixel = 0;
-            for (std::size_t c = 0; c < channelCount; ++c) {
-                const float channel = channels[c].value * coverage;
-                // Rounds half away from zero like lround; exact in double for these non-negative values.
-                pixel |= static_cast<std::uint32_t>(static_cast<double>(channel) + 0.5) << channels[c].shift;
-            }
-            out[x] = pixel;
+        for (int i = 0; i < span; i += kTapBlock) {
+            for (int j = 0; j < kTapBlock; ++j) sums[i + j] = std::min(std::max(sums[i + j] / 255.0f, 0.0f), 1.0f);
         }
+        std::fill(pixels.begin(), pixels.end(), 0u);
+        for (std::size_t c = 0; c < channelCount; ++c) {
+            const float value = channels[c].value;
+            const int shift = channels[c].shift;
+            for (int i = 0; i < span; i += kTapBlock) {
+                for (int j = 0; j < kTapBlock; ++j) {
+                    // Rounds half away from zero like lround: the fraction of a value below 256 is exact.
+                    const float channel = value * sums[i + j];
+                    const auto whole = static_cast<std::int32_t>(channel);
+                    const std::int32_t rounded = whole + (channel - static_cast<float>(whole) >= 0.5f ? 1 : 0);
+                    pixels[i + j] |= static_cast<std::uint32_t>(rounded) << shift;
+                }
+            }
+        }
+        std::copy_n(pixels.begin(), w, shadow.Row(y));
     }
     return shadow;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <stdexcept>
 
@@ -394,8 +395,11 @@ void Canvas::EndLayer() {
 
     // Only the part holding content is processed; a layer usually covers the whole canvas but a pin is small.
     int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    const std::vector<std::uint32_t> blankRow(static_cast<std::size_t>(w), 0u);
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        // Most rows around a small shape are blank, which a block compare settles fastest.
+        if (std::memcmp(row, blankRow.data(), blankRow.size() * sizeof(std::uint32_t)) == 0) continue;
         // Each row is read from both ends inward only as far as its first covered pixel.
         int first = 0;
         while (first < w && (row[first] >> 24) == 0) ++first;

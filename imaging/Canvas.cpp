@@ -150,11 +150,13 @@ std::vector<float> GaussianKernel(float sigma) {
     return kernel;
 }
 
-// Adds kernel × source, tap by tap, into every sample of out. Each sample sums its taps in kernel order, so the
-// result is the same as a per-sample loop, but the inner loop runs straight along memory with no bounds checks.
-// count must be a multiple of kTapBlock: the fixed-size block is what lets the compiler use vector instructions.
+// Rows of blur samples are processed in blocks of this many; a fixed-size block lets the compiler use vector
+// instructions.
 constexpr int kTapBlock = 8;
 
+// Adds kernel × source, tap by tap, into every sample of out. Each sample sums its taps in kernel order, so the
+// result is the same as a per-sample loop, but the inner loop runs straight along memory with no bounds checks.
+// count must be a multiple of kTapBlock.
 void AccumulateTaps(const std::vector<float>& kernel, const float* source, std::ptrdiff_t tapStride,
                     float* __restrict out, int count) {
     for (std::size_t k = 0; k < kernel.size(); ++k) {
@@ -177,10 +179,10 @@ Bitmap ShadowOf(const Bitmap& content, float sigmaX, float sigmaY, Color color, 
     padY = static_cast<int>(ky.size() / 2);
     const int cw = content.Width(), ch = content.Height();
     const int w = cw + 2 * padX, h = ch + 2 * padY;
-    // Coverage with a further padX of transparency on each side, so every horizontal tap reads inside the row;
-    // a tap on transparency adds exactly zero, as a skipped tap would.
     // Rows are padded to whole blocks; the extra samples are computed and then not used.
     const int span = RoundUpToBlock(w);
+    // Coverage with a further padX of transparency on each side, so every horizontal tap reads inside the row;
+    // a tap on transparency adds exactly zero, as a skipped tap would.
     const int alphaStride = span + 2 * padX;
     std::vector<float> alpha(static_cast<std::size_t>(alphaStride) * ch, 0.0f);
     for (int y = 0; y < ch; ++y) {

@@ -2,7 +2,9 @@
 #include "imaging/Canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <stdexcept>
 
@@ -148,45 +150,88 @@ std::vector<float> GaussianKernel(float sigma) {
     return kernel;
 }
 
+// Rows of blur samples are processed in blocks of this many; a fixed-size block lets the compiler use vector
+// instructions.
+constexpr int kTapBlock = 8;
+
+// Adds kernel × source, tap by tap, into every sample of out. Each sample sums its taps in kernel order, so the
+// result is the same as a per-sample loop, but the inner loop runs straight along memory with no bounds checks.
+// count must be a multiple of kTapBlock.
+void AccumulateTaps(const std::vector<float>& kernel, const float* source, std::ptrdiff_t tapStride,
+                    float* __restrict out, int count) {
+    for (std::size_t k = 0; k < kernel.size(); ++k) {
+        const float weight = kernel[k];
+        const float* __restrict tap = source + static_cast<std::ptrdiff_t>(k) * tapStride;
+        for (int i = 0; i < count; i += kTapBlock) {
+            for (int j = 0; j < kTapBlock; ++j) out[i + j] += weight * tap[i + j];
+        }
+    }
+}
+
+int RoundUpToBlock(int count) {
+    return (count + kTapBlock - 1) / kTapBlock * kTapBlock;
+}
+
 // The content's coverage blurred and filled with the shadow colour; the result is padded by the kernel radii.
 Bitmap ShadowOf(const Bitmap& content, float sigmaX, float sigmaY, Color color, int& padX, int& padY) {
     const auto kx = GaussianKernel(sigmaX), ky = GaussianKernel(sigmaY);
     padX = static_cast<int>(kx.size() / 2);
     padY = static_cast<int>(ky.size() / 2);
-    const int w = content.Width() + 2 * padX, h = content.Height() + 2 * padY;
-    std::vector<float> alpha(static_cast<std::size_t>(w) * h, 0.0f), pass(alpha.size(), 0.0f);
-    for (int y = 0; y < content.Height(); ++y) {
-        for (int x = 0; x < content.Width(); ++x) {
-            alpha[static_cast<std::size_t>(y + padY) * w + x + padX] = static_cast<float>(content.Row(y)[x] >> 24);
-        }
+    const int cw = content.Width(), ch = content.Height();
+    const int w = cw + 2 * padX, h = ch + 2 * padY;
+    // Rows are padded to whole blocks; the extra samples are computed and then not used.
+    const int span = RoundUpToBlock(w);
+    // Coverage with a further padX of transparency on each side, so every horizontal tap reads inside the row;
+    // a tap on transparency adds exactly zero, as a skipped tap would.
+    const int alphaStride = span + 2 * padX;
+    std::vector<float> alpha(static_cast<std::size_t>(alphaStride) * ch, 0.0f);
+    for (int y = 0; y < ch; ++y) {
+        const std::uint32_t* row = content.Row(y);
+        float* out = alpha.data() + static_cast<std::size_t>(y) * alphaStride + 2 * padX;
+        for (int x = 0; x < cw; ++x) out[x] = static_cast<float>(row[x] >> 24);
     }
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            float s = 0;
-            for (int k = 0; k < static_cast<int>(kx.size()); ++k) {
-                const int xx = x + k - padX;
-                if (xx >= 0 && xx < w) s += kx[k] * alpha[static_cast<std::size_t>(y) * w + xx];
-            }
-            pass[static_cast<std::size_t>(y) * w + x] = s;
-        }
+    // The horizontal pass, with padY rows of transparency above and below: only the content rows can be non-zero.
+    std::vector<float> pass(static_cast<std::size_t>(span) * (h + 2 * padY), 0.0f);
+    for (int y = 0; y < ch; ++y) {
+        AccumulateTaps(kx, alpha.data() + static_cast<std::size_t>(y) * alphaStride, 1,
+                       pass.data() + static_cast<std::size_t>(y + 2 * padY) * span, span);
     }
     Bitmap shadow(w, h);
+    // Only the colour's non-zero channels are scaled: a zero channel stays zero at any coverage.
+    struct Channel {
+        int shift;
+        float value;
+    };
+    std::array<Channel, 4> channels{};
+    std::size_t channelCount = 0;
     const std::uint32_t premultiplied = Premultiply(color);
+    for (int shift = 0; shift < 32; shift += 8) {
+        const auto value = (premultiplied >> shift) & 0xFF;
+        if (value != 0) channels[channelCount++] = Channel{shift, static_cast<float>(value)};
+    }
+    std::vector<float> sums(static_cast<std::size_t>(span));
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(span));
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            float s = 0;
-            for (int k = 0; k < static_cast<int>(ky.size()); ++k) {
-                const int yy = y + k - padY;
-                if (yy >= 0 && yy < h) s += ky[k] * pass[static_cast<std::size_t>(yy) * w + x];
-            }
-            const float coverage = std::clamp(s / 255.0f, 0.0f, 1.0f);
-            std::uint32_t out = 0;
-            for (int shift = 0; shift < 32; shift += 8) {
-                const auto channel = static_cast<float>((premultiplied >> shift) & 0xFF) * coverage;
-                out |= static_cast<std::uint32_t>(std::lround(channel)) << shift;
-            }
-            shadow.Row(y)[x] = out;
+        std::fill(sums.begin(), sums.end(), 0.0f);
+        AccumulateTaps(ky, pass.data() + static_cast<std::size_t>(y) * span, span, sums.data(), span);
+        for (int i = 0; i < span; i += kTapBlock) {
+            for (int j = 0; j < kTapBlock; ++j) sums[i + j] = std::min(std::max(sums[i + j] / 255.0f, 0.0f), 1.0f);
         }
+        std::fill(pixels.begin(), pixels.end(), 0u);
+        for (std::size_t c = 0; c < channelCount; ++c) {
+            const float value = channels[c].value;
+            const int shift = channels[c].shift;
+            for (int i = 0; i < span; i += kTapBlock) {
+                for (int j = 0; j < kTapBlock; ++j) {
+                    // Rounds half away from zero like lround: the fraction of a value below 256 is exact.
+                    const float channel = value * sums[i + j];
+                    const auto whole = static_cast<std::int32_t>(channel);
+                    const std::int32_t rounded = whole + (channel - static_cast<float>(whole) >= 0.5f ? 1 : 0);
+                    pixels[i + j] |= static_cast<std::uint32_t>(rounded) << shift;
+                }
+            }
+        }
+        std::copy_n(pixels.begin(), w, shadow.Row(y));
     }
     return shadow;
 }
@@ -352,12 +397,18 @@ void Canvas::EndLayer() {
 
     // Only the part holding content is processed; a layer usually covers the whole canvas but a pin is small.
     int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    const std::vector<std::uint32_t> blankRow(static_cast<std::size_t>(w), 0u);
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-        for (int x = 0; x < w; ++x) {
-            if ((row[x] >> 24) == 0) continue;
-            x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
-        }
+        // Most rows around a small shape are blank, which a block compare settles fastest.
+        if (std::memcmp(row, blankRow.data(), blankRow.size() * sizeof(std::uint32_t)) == 0) continue;
+        // Each row is read from both ends inward only as far as its first covered pixel.
+        int first = 0;
+        while (first < w && (row[first] >> 24) == 0) ++first;
+        if (first == w) continue;
+        int last = w - 1;
+        while ((row[last] >> 24) == 0) --last;
+        x0 = std::min(x0, first), x1 = std::max(x1, last + 1), y0 = std::min(y0, y), y1 = y + 1;
     }
     if (x0 >= x1) return;
     Bitmap layer(x1 - x0, y1 - y0);

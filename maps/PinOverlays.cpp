@@ -94,12 +94,16 @@ void PinOverlays::DrawFrame(imaging::Canvas& canvas, wire::PinFrame frame, imagi
         case wire::PinFrame::Badge:
             shape.AddCircle(16, 20, 14);
             break;
-        case wire::PinFrame::Marker:
-            shape = *imaging::Path::FromSvg(kMarkerPath);
+        case wire::PinFrame::Marker: {
+            static const imaging::Path marker = *imaging::Path::FromSvg(kMarkerPath);
+            shape = marker;
             break;
-        case wire::PinFrame::Shield:
-            shape = *imaging::Path::FromSvg(kShieldPath);
+        }
+        case wire::PinFrame::Shield: {
+            static const imaging::Path shield = *imaging::Path::FromSvg(kShieldPath);
+            shape = shield;
             break;
+        }
         default:
             return;
     }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "imaging/ImagingError.h"
 #include "tests/imaging/ImageTools.h"
 
@@ -196,6 +198,44 @@ TEST(CanvasLayers, DropShadowFallsBelowAndContentStaysOnTop) {
     EXPECT_LE(below.a, 115);
     EXPECT_LT(target.ColorAt(18, 8).a, 10);  // above: nothing, since the offset is downward
     EXPECT_EQ(target.ColorAt(18, 30).a, 0);  // and nothing far below
+}
+
+// Content of any width against the blur's row blocks and padding: the shadow must stay centred on the content, reach
+// exactly the kernel's radius (3 sigma, rounded up) and keep the shadow's hue.
+TEST(CanvasLayers, DropShadowIsCentredAndBoundedForAnySize) {
+    struct Case {
+        int width, height;
+        float sigma;
+    };
+    const Color shade = Color::FromRgb(200, 40, 0, 180);
+    for (const auto& [width, height, sigma] : {Case{1, 1, 1}, Case{3, 5, 1}, Case{9, 2, 2.5f}, Case{17, 11, 0.7f}}) {
+        SCOPED_TRACE(::testing::Message() << width << "x" << height << " sigma " << sigma);
+        const int radius = static_cast<int>(std::ceil(3 * sigma));
+        const int left = 20, top = 20, right = left + width - 1, bottom = top + height - 1;
+        Bitmap target(60, 60);
+        {
+            Canvas canvas(target);
+            LayerEffects effects;
+            effects.dropShadow = DropShadow{0, 0, sigma, sigma, shade};
+            canvas.BeginLayer(effects);
+            canvas.DrawRect(Rect::FromXywh(left, top, width, height), Fill(kBlue));
+            canvas.EndLayer();
+        }
+        const int midY = top + height / 2, midX = left + width / 2;
+        EXPECT_GT(target.ColorAt(left - 1, midY).a, 0);
+        EXPECT_EQ(target.ColorAt(left - radius - 1, midY).a, 0);
+        EXPECT_EQ(target.ColorAt(right + radius + 1, midY).a, 0);
+        EXPECT_EQ(target.ColorAt(midX, top - radius - 1).a, 0);
+        EXPECT_EQ(target.ColorAt(midX, bottom + radius + 1).a, 0);
+        for (int d = 1; d <= radius; ++d) {
+            EXPECT_NEAR(target.ColorAt(left - d, midY).a, target.ColorAt(right + d, midY).a, 1) << d;
+            EXPECT_NEAR(target.ColorAt(midX, top - d).a, target.ColorAt(midX, bottom + d).a, 1) << d;
+        }
+        const Color nearest = target.ColorAt(left - 1, midY);
+        if (nearest.a >= 40) {
+            EXPECT_TRUE(NearColor(nearest, Color::FromRgb(200, 40, 0, nearest.a), 8));
+        }
+    }
 }
 
 TEST(CanvasLayers, DilateWithSourceInTintMakesAHalo) {

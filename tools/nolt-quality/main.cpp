@@ -323,8 +323,8 @@ void ReportHarper(const std::vector<std::u16string>& paragraphs, size_t words, c
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("cannot start node for harper.js");
     if (child == 0) {
-        const char* args[] = {"node",          scriptArg.c_str(),  textArg.c_str(),
-                              wordCount.c_str(), modulesArg.c_str(), nullptr};
+        const char* args[] = {"node", scriptArg.c_str(), textArg.c_str(), wordCount.c_str(), modulesArg.c_str(),
+                              nullptr};
         execvp("node", const_cast<char* const*>(args));
         _exit(127);
     }
@@ -375,7 +375,8 @@ int main(int argc, char** argv) {
         } else {
             std::cerr << "usage: nolt-quality --brown DIR [--codespell FILE] [--baseline FILE --check] "
                          "[--threads N]\n"
-                         "       nolt-quality --grammar [--show] [--no-harper] [--max-per-1000 N] [--max-confusable-per-1000 N] "
+                         "       nolt-quality --grammar [--show] [--no-harper] [--max-per-1000 N] "
+                         "[--max-confusable-per-1000 N] "
                          "[--min-confusable-precision FRACTION] --brown DIR\n";
             return 2;
         }

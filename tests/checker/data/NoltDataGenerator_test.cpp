@@ -13,8 +13,8 @@
 
 #include "LexiconFileReader.h"
 #include "checker/Unicode.h"
-#include "checker/grammar/confusables/ConfusableData.h"
 #include "checker/grammar/WordData.h"
+#include "checker/grammar/confusables/ConfusableData.h"
 #include "checker/grammar/confusables/ConfusableSets.h"
 #include "checker/spelling/Lexicon.h"
 
@@ -325,12 +325,12 @@ TEST_F(GeneratorFixture, StartSoundsComeFromThePronouncingDictionary) {
         {u"unicorn", StartSound::Consonant},  // u said as "you"
         {u"herb", StartSound::Either},        // both pronunciations listed
         {u"us", StartSound::Either},
-        {u"humble", StartSound::AsSpelled},   // the letter tells the sound
+        {u"humble", StartSound::AsSpelled},  // the letter tells the sound
         {u"apple", StartSound::AsSpelled},
-        {u"dog", StartSound::AsSpelled},      // not in the dictionary, but the letter settles it
-        {u"hulk", StartSound::Unknown},       // not in the dictionary, and h may be silent
-        {u"umbra", StartSound::Unknown},      // not in the dictionary, and u may be said as "you"
-        {u"US", StartSound::Unknown},         // the dictionary's "us" is the pronoun's, not the abbreviation's
+        {u"dog", StartSound::AsSpelled},  // not in the dictionary, but the letter settles it
+        {u"hulk", StartSound::Unknown},   // not in the dictionary, and h may be silent
+        {u"umbra", StartSound::Unknown},  // not in the dictionary, and u may be said as "you"
+        {u"US", StartSound::Unknown},     // the dictionary's "us" is the pronoun's, not the abbreviation's
     };
     for (const auto& [word, sound] : cases) {
         const int32_t id = lexicon->IdOf(word);

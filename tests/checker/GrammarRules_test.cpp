@@ -49,13 +49,6 @@ std::vector<const RuleInfo*> GrammarRules() {
     return rules;
 }
 
-// Examples whose verdict rests on start sounds, which the built-in word data leaves unknown for words whose spelling
-// does not settle them (no pronunciation data is installed).
-const std::set<std::string> kNeedWordData = {
-    "He waited a hour.",   // "hour": an "h" may or may not be sounded
-    "It was an unicorn.",  // "unicorn": a "u" may be said as "you"
-};
-
 TEST(GrammarRules, CatalogueListsSpellingRulesThenGrammarRulesWithUniqueIds) {
     const auto& rules = SharedChecker().Rules();
     ASSERT_GT(rules.size(), kSpellingRuleCount);
@@ -82,7 +75,6 @@ TEST(GrammarRules, EachRuleFlagsItsFlaggedExamplesAndAcceptsItsAcceptedOnes) {
         if (rule->Category == RuleCategory::ConfusableWords) continue;
         const auto options = OnlyRule(rule->Id);
         for (const std::string& example : rule->FlaggedExamples) {
-            if (kNeedWordData.contains(example)) continue;
             const auto issues = IssuesOf({U(example.c_str())}, options);
             EXPECT_EQ(issues.size(), 1u) << rule->Id << " should flag: " << example;
             for (const Issue& issue : issues) EXPECT_EQ(issue.Rule, rule);
@@ -109,6 +101,13 @@ TEST(GrammarRules, MessagesAndSuggestions) {
         {"She ate a apple.", "mechanics.a-an", "a", "Use \u201Can\u201D before \u201Capple\u201D.", "an", 8, 1},
         {"They found an book.", "mechanics.a-an", "an", "Use \u201Ca\u201D before \u201Cbook\u201D.", "a", 11, 2},
         {"A apple fell.", "mechanics.a-an", "A", "Use \u201CAn\u201D before \u201Capple\u201D.", "An", 0, 1},
+        // Said otherwise than spelled: the built-in start sounds decide.
+        {"He waited a hour.", "mechanics.a-an", "a", "Use \u201Can\u201D before \u201Chour\u201D.", "an", 10, 1},
+        {"It was a honest mistake.", "mechanics.a-an", "a", "Use \u201Can\u201D before \u201Chonest\u201D.", "an", 7,
+         1},
+        {"It was an European city.", "mechanics.a-an", "an", "Use \u201Ca\u201D before \u201CEuropean\u201D.", "a", 7,
+         2},
+        {"She saw a Ork scout.", "mechanics.a-an", "a", "Use \u201Can\u201D before \u201COrk\u201D.", "an", 8, 1},
         {"He could of gone home.", "mechanics.could-of", "of", "\u201Ccould of\u201D should be \u201Ccould have\u201D.",
          "have", 9, 2},
         {"HE COULD OF GONE HOME.", "mechanics.could-of", "OF", "\u201CCOULD OF\u201D should be \u201CCOULD HAVE\u201D.",
@@ -201,6 +200,10 @@ TEST(GrammarRules, LeftAlone) {
         {"mechanics.a-an", "A FBI agent."},
         {"mechanics.a-an", "She saw an Ork scout."},
         {"mechanics.a-an", "It was a historic day."},
+        {"mechanics.a-an", "He grew a herb."},
+        {"mechanics.a-an", "He grew an herb."},
+        {"mechanics.a-an", "She made a once-famous dish."},
+        {"mechanics.a-an", "It was a eulogy."},
         {"mechanics.a-an", "He kept a, apple."},
         {"mechanics.could-of", "He could, of gone home."},
         {"mechanics.could-of", "He could\u2014of course\u2014go."},

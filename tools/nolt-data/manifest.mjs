@@ -82,6 +82,10 @@ export function describeCorpus(dir, files) {
     trainingFiles: files.length, files: { training: hash.digest('hex') } };
 }
 
+export function describeNpmFile(pkg, file, bytes) {
+  return { package: pkg, from: 'npm', version: npmVersion(file), files: { [path.basename(file)]: sha256(bytes) } };
+}
+
 export function describeFile(pkg, from, file) {
   return { package: pkg, from, files: { [path.basename(file)]: sha256(fs.readFileSync(file)) } };
 }

@@ -3,6 +3,7 @@
 import crypto from 'node:crypto';
 
 import { readAffixes } from './hunspell.mjs';
+import { classifyStartSounds } from './pronunciations.mjs';
 
 export const WORDINFO_VERSION = 1;
 
@@ -91,11 +92,6 @@ const TWIN_RULES = [
   [/ence(s)?$/u, (m) => `ense${m[1] ?? ''}`],
   [/ll(ed|ing|er|ers)$/u, (m) => `l${m[1]}`],
 ];
-
-// Hand table, there being no pronunciation dictionary among the installed inputs: spellings whose first sound the
-// letters do not settle (hour/house, unicorn/umbrella, one/onion, Europe, ewe, our/ounce, year) and words said letter
-// by letter (FBI, X) are marked unknown, so the article rule never judges them; every other word goes by its letter.
-const UNSURE_STARTS = ['h', 'u', 'y', 'on', 'eu', 'ew', 'ou'];
 
 const CONTRACTION_TAILS = new Set(["'m", "'re", "'ve", "'ll", "'d"]);
 const S_VERB_STEMS = new Set(['it', 'he', 'she', 'that', 'there', 'what', 'who', 'here', 'let']);
@@ -296,14 +292,6 @@ function twinOf(word, ids) {
   return undefined;
 }
 
-function unsureStart(word) {
-  const letters = [...word];
-  if (letters.length === 1) return /\p{L}/u.test(word);
-  if (/^\p{Lu}/u.test(word) && !/[a-z]/u.test(word.slice(1))) return true;
-  const lower = word.toLowerCase();
-  return UNSURE_STARTS.some((start) => lower.startsWith(start));
-}
-
 class Writer {
   constructor() {
     this.chunks = [];
@@ -356,7 +344,7 @@ class Writer {
 
 // words: the lexicon words in id order; lexiconHash: its FNV-1a; brown: the training sentences; wordnet: readWordNet's
 // result; hunspell: { aff, dic } texts; closedText: the function word list.
-export function buildWordInfo({ words, lexiconHash, brown, wordnet, hunspell, closedText }) {
+export function buildWordInfo({ words, lexiconHash, brown, wordnet, hunspell, closedText, pronunciations }) {
   const ids = new Map(words.map((w, i) => [w, i]));
   const functionKeys = [];
   for (const line of closedText.split('\n')) {
@@ -467,7 +455,7 @@ export function buildWordInfo({ words, lexiconHash, brown, wordnet, hunspell, cl
   const rows = functionKeys.filter((k) => trained.rows.has(k))
     .map((k) => [k, rowCosts(trained.rows.get(k), [...Array(TYPES + 1).keys()])]);
 
-  const unknown = words.map((w, id) => (unsureStart(w) ? id : -1)).filter((id) => id >= 0);
+  const sounds = classifyStartSounds(words, pronunciations);
 
   const w = new Writer();
   w.bytes(Buffer.from('FCWI', 'latin1'));
@@ -488,16 +476,19 @@ export function buildWordInfo({ words, lexiconHash, brown, wordnet, hunspell, cl
     w.varint(delta >= 0 ? delta * 2 : -delta * 2 - 1);
     w.bytes([forms]);
   }
-  // No pronunciation data: the consonant, vowel and either lists are empty. Countability is read by no rule, so
-  // its two lists are written empty rather than guessed.
-  for (let k = 0; k < 5; k++) w.indexList([]);
+  w.indexList(sounds.consonant);
+  w.indexList(sounds.vowel);
+  w.indexList(sounds.either);
+  // Countability is read by no rule, so its two lists are written empty rather than guessed.
+  w.indexList([]);
+  w.indexList([]);
   w.int(4, rows.length, true);
   for (const [key, costs] of rows) {
     const text = Buffer.from(key, 'utf8');
     w.bytes([text.length, ...text]);
     for (const c of costs) w.int(2, c, true);
   }
-  w.indexList(unknown);
+  w.indexList(sounds.unknown);
   const bytes = w.result();
 
   return {
@@ -512,7 +503,7 @@ export function buildWordInfo({ words, lexiconHash, brown, wordnet, hunspell, cl
       inflections: inflections.length,
       functionRows: rows.length,
       functionWordsUnseen: functionKeys.filter((k) => !trained.rows.has(k)),
-      startSounds: { consonant: 0, vowel: 0, either: 0, unknown: unknown.length },
+      startSounds: Object.fromEntries(Object.entries(sounds).map(([list, ids]) => [list, ids.length])),
       countability: { measured: 0, both: 0 },
       wordnetSha256: crypto.createHash('sha256')
         .update(JSON.stringify([[...wordnet.pos].map(([k, v]) => [k, [...v]]), wordnet.morphology])).digest('hex'),

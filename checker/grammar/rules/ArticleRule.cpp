@@ -48,8 +48,10 @@ std::optional<bool> ArticleRule::StartsWithVowelSound(const Sentence& s, int j, 
                 return std::nullopt;
         }
     }
-    // FIXME: no pronunciation data is installed, so the built-in start sounds only mark the unsure spellings unknown;
-    // a word the lexicon lacks is judged here the same way, by those spellings, and a lower-case one not at all.
+    // A word the lexicon lacks is never judged in lower case (likely a slip); a capitalized one is a name, judged by
+    // its letter unless its first letters leave the sound open (a Hal or an Honoria, a Uma or an Ugo, a York or an
+    // Yvonne).
+    // Without word data a known word gets the same screen.
     if (id < 0 && !s.IsCapitalized(j)) return std::nullopt;
     for (std::u16string_view unsure : {u"h", u"u", u"y", u"on", u"eu", u"ew", u"ou"}) {
         if (w.starts_with(unsure)) return std::nullopt;

@@ -61,18 +61,18 @@ wire::UpdateSceneContentResult SceneService::UpdateSceneContent(std::int32_t sce
 }
 
 bool SceneService::AutoSnapshot(std::int32_t sceneId, const std::string& content) const {
-    const wire::AppSettings settings = settings_->GetAppSettings();
+    const storage::SnapshotRules rules = settings_->GetSnapshotRules();
     auto work = scenes_->BeginWork(WorkKind::Write);
     bool take = false;
     if (const auto latest = scenes_->CheckLatestSnapshot(work, sceneId, content)) {
         const double ageMinutes = MinutesBetween(latest->CreatedOn, utcNow_());
-        take = ageMinutes >= settings.SnapshotTimeoutMinutes && !latest->SameContent;
+        take = ageMinutes >= rules.TimeoutMinutes && !latest->SameContent;
     } else {
         take = exporting::delta::QuillDeltaText::HasContent(content);
     }
     if (!take) return false;
     const auto taken = scenes_->InsertSnapshot(work, sceneId, content);
-    scenes_->PruneSnapshots(work, sceneId, settings.SnapshotCount);
+    scenes_->PruneSnapshots(work, sceneId, rules.Count);
     // A count that leaves no room for the new snapshot prunes it at once; the page must not be told it exists.
     const bool kept = scenes_->GetSnapshotById(work, taken.Id).has_value();
     work.Commit();

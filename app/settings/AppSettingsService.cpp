@@ -102,6 +102,15 @@ wire::FunctionResult AppSettingsService::SaveAppSettings(wire::AppSettings setti
     return result;
 }
 
+storage::SnapshotRules AppSettingsService::GetSnapshotRules() const {
+    const auto rules = storage::Complete(repository_->BeginWork(storage::WorkKind::Read),
+                                         [&](storage::UnitOfWork& work) { return repository_->GetSnapshotRules(work); });
+    if (rules) return *rules;
+    // No row yet: the whole read creates it with the defaults.
+    const wire::AppSettings settings = GetAppSettings();
+    return storage::SnapshotRules{settings.SnapshotCount, settings.SnapshotTimeoutMinutes};
+}
+
 storage::WindowData AppSettingsService::GetWindowData() const {
     GetAppSettings();
     return storage::Complete(repository_->BeginWork(storage::WorkKind::Read),

@@ -24,6 +24,8 @@ public:
     wire::AppSettings GetAppSettings() const;
     // Stamps UpdatedOn with the current UTC time; fails (without a message) when the record's row does not exist.
     wire::FunctionResult SaveAppSettings(wire::AppSettings settings) const;
+    // The snapshot count and timeout as GetAppSettings would give them, read alone: every scene save asks.
+    storage::SnapshotRules GetSnapshotRules() const;
     // State 0 and no size when nothing was saved.
     storage::WindowData GetWindowData() const;
     void SetSeededGuide(const std::optional<std::string>& name) const;

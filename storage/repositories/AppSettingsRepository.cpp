@@ -188,6 +188,14 @@ std::int32_t AppSettingsRepository::MapWindowState(std::int64_t stored) {
     return stored >= 0 && stored <= 3 ? static_cast<std::int32_t>(stored) : 0;
 }
 
+std::optional<SnapshotRules> AppSettingsRepository::GetSnapshotRules(UnitOfWork& work) const {
+    Connection& connection = work.GetConnection();
+    auto select = connection.Prepare(
+        "SELECT snapshot_count, snapshot_timeout_minutes FROM app_settings ORDER BY id LIMIT 1;");
+    if (!select.Step()) return std::nullopt;
+    return SnapshotRules{select.GetInt32(0), select.GetInt32(1)};
+}
+
 std::optional<WindowData> AppSettingsRepository::GetWindowData(UnitOfWork& work) const {
     Connection& connection = work.GetConnection();
     auto select =

@@ -20,6 +20,13 @@ struct WindowData {
     bool operator==(const WindowData&) const = default;
 };
 
+// The two settings every scene save reads, without the rest of the row.
+struct SnapshotRules {
+    std::int32_t Count = 0;
+    std::int32_t TimeoutMinutes = 0;
+    bool operator==(const SnapshotRules&) const = default;
+};
+
 // "The row" is always the one with the lowest id, so a stray second row can never shadow the real one.
 class AppSettingsRepository {
 public:
@@ -39,6 +46,7 @@ public:
     bool Save(UnitOfWork& work, const wire::AppSettings& settings) const;
 
     std::optional<WindowData> GetWindowData(UnitOfWork& work) const;
+    std::optional<SnapshotRules> GetSnapshotRules(UnitOfWork& work) const;
     bool SaveWindowData(UnitOfWork& work, std::int32_t width, std::int32_t height, std::int32_t state) const;
     bool SaveWindowState(UnitOfWork& work, std::int32_t state) const;
     bool UpdateInstallationId(UnitOfWork& work, std::int32_t id, const std::string& installationId) const;

@@ -231,6 +231,20 @@ TEST_F(AppSettingsServiceTest, WindowDataCreatesTheRowAndReadsTheSavedValues) {
     EXPECT_EQ(Service().GetWindowData().State, 0);
 }
 
+TEST_F(AppSettingsServiceTest, SnapshotRulesMatchTheWholeReadAndCreateTheRowWhenMissing) {
+    const AppSettingsService service = Service();
+    EXPECT_EQ(service.GetSnapshotRules(), (storage::SnapshotRules{10, 5}));
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM app_settings"), 1);
+
+    wire::AppSettings settings = service.GetAppSettings();
+    settings.SnapshotCount = 0;
+    settings.SnapshotTimeoutMinutes = 45;
+    ASSERT_TRUE(service.SaveAppSettings(settings).Success);
+    const wire::AppSettings stored = service.GetAppSettings();
+    EXPECT_EQ(service.GetSnapshotRules(), (storage::SnapshotRules{stored.SnapshotCount, stored.SnapshotTimeoutMinutes}));
+    EXPECT_EQ(service.GetSnapshotRules(), (storage::SnapshotRules{0, 45}));
+}
+
 TEST_F(AppSettingsServiceTest, SeededGuideIsRecordedOnTheRow) {
     const AppSettingsService service = Service();
     service.SetSeededGuide("The Guidebook");

@@ -2,6 +2,8 @@
 #include "storage/Connection.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <sqlite3.h>
 
 #include <stdexcept>
@@ -215,6 +217,41 @@ TEST_F(ConnectionTest, PoolReusesCleanHandlesAndDropsDirtyOnes) {
     EXPECT_EQ(pool.IdleCount(Db()), 0u);
     auto connection = pool.Open(Db());
     EXPECT_FALSE(connection.InTransaction());
+    EXPECT_EQ(Count(connection, "parent"), 0);
+}
+
+TEST_F(ConnectionTest, CompiledStatementsStayWithTheHandleAndStartEachUseUnbound) {
+    ConnectionPool pool;
+    {
+        auto connection = pool.Open(Db());
+        auto echo = connection.Prepare("SELECT @value;");
+        echo.Bind("@value", 5);
+        ASSERT_TRUE(echo.Step());
+        EXPECT_EQ(echo.GetInt32(0), 5);
+    }
+    EXPECT_EQ(pool.IdleCount(Db()), 1u) << "a handle whose only statements are idle cached ones is clean";
+    auto connection = pool.Open(Db());
+    auto again = connection.Prepare("SELECT @value;");
+    // The kept statement must not carry the last use's value: an unbound parameter is still an error.
+    EXPECT_THROW(again.Step(), InvalidOperationError);
+    again.Reset();
+    again.Bind("@value", 7);
+    ASSERT_TRUE(again.Step());
+    EXPECT_EQ(again.GetInt32(0), 7);
+}
+
+TEST_F(ConnectionTest, AStatementOutlivingItsConnectionKeepsTheHandleOutOfThePool) {
+    ConnectionPool pool;
+    std::optional<Statement> kept;
+    {
+        auto connection = pool.Open(Db());
+        kept.emplace(connection.Prepare("SELECT 1;"));
+    }
+    EXPECT_EQ(pool.IdleCount(Db()), 0u);
+    ASSERT_TRUE(kept->Step());
+    EXPECT_EQ(kept->GetInt32(0), 1);
+    kept.reset();
+    auto connection = pool.Open(Db());
     EXPECT_EQ(Count(connection, "parent"), 0);
 }
 

@@ -1,10 +1,9 @@
-// Embeds the files of checker/data with the assembler's .incbin; a file absent at build time embeds as missing.
+// Embeds the files of checker/data with the assembler's .incbin.
 #include "checker/EmbeddedData.h"
 
 #include <string_view>
 
-// Each resource is bracketed by two symbols; the build passes NOLT_EMBED_<NAME> for every file that exists and
-// points the assembler's include path at the data folder.
+// Each resource is bracketed by two symbols; the build points the assembler's include path at the data folder.
 #define NOLT_STR2(x) #x
 #define NOLT_STR(x) NOLT_STR2(x)
 #define NOLT_INCBIN(sym, file)                     \
@@ -30,30 +29,21 @@
     extern "C" const uint8_t nolt_##sym##_begin[]; \
     extern "C" const uint8_t nolt_##sym##_end[];
 
-#ifdef NOLT_EMBED_LEXICON
-NOLT_INCBIN(lexicon, "lexicon.bin")
-#endif
-#ifdef NOLT_EMBED_INFORMAL
-NOLT_INCBIN(informal, "informal.txt")
-#endif
-#ifdef NOLT_EMBED_ARCHAIC
-NOLT_INCBIN(archaic, "archaic.txt")
-#endif
-#ifdef NOLT_EMBED_MISSPELLINGS
-NOLT_INCBIN(misspellings, "misspellings.txt")
-#endif
-#ifdef NOLT_EMBED_CLOSED
-NOLT_INCBIN(closed, "closed.txt")
-#endif
-#ifdef NOLT_EMBED_GRAMMAR
-NOLT_INCBIN(grammar, "grammar.txt")
-#endif
-#ifdef NOLT_EMBED_WORDINFO
-NOLT_INCBIN(wordinfo, "wordinfo.bin")
-#endif
-#ifdef NOLT_EMBED_CONFUSABLES
-NOLT_INCBIN(confusables, "confusables.bin")
-#endif
+// Every data file, with the symbol that brackets it and the resource name readers ask for. All are required: the
+// build lists the same files as dependencies of this object.
+#define NOLT_EMBEDDED_FILES(X)                                           \
+    X(lexicon, "lexicon.bin", "Nolt.Data.lexicon.bin")                   \
+    X(informal, "informal.txt", "Nolt.Data.Lists.informal.txt")          \
+    X(archaic, "archaic.txt", "Nolt.Data.Lists.archaic.txt")             \
+    X(misspellings, "misspellings.txt", "Nolt.Data.Lists.misspellings.txt") \
+    X(closed, "closed.txt", "Nolt.Data.Lists.closed.txt")                \
+    X(grammar, "grammar.txt", "Nolt.Data.Lists.grammar.txt")             \
+    X(wordinfo, "wordinfo.bin", "Nolt.Data.wordinfo.bin")                \
+    X(confusables, "confusables.bin", "Nolt.Data.confusables.bin")
+
+#define NOLT_EMBED_FILE(sym, file, name) NOLT_INCBIN(sym, file)
+NOLT_EMBEDDED_FILES(NOLT_EMBED_FILE)
+#undef NOLT_EMBED_FILE
 
 namespace nolt {
 namespace {
@@ -64,41 +54,15 @@ struct Resource {
     const uint8_t* end;
 };
 
-#define NOLT_ENTRY(sym) nolt_##sym##_begin, nolt_##sym##_end
-
-const Resource kResources[] = {
-#ifdef NOLT_EMBED_LEXICON
-    {"Nolt.Data.lexicon.bin", NOLT_ENTRY(lexicon)},
-#endif
-#ifdef NOLT_EMBED_INFORMAL
-    {"Nolt.Data.Lists.informal.txt", NOLT_ENTRY(informal)},
-#endif
-#ifdef NOLT_EMBED_ARCHAIC
-    {"Nolt.Data.Lists.archaic.txt", NOLT_ENTRY(archaic)},
-#endif
-#ifdef NOLT_EMBED_MISSPELLINGS
-    {"Nolt.Data.Lists.misspellings.txt", NOLT_ENTRY(misspellings)},
-#endif
-#ifdef NOLT_EMBED_CLOSED
-    {"Nolt.Data.Lists.closed.txt", NOLT_ENTRY(closed)},
-#endif
-#ifdef NOLT_EMBED_GRAMMAR
-    {"Nolt.Data.Lists.grammar.txt", NOLT_ENTRY(grammar)},
-#endif
-#ifdef NOLT_EMBED_WORDINFO
-    {"Nolt.Data.wordinfo.bin", NOLT_ENTRY(wordinfo)},
-#endif
-#ifdef NOLT_EMBED_CONFUSABLES
-    {"Nolt.Data.confusables.bin", NOLT_ENTRY(confusables)},
-#endif
-    {"", nullptr, nullptr},
-};
+#define NOLT_RESOURCE_ROW(sym, file, name) {name, nolt_##sym##_begin, nolt_##sym##_end},
+const Resource kResources[] = {NOLT_EMBEDDED_FILES(NOLT_RESOURCE_ROW)};
+#undef NOLT_RESOURCE_ROW
 
 }  // namespace
 
 std::optional<std::span<const uint8_t>> EmbeddedResource(std::string_view name) {
     for (const Resource& r : kResources) {
-        if (r.begin != nullptr && r.name == name) return std::span<const uint8_t>(r.begin, r.end);
+        if (r.name == name) return std::span<const uint8_t>(r.begin, r.end);
     }
     return std::nullopt;
 }

@@ -32,6 +32,22 @@ wire::MapTone ToneFrom(std::int32_t tone) {
     return static_cast<wire::MapTone>(tone);
 }
 
+// The page's render request and a stored book map carry the same display settings under the same names.
+template <class Source>
+maps::MapRenderOptions DisplayOptionsOf(const Source& source) {
+    maps::MapRenderOptions options;
+    options.ShowPins = source.ShowPins;
+    options.ShowRegions = source.ShowRegions;
+    options.ShowLabels = source.ShowLabels;
+    options.ShowScaleBar = source.ShowScaleBar;
+    options.PinSize = source.PinSize;
+    options.MaxSize = source.MaxSize;
+    options.Tone = ToneFrom(source.Tone);
+    options.Brightness = source.Brightness;
+    options.Contrast = source.Contrast;
+    return options;
+}
+
 wire::MapRenderResult RenderFailure() {
     wire::MapRenderResult result;
     result.Success = false;
@@ -52,17 +68,7 @@ MapExportService::MapExportService(std::shared_ptr<storage::WorldConnectionManag
       dialogs_(std::move(dialogs)) {}
 
 maps::MapRenderOptions MapExportService::OptionsFrom(const wire::MapRenderRequest& request) {
-    maps::MapRenderOptions options;
-    options.ShowPins = request.ShowPins;
-    options.ShowRegions = request.ShowRegions;
-    options.ShowLabels = request.ShowLabels;
-    options.ShowScaleBar = request.ShowScaleBar;
-    options.PinSize = request.PinSize;
-    options.MaxSize = request.MaxSize;
-    options.Tone = ToneFrom(request.Tone);
-    options.Brightness = request.Brightness;
-    options.Contrast = request.Contrast;
-    return options;
+    return DisplayOptionsOf(request);
 }
 
 maps::MapRenderOptions MapExportService::CloneOptions(const maps::MapRenderOptions& options, std::int32_t limit) {
@@ -164,16 +170,7 @@ wire::MapExportResult MapExportService::ExportPng(std::int32_t locationId, const
 }
 
 std::optional<std::vector<std::uint8_t>> MapExportService::RenderBookMap(const wire::Map& map) {
-    maps::MapRenderOptions options;
-    options.ShowPins = map.ShowPins;
-    options.ShowRegions = map.ShowRegions;
-    options.ShowLabels = map.ShowLabels;
-    options.ShowScaleBar = map.ShowScaleBar;
-    options.PinSize = map.PinSize;
-    options.MaxSize = map.MaxSize;
-    options.Tone = ToneFrom(map.Tone);
-    options.Brightness = map.Brightness;
-    options.Contrast = map.Contrast;
+    const maps::MapRenderOptions options = DisplayOptionsOf(map);
     const auto bitmap = map.LocationId ? RenderBitmap(*map.LocationId, options)
                                        : maps::MapCompositor::RenderStatic(images_->GetMapImagePath(map.Id), options);
     if (!bitmap) return std::nullopt;

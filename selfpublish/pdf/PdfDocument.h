@@ -25,7 +25,9 @@ struct TabStop {
     TabAlignment Align = TabAlignment::Left;
 };
 
-// Single is the face's own line height (ascent plus descent); the multiples scale it, Exact fixes the pitch.
+// Single is the face's own line height (ascent plus descent); the multiples scale it, Exact fixes the pitch. An
+// exact line shares its pitch out as the face does its em: the baseline lies pitch x (1 - descent / em) below the
+// line's top, so lines of different sizes at one pitch stand on one grid.
 enum class LineSpacingRule { Single, Double, Multiple, Exact };
 
 struct LineSpacing {
@@ -34,6 +36,14 @@ struct LineSpacing {
 };
 
 enum class NumberFormat { Arabic, LowerRoman };
+
+// Where a run's text leads when clicked: a bookmark of this document or a web address.
+enum class LinkKind { Bookmark, Uri };
+
+struct Link {
+    LinkKind Kind = LinkKind::Bookmark;
+    std::string Target;
+};
 
 // Run text may hold "\n" (a line break inside the paragraph), "\t" (to the next tab stop) and U+00AD (a soft
 // hyphen: a break opportunity that shows a hyphen only where the line breaks).
@@ -47,6 +57,7 @@ struct TextRun {
     bool Italic = false;
     bool Underline = false;
     std::optional<double> FontSize;  // the paragraph's size when absent
+    std::optional<pdf::Link> Link;   // a clickable area over the run's text wherever it is placed
 };
 
 // The number of the page the field stands on, in its section's numbering.
@@ -66,6 +77,8 @@ struct InlinePicture {
 };
 
 using Inline = std::variant<TextRun, PageNumberField, PageReferenceField, InlinePicture>;
+
+struct TextFrame;
 
 struct Paragraph {
     Paragraph() = default;
@@ -89,6 +102,22 @@ struct Paragraph {
     // When set with a bookmark, the paragraph is an entry of the document outline at this level (1 = top).
     std::optional<std::string> OutlineTitle;
     std::int32_t OutlineLevel = 1;
+    // Frames drawn on the page where this paragraph's first line is placed; they never move the text around them.
+    std::vector<TextFrame> Frames;
+};
+
+enum class FrameAnchor { Page, Paragraph };
+
+// A box of paragraphs placed apart from the flow: by the page (the title page's blocks) or level with its anchor
+// paragraph (a drop cap beside the first lines). Text in the frame wraps at its width and is not clipped.
+struct TextFrame {
+    FrameAnchor Anchor = FrameAnchor::Paragraph;
+    double Left = 0;  // Page: from the page's left edge; Paragraph: from the left edge of the text block
+    double Top = 0;   // Page: from the page's top edge; Paragraph: from the top of the anchor's first line
+    double Width = 0;
+    double Height = 0;
+    double InnerTopMargin = 0;  // the first paragraph starts this far below the frame's top
+    std::vector<Paragraph> Paragraphs;
 };
 
 struct HeaderFooter {

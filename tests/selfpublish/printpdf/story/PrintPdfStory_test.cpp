@@ -199,5 +199,38 @@ TEST_F(PrintPdfStoryTest, PicturesThatTheRequestLacksAreLeftOut) {
     EXPECT_EQ(Text(section.Paragraphs[1]), "After");
 }
 
+TEST_F(PrintPdfStoryTest, OnlyAChaptersFirstSceneOpensWithTheCapAndAPictureHandsItOn) {
+    request.UseDropCap = true;
+    auto frames = [](const pdf::Section& section) {
+        std::vector<std::string> letters;
+        for (const pdf::Paragraph& paragraph : section.Paragraphs) {
+            for (const pdf::TextFrame& frame : paragraph.Frames) letters.push_back(Text(frame.Paragraphs.at(0)));
+        }
+        return letters;
+    };
+    const auto opening = Delta(R"([{"insert":{"image":"img-1"}},{"insert":"Tide came in.\nMore.\n"}])");
+    pdf::Section& first = NewSection();
+    AddDeltaToSection(book, first, opening, TextRenderMode::Story, true);
+    EXPECT_EQ(frames(first), std::vector<std::string>{"T"}) << "the cap goes to the first text after the picture";
+    ASSERT_EQ(first.Paragraphs.size(), 2u);
+    EXPECT_EQ(Text(first.Paragraphs[0]), "ide came in.");
+    EXPECT_EQ(Text(first.Paragraphs[1]), "More.");
+
+    pdf::Section& later = NewSection();
+    AddDeltaToSection(book, later, opening, TextRenderMode::Story, false);
+    EXPECT_TRUE(frames(later).empty());
+    pdf::Section& matter = NewSection();
+    AddDeltaToSection(book, matter, opening, TextRenderMode::Matter, true);
+    EXPECT_TRUE(frames(matter).empty());
+
+    pdf::Section& before = NewSection();
+    AddDeltaToSection(book, before, Delta(R"([{"insert":"Hi.\n"},{"insert":{"image":"img-1"}},
+        {"insert":"After the picture.\n"}])"), TextRenderMode::Story, true);
+    EXPECT_EQ(frames(before), std::vector<std::string>{"H"});
+    ASSERT_EQ(before.Paragraphs.size(), 2u);
+    EXPECT_TRUE(before.Paragraphs[1].Frames.empty());
+    EXPECT_NEAR(before.Paragraphs[1].FirstLineIndent, kLeading, 1e-5) << "the text after the picture is no opener";
+}
+
 }  // namespace
 }  // namespace orv::selfpublish::printpdf::testing

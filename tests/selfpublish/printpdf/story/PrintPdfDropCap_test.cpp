@@ -120,11 +120,12 @@ TEST_F(PrintPdfDropCapTest, TheCapIsTheFirstWholeGraphemeCutFromItsOwnOp) {
         {"an emoji with a skin-tone modifier", R"([{"insert":"\ud83d\udc4b\ud83c\udffd hi\n"}])",
          "\U0001F44B\U0001F3FD", " hi"},
         {"a blank op before the letter", R"([{"insert":" "},{"insert":"Hello\n"}])", "H", "ello"},
-        {"blank lines and tabs before the letter", R"([{"insert":"\n\n"},{"insert":"\t "},{"insert":"\tOdd\n"}])",
-         "O", "dd"},
+        {"blank lines and tabs before the letter", R"([{"insert":"\n\n"},{"insert":"\t "},{"insert":"\tOdd\n"}])", "O",
+         "dd"},
         {"a quotation mark", R"([{"insert":"\u201cHi,\u201d she said.\n"}])", "\u201c", "Hi,\u201d she said."},
         {"the letter in a later bold op", R"([{"insert":"  "},{"insert":"Bold","attributes":{"bold":true}},
-            {"insert":" rest\n"}])", "B", "old rest"},
+            {"insert":" rest\n"}])",
+         "B", "old rest"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,7 +182,8 @@ TEST_F(PrintPdfDropCapTest, AnEmptyLineTakesAZoneLineAndTheNextParagraphTheLast)
 
 TEST_F(PrintPdfDropCapTest, MeasuredLinesAndLongWordsStayInsideTheZone) {
     // A centred heading line is measured and cut where the zone ends, set in body type beside the letter.
-    EXPECT_EQ(Lay("[{\"insert\":\"X " + Words(40) + "\"},{\"insert\":\"\\n\",\"attributes\":{\"header\":1,"
+    EXPECT_EQ(Lay("[{\"insert\":\"X " + Words(40) +
+                  "\"},{\"insert\":\"\\n\",\"attributes\":{\"header\":1,"
                   "\"align\":\"center\"}}]"),
               0);
     ASSERT_EQ(Paragraphs().size(), 2u);

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <string>
 
+#include "StoryFixture.h"
 #include "imaging/Bitmap.h"
 #include "imaging/ImageCodec.h"
 #include "selfpublish/printpdf/PrintPdfRuns.h"
-#include "StoryFixture.h"
 #include "support/TempFolder.h"
 
 namespace orv::selfpublish::printpdf::testing {
@@ -33,8 +33,8 @@ TEST_F(PrintPdfStoryTest, ParagraphKindsSetLeadingSizeAndIndent) {
         double firstIndent;
     } cases[] = {
         {"matter", 11, TextRenderMode::Matter, 0, false, std::nullopt, pdf::LineSpacingRule::Exact, 14.3, 0},
-        {"matter indented twice", 11, TextRenderMode::Matter, 2, false, std::nullopt, pdf::LineSpacingRule::Exact,
-         14.3, 28.6},
+        {"matter indented twice", 11, TextRenderMode::Matter, 2, false, std::nullopt, pdf::LineSpacingRule::Exact, 14.3,
+         28.6},
         {"matter heading", 11, TextRenderMode::Matter, 0, true, std::nullopt, pdf::LineSpacingRule::Single, 0, 0},
         {"fine print at 11", 11, TextRenderMode::FinePrint, 0, false, 9, pdf::LineSpacingRule::Exact, 10.8, 0},
         {"fine print at 9", 9, TextRenderMode::FinePrint, 1, false, 8, pdf::LineSpacingRule::Exact, 9.6, 9.6},
@@ -165,8 +165,7 @@ TEST_F(PrintPdfStoryTest, SceneBreaksAreTextPictureOrBlank) {
         SCOPED_TRACE(c.name);
         request.SceneBreakType = c.type;
         request.SceneBreakValue = c.value;
-        book.SceneBreakImage =
-            c.picture ? std::make_shared<const std::vector<std::uint8_t>>(png) : PictureBytes{};
+        book.SceneBreakImage = c.picture ? std::make_shared<const std::vector<std::uint8_t>>(png) : PictureBytes{};
         pdf::Section section;
         AddSceneBreak(book, section);
         ASSERT_EQ(section.Paragraphs.size(), 1u);
@@ -225,7 +224,8 @@ TEST_F(PrintPdfStoryTest, OnlyAChaptersFirstSceneOpensWithTheCapAndAPictureHands
 
     pdf::Section& before = NewSection();
     AddDeltaToSection(book, before, Delta(R"([{"insert":"Hi.\n"},{"insert":{"image":"img-1"}},
-        {"insert":"After the picture.\n"}])"), TextRenderMode::Story, true);
+        {"insert":"After the picture.\n"}])"),
+                      TextRenderMode::Story, true);
     EXPECT_EQ(frames(before), std::vector<std::string>{"H"});
     ASSERT_EQ(before.Paragraphs.size(), 2u);
     EXPECT_TRUE(before.Paragraphs[1].Frames.empty());

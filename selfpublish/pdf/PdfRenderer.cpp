@@ -4,6 +4,7 @@
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "imaging/ImageCodec.h"
 #include "selfpublish/pdf/PdfHandles.h"
 #include "selfpublish/pdf/PdfLibraryLock.h"
+#include "selfpublish/pdf/PdfLinkAnnotations.h"
 
 namespace orv::selfpublish::pdf {
 namespace {
@@ -116,6 +118,34 @@ void DrawPictures(cairo_t* cr, const PlacedLine& placed, PangoLayoutLine* line, 
     }
 }
 
+// The clickable areas of one placed line: one per linked run with text on it, as tall as the line's logical box.
+void AddLinkAreas(const LaidOutDocument& laidOut, const LaidOutPage& page, const PlacedLine& placed,
+                  PangoLayoutLine* line, std::vector<LinkArea>& areas) {
+    const int lineStart = line->start_index;
+    const int lineEnd = line->start_index + line->length;
+    const char* text = pango_layout_get_text(laidOut.Layouts[placed.Layout].get());
+    for (const LinkSpot& spot : laidOut.Links[placed.Layout]) {
+        const int from = std::max(spot.Start, lineStart);
+        const int to = std::min(spot.End, lineEnd);
+        if (from >= to) continue;
+        // A bookmark that names no paragraph has no destination to go to.
+        if (spot.Target.Kind == LinkKind::Bookmark && !laidOut.BookmarkPages.contains(spot.Target.Target)) continue;
+        const int last = static_cast<int>(g_utf8_find_prev_char(text + from, text + to) - text);
+        int start = 0;
+        int end = 0;
+        pango_layout_line_index_to_x(line, from, FALSE, &start);
+        pango_layout_line_index_to_x(line, last, TRUE, &end);
+        if (start == end) continue;
+        PangoRectangle logical;
+        pango_layout_line_get_extents(line, nullptr, &logical);
+        const double top = placed.Baseline + static_cast<double>(logical.y) / PANGO_SCALE;
+        const double bottom = top + static_cast<double>(logical.height) / PANGO_SCALE;
+        areas.push_back({placed.X + static_cast<double>(std::min(start, end)) / PANGO_SCALE, page.Height - bottom,
+                         placed.X + static_cast<double>(std::max(start, end)) / PANGO_SCALE, page.Height - top,
+                         spot.Target});
+    }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> PdfRenderer::Render(const Document& document) {
@@ -128,6 +158,8 @@ std::vector<std::uint8_t> PdfRenderer::Draw(const Document& document, const Laid
     std::vector<std::uint8_t> bytes;
     // Outlives the PDF surface, which reads the pictures' pixels and JPEG data until it is finished.
     PictureSurfaces pictures;
+    std::vector<std::vector<LinkArea>> links(laidOut.Pages.size());
+    bool anyLink = false;
     const double width = laidOut.Pages.empty() ? Inches(8.5) : laidOut.Pages.front().Width;
     const double height = laidOut.Pages.empty() ? Inches(11) : laidOut.Pages.front().Height;
     CairoSurface surface(cairo_pdf_surface_create_for_stream(Append, &bytes, width, height));
@@ -137,7 +169,8 @@ std::vector<std::uint8_t> PdfRenderer::Draw(const Document& document, const Laid
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Orrinvale");
     {
         CairoContext cr(cairo_create(surface.get()));
-        for (const LaidOutPage& page : laidOut.Pages) {
+        for (std::size_t p = 0; p < laidOut.Pages.size(); ++p) {
+            const LaidOutPage& page = laidOut.Pages[p];
             cairo_pdf_surface_set_size(surface.get(), page.Width, page.Height);
             pictures.OnPage.clear();
             for (const PlacedDestination& destination : page.Destinations) {
@@ -153,7 +186,9 @@ std::vector<std::uint8_t> PdfRenderer::Draw(const Document& document, const Laid
                 cairo_move_to(cr.get(), line.X, line.Baseline);
                 pango_cairo_show_layout_line(cr.get(), layoutLine);
                 DrawPictures(cr.get(), line, layoutLine, laidOut.Pictures[line.Layout], pictures);
+                if (!laidOut.Links[line.Layout].empty()) AddLinkAreas(laidOut, page, line, layoutLine, links[p]);
             }
+            anyLink = anyLink || !links[p].empty();
             cairo_show_page(cr.get());
         }
         if (laidOut.Pages.empty()) cairo_show_page(cr.get());
@@ -172,6 +207,8 @@ std::vector<std::uint8_t> PdfRenderer::Draw(const Document& document, const Laid
     }
     cairo_surface_finish(surface.get());
     Check(cairo_surface_status(surface.get()));
+    // cairo's own link annotations come out with a broken cross-reference table in the cairo this runs on.
+    if (anyLink) AppendLinkAnnotations(bytes, links);
     return bytes;
 }
 

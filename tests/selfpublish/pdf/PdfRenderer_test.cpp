@@ -186,7 +186,7 @@ TEST_F(PdfRendererTest, PicturesGoInFromMemoryAndJpegStaysJpeg) {
 }
 
 TEST_F(PdfRendererTest, LinkedRunsBecomeClickableAreasOnEveryLineTheyArePlacedOn) {
-    for (const char* tool : {"qpdf", "pdftotext", "pdfinfo"}) {
+    for (const char* tool : {"qpdf", "pdftotext", "pdfinfo", "pdffonts"}) {
         if (!Have(tool)) GTEST_SKIP() << tool << " is not installed";
     }
     // Bytes that would end a literal string, escape, end a hex string, or are not ASCII.
@@ -210,7 +210,10 @@ TEST_F(PdfRendererTest, LinkedRunsBecomeClickableAreasOnEveryLineTheyArePlacedOn
     frame.Left = 72;
     frame.Top = 300;
     frame.Width = 200;
-    frame.Paragraphs.push_back(Paragraph{{linked("framed", LinkKind::Uri, "https://frame.example/")}});
+    Paragraph framed{{linked("framed", LinkKind::Uri, "https://frame.example/")}};
+    framed.FontFamily = "Crimson Pro";  // a face only the frame uses must still be loaded
+    std::get<TextRun>(framed.Inlines[0]).Bold = true;
+    frame.Paragraphs.push_back(framed);
     first.Frames.push_back(frame);
     section.Paragraphs.push_back(first);
     Paragraph chapter{{TextRun{"Harbour"}}};
@@ -229,6 +232,8 @@ TEST_F(PdfRendererTest, LinkedRunsBecomeClickableAreasOnEveryLineTheyArePlacedOn
     const std::string text = Shell("pdftotext '" + path + "' -");
     EXPECT_NE(text.find("Read the harbour chapter or the web; nothing"), std::string::npos) << text;
     EXPECT_NE(text.find("Harbour"), std::string::npos) << text;
+    const std::string fonts = Shell("pdffonts '" + path + "'");
+    EXPECT_NE(fonts.find("+CrimsonPro-Bold "), std::string::npos) << fonts;
 
     const auto json = Flatten(Shell("qpdf --json=2 --json-key=pages --json-key=qpdf '" + path + "'"));
     auto at = [&](const std::string& key) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SectionsFixture.h"
+#include "support/PdfEngineFixture.h"
 
 namespace orv::selfpublish::printpdf {
 namespace {
@@ -217,6 +218,57 @@ TEST(PrintPdfMaps, OnePageOnARectoOrASpreadAcrossTheGutter) {
             }
         }
     }
+}
+
+}  // namespace
+}  // namespace orv::selfpublish::printpdf
+
+namespace orv::selfpublish::printpdf {
+namespace {
+
+class PrintPdfFrontMatterPages : public orv::testing::PdfEngineFixture {};
+
+TEST_F(PrintPdfFrontMatterPages, OnlyBookmarkedPagesAreNumberedInRomanOnEveryPage) {
+    const auto text = testing::Delta(R"([{"insert":"A few words.\n\nMore words.\n"}])");
+    struct Case {
+        const char* name;
+        TextRenderMode mode;
+        std::optional<std::string> bookmark;
+        bool restart;
+    } cases[] = {
+        {"copyright", TextRenderMode::FinePrint, std::nullopt, false},
+        {"dedication", TextRenderMode::Matter, " ", false},
+        {"foreword", TextRenderMode::Matter, "Foreword", true},
+        {"introduction", TextRenderMode::Matter, "Introduction", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto request = testing::SixByNine();
+        PrintPdfBook book(request);
+        AddFrontMatterSection(book, text, c.mode, c.bookmark, c.restart);
+        ASSERT_EQ(book.Document.Sections.size(), 1u);
+        const pdf::Section& section = book.Document.Sections[0];
+        ASSERT_EQ(section.Paragraphs.size(), 3u);  // the empty line stays a blank line on a designed page
+        EXPECT_EQ(section.Start, pdf::SectionStart::NewPage);
+        const bool numbered = c.bookmark && *c.bookmark != " ";
+        EXPECT_EQ(HasHeadOrFoot(section), numbered);
+        EXPECT_EQ(section.Paragraphs[0].Bookmark, numbered ? c.bookmark : std::nullopt);
+        EXPECT_FALSE(section.Paragraphs[1].Bookmark);
+        EXPECT_EQ(section.RestartNumberingAt, c.restart ? std::optional<std::int32_t>(1) : std::nullopt);
+        if (!numbered) continue;
+        EXPECT_FALSE(section.DifferentFirstPage);
+        EXPECT_EQ(section.Numbering, pdf::NumberFormat::LowerRoman);
+        EXPECT_TRUE(section.Header.Paragraphs.empty());
+        ASSERT_EQ(section.Footer.Paragraphs.size(), 1u);
+        EXPECT_TRUE(std::holds_alternative<pdf::PageNumberField>(section.Footer.Paragraphs[0].Inlines.back()));
+    }
+
+    // Without any paragraph there is nothing to carry the bookmark, and no numbers are added.
+    auto request = testing::SixByNine();
+    PrintPdfBook book(request);
+    AddFrontMatterSection(book, exporting::delta::QuillDelta{}, TextRenderMode::Matter, "Foreword", true);
+    EXPECT_TRUE(book.Document.Sections.at(0).Paragraphs.empty());
+    EXPECT_FALSE(HasHeadOrFoot(book.Document.Sections[0]));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "SectionsFixture.h"
+#include "support/PdfEngineFixture.h"
 #include "selfpublish/printpdf/PrintPdfPages.h"
 
 namespace orv::selfpublish::printpdf {
@@ -177,6 +178,24 @@ TEST(PrintPdfActPage, HalfwayDownItsOwnSectionWithTheOpenerOnly) {
     EXPECT_EQ(Kinds(section), (std::vector<std::string>{"spacer", "Part One", "The Coast"}));
     EXPECT_NEAR(section.Paragraphs[0].SpaceAfter, 0.5 * 7.3 * 72, 1e-3);
     EXPECT_EQ(section.Paragraphs[1].Bookmark, "Chapter_5");
+}
+
+class PrintPdfActPageText : public orv::testing::PdfEngineFixture {};
+
+TEST_F(PrintPdfActPageText, FollowsTheOpenerAsDesignedTextNeverWithADropCap) {
+    auto request = SixByNine();
+    request.UseDropCap = true;
+    PrintPdfBook book(request);
+    ExportChapter act = Chapter("Part One");
+    act.IsActPage = true;
+    act.Content = testing::Delta(R"([{"insert":"Where the coast begins.\n\nAnd ends.\n"}])");
+    RenderActPage(book, act, 0, false);
+
+    const pdf::Section& section = book.Document.Sections.at(0);
+    EXPECT_FALSE(section.RestartNumberingAt);
+    EXPECT_EQ(Kinds(section),
+              (std::vector<std::string>{"spacer", "Part One", "Where the coast begins.", "", "And ends."}));
+    for (const pdf::Paragraph& paragraph : section.Paragraphs) EXPECT_TRUE(paragraph.Frames.empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "export/delta/QuillDeltaJson.h"
 #include "export/request/ExportRequest.h"
 #include "imaging/Base64.h"
 #include "imaging/Bitmap.h"
@@ -27,6 +28,10 @@ inline exporting::ExportRequest SixByNine() {
     request.InsideMargin = 0.875f;
     request.OutsideMargin = 0.625f;
     return request;
+}
+
+inline exporting::delta::QuillDelta Delta(const std::string& opsJson) {
+    return exporting::delta::QuillDeltaJson::Parse("{\"ops\":" + opsJson + "}").value();
 }
 
 inline std::string PngDataUri(int width, int height) {

@@ -16,6 +16,7 @@
 #include "selfpublish/pdf/PdfLayout.h"
 #include "selfpublish/pdf/PdfLibraryLock.h"
 #include "selfpublish/pdf/PdfRenderer.h"
+#include "selfpublish/printpdf/PrintPdfFrontMatter.h"
 #include "selfpublish/printpdf/PrintPdfOpeners.h"
 #include "selfpublish/printpdf/PrintPdfPages.h"
 #include "support/PdfEngineFixture.h"
@@ -183,6 +184,10 @@ protected:
         PrintPdfBook book(request);
         book.Document.Normal = {request.FontFamily, request.FontSize};
         AddTableOfContents(book);
+        if (request.Foreword) AddFrontMatterSection(book, *request.Foreword, TextRenderMode::Matter, "Foreword", true);
+        if (request.Introduction) {
+            AddFrontMatterSection(book, *request.Introduction, TextRenderMode::Matter, "Introduction", false);
+        }
         for (std::size_t i = 0; i < request.Chapters.size(); ++i) {
             pdf::Section& section = CreateStoryContentSection(book, i == 0, request.Chapters[i].Title.value_or(""));
             AddChapterOpener(book, section, request.Chapters[i], i);
@@ -226,11 +231,18 @@ TEST_F(PrintPdfContentsLaidOut, EachEntryShowsTheNumberPrintedOnItsPage) {
         SCOPED_TRACE(rightHand ? "right-hand starts" : "continuous");
         auto request = NavigableBook();
         request.StartChaptersOnRightPage = rightHand;
+        // A foreword of three pages: the introduction goes on from iv.
+        std::string foreword;
+        for (int p = 0; p < 72; ++p) foreword += "The light was lit at dusk and left to burn until the dawn.\\n";
+        request.Foreword = testing::Delta(R"([{"insert":")" + foreword + R"("}])");
+        request.Introduction = testing::Delta(R"([{"insert":"Before the story.\\n"}])");
         const pdf::Document document = Book(request);
         std::lock_guard guard(pdf::PdfLibraryLock());
         const pdf::LaidOutDocument laidOut = pdf::LayOutDocument(document);
         const auto numbers = ContentsNumbers(laidOut);
-        const std::vector<std::pair<std::string, std::string>> entries = {{"Harbour: Lights", "Chapter_1"},
+        const std::vector<std::pair<std::string, std::string>> entries = {{"Foreword", "Foreword"},
+                                                                          {"Introduction", "Introduction"},
+                                                                          {"Harbour: Lights", "Chapter_1"},
                                                                           {"Salt", "Chapter_2"},
                                                                           {"Afterword", "BackMatter_1"},
                                                                           {"Thanks", "BackMatter_2"},
@@ -240,11 +252,17 @@ TEST_F(PrintPdfContentsLaidOut, EachEntryShowsTheNumberPrintedOnItsPage) {
             ASSERT_EQ(numbers.count(text), 1u);
             EXPECT_EQ(numbers.at(text), FooterNumber(laidOut, bookmark));
         }
+        EXPECT_EQ(numbers.at("Foreword"), "i");
+        EXPECT_EQ(numbers.at("Introduction"), "iv");
         EXPECT_EQ(numbers.at("Harbour: Lights"), "1");
         // The chapters turn pages: later entries are not simply counted from the contents page.
         EXPECT_GT(std::stoi(numbers.at("Salt")), 3);
         if (rightHand) {
-            for (const auto& [text, bookmark] : entries) EXPECT_EQ(std::stoi(numbers.at(text)) % 2, 1) << text;
+            for (const auto& [text, bookmark] : entries) {
+                if (bookmark.starts_with("Chapter") || bookmark.starts_with("Back") || bookmark == "Glossary") {
+                    EXPECT_EQ(std::stoi(numbers.at(text)) % 2, 1) << text;
+                }
+            }
             // A blank verso was skipped somewhere, and the numbers still match the pages.
             EXPECT_TRUE(std::any_of(laidOut.Pages.begin(), laidOut.Pages.end(),
                                     [](const pdf::LaidOutPage& page) { return page.Blank; }));

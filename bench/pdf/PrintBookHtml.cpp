@@ -43,11 +43,15 @@ std::string StyleSheet(const ExportRequest& r) {
     const double sink = exporting::GetChapterSinkFraction(r) * (r.PageHeight - 2 * r.HeaderDistance);
     const double capSize = (2 * leading + kCapHeight * r.FontSize) / kCapHeight;
     const double headSize = std::max(r.FontSize - 1, 6.0);
+    const char* headStyle = r.HeaderStyle == 0   ? "font-variant: small-caps;"
+                            : r.HeaderStyle == 1 ? "font-style: italic;"
+                            : r.HeaderStyle == 2 ? "text-transform: uppercase;"
+                                                 : "";
     std::ostringstream css;
     css << "@page { size: " << r.PageWidth << "in " << r.PageHeight << "in; margin-top: " << r.HeaderDistance
         << "in; margin-bottom: " << r.HeaderDistance << "in;";
     for (const char* box : {"top-left", "top-right"}) {
-        css << " @" << box << " { font-size: " << headSize << "pt; font-style: italic; vertical-align: bottom; }";
+        css << " @" << box << " { font-size: " << headSize << "pt; " << headStyle << " vertical-align: bottom; }";
     }
     for (const char* box : {"bottom-left", "bottom-right"})
         css << " @" << box << " { font-size: " << headSize << "pt; }";

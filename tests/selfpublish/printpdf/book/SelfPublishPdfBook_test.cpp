@@ -215,9 +215,9 @@ void ExpectContentsMatchPages(const std::vector<Page>& pages) {
     const auto glossary = PageWith(pages, "Quay", *afterword + 1);
     const std::vector<std::pair<std::string, std::optional<std::size_t>>> destinations{
         {"Foreword", PageWith(pages, "A word before.", *contents + 1)},
-        {"Chapter 1", PageWith(pages, "ight fell on the quay.", *contents + 1)},
-        {"Storm", PageWith(pages, "cene 2.1 goes on.", *contents + 1)},
-        {"Return", PageWith(pages, "cene 3.1 goes on.", *contents + 1)},
+        {"Chapter 1", PageWith(pages, "fell on the quay.", *contents + 1)},
+        {"Storm", PageWith(pages, "2.1 goes on.", *contents + 1)},
+        {"Return", PageWith(pages, "3.1 goes on.", *contents + 1)},
         {"Afterword", afterword},
         {"Glossary", glossary},
     };
@@ -320,18 +320,19 @@ TEST_F(SelfPublishPdfBook, ExportedBookReadsBackInEveryTrimAndFamily) {
                          JsonQuoted(R"({"ops":[{"insert":"Copyright 2026 Ann Lee. All rights reserved.\n"}]})") + "}"),
         "0\t{\"success\":true,\"message\":null}");
 
-    // A map of its own picture, captioned; the caption goes in first, as an update takes the whole record.
+    // A map of its own picture, captioned: the picture goes into the map's slot, then the record names it.
     std::string map = session.Call("createMap", "{\"draftId\":" + draft + "}");
     const auto mapId = FirstId(map);
     ASSERT_TRUE(mapId && map.starts_with("0\t")) << map;
-    map = std::regex_replace(map.substr(2), std::regex(R"("caption":null)"), R"("caption":"Chart of the harbour")");
-    ASSERT_EQ(session.Call("updateMap", "{\"map\":" + map + "}"), "0\t{\"success\":true,\"message\":null}");
     const fs::path chart = folder.Path() / "chart.png";
     ASSERT_EQ(std::system(("convert -size 300x200 xc:navy 'png:" + chart.string() + "'").c_str()), 0);
-    std::string chartBase64 = Shell("base64 -w0 '" + chart.string() + "'");
+    const std::string chartBase64 = Shell("base64 -w0 '" + chart.string() + "'");
     ASSERT_EQ(session.Call("setMapImageFromBase64", "{\"mapId\":" + std::to_string(*mapId) + ",\"base64\":\"" +
                                                         chartBase64 + "\",\"extension\":\"png\"}"),
               "0\t{\"success\":true,\"message\":null}");
+    map = std::regex_replace(map.substr(2), std::regex(R"("caption":null,"imagePath":null)"),
+                             R"("caption":"Chart of the harbour","imagePath":")" + std::to_string(*mapId) + R"(.png")");
+    ASSERT_EQ(session.Call("updateMap", "{\"map\":" + map + "}"), "0\t{\"success\":true,\"message\":null}");
 
     auto options = [&](const ExportCase& e) {
         return "{\"options\":{\"bookId\":1,\"draftId\":" + draft +
@@ -407,15 +408,15 @@ TEST_F(SelfPublishPdfBook, ExportedBookReadsBackInEveryTrimAndFamily) {
         const bool print = std::string(name) == "print";
         const std::vector<Page> pages = ReadPages(out / (std::string(name) + ".pdf"));
         const std::string text = AllText(pages);
+        // A chapter's opening is found by its later words: the drop cap takes the first letter out of the line.
         ExpectInOrder(text, {"The Quiet Harbour", "A Tale of the Coast", "Ann Lee", "Chart of the harbour",
                              "Copyright 2026 Ann Lee. All rights reserved.", "Table of Contents", "A word before.",
-                             "ight fell on the quay.", "Scene 1.2 goes on.", "Scene 1.3 goes on.", "Storm",
-                             "cene 2.1 goes on.", "Paragraph 39", "Return", "cene 3.1 goes on.", "Scene 3.3 goes on.",
-                             "A word after.", "Glossary", "Quay"});
+                             "fell on the quay.", "Scene 1.2 goes on.", "Scene 1.3 goes on.", "Storm", "2.1 goes on.",
+                             "Paragraph 39", "Return", "3.1 goes on.", "Scene 3.3 goes on.", "A word after.",
+                             "Glossary", "Quay"});
 
         // Two breaks between the three scenes of each chapter, none anywhere else.
-        const std::vector<std::string> starts{"ight fell on the quay.", "cene 2.1 goes on.", "cene 3.1 goes on.",
-                                              "A word after."};
+        const std::vector<std::string> starts{"fell on the quay.", "2.1 goes on.", "3.1 goes on.", "A word after."};
         for (std::size_t c = 0; c + 1 < starts.size(); ++c) {
             const auto from = text.find(starts[c]);
             const auto to = text.find(starts[c + 1], from);
@@ -435,7 +436,7 @@ TEST_F(SelfPublishPdfBook, ExportedBookReadsBackInEveryTrimAndFamily) {
             ExpectLeftEdges(pages, kOutside, kOutside);
         }
         if (print) {
-            for (const char* opening : {"ight fell on the quay.", "cene 2.1 goes on.", "cene 3.1 goes on."}) {
+            for (const char* opening : {"fell on the quay.", "2.1 goes on.", "3.1 goes on."}) {
                 const auto page = PageWith(pages, opening);
                 ASSERT_TRUE(page && pages[*page].Number()) << opening;
                 EXPECT_EQ(NumberValue(*pages[*page].Number()) % 2, 1) << opening << " on page " << *page + 1;

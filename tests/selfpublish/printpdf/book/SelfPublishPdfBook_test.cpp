@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -114,13 +115,20 @@ std::string Unescaped(std::string text) {
 }
 
 void SortIntoRows(Page& page) {
-    std::vector<Word> words = page.Words;
-    std::ranges::sort(words, {}, &Word::YMax);
+    // A drop cap stands on the baseline of its third zone line, so a line is told by its top and its bottom alike:
+    // the tall letter makes a row of its own.
     std::vector<std::vector<Word>> lines;
-    for (const Word& word : words) {
-        if (lines.empty() || word.YMax - lines.back().front().YMax > 2) lines.emplace_back();
-        lines.back().push_back(word);
+    for (const Word& word : page.Words) {
+        const auto line = std::ranges::find_if(lines, [&](const std::vector<Word>& l) {
+            return std::abs(l.front().YMax - word.YMax) < 2 && std::abs(l.front().YMin - word.YMin) < 2;
+        });
+        if (line == lines.end()) {
+            lines.push_back({word});
+        } else {
+            line->push_back(word);
+        }
     }
+    std::ranges::sort(lines, {}, [](const std::vector<Word>& l) { return l.front().YMax; });
     for (auto& line : lines) {
         std::ranges::sort(line, {}, &Word::XMin);
         Row row{line.front().XMin, line.front().YMin, line.front().YMax, {}};

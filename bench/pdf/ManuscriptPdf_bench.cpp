@@ -8,10 +8,9 @@
 #include <string>
 
 #include "bench/export/ManuscriptBook.h"
-#include "export/fonts/ResourceLocator.h"
+#include "bench/pdf/PdfBenchSetup.h"
 #include "export/manuscript/ManuscriptExporterDocX.h"
 #include "selfpublish/manuscript/ManuscriptExporterPdf.h"
-#include "selfpublish/pdf/PdfFontResolver.h"
 
 namespace {
 
@@ -19,8 +18,7 @@ using orv::bench::PreparedRequest;
 
 void Prepare() {
     static const bool ready = [] {
-        orv::exporting::fonts::ResourceLocator::SetBaseDirectory(std::string(ORRINVALE_BINARY_DIR) + "/Resources");
-        orv::selfpublish::pdf::InstallFontResolver(orv::selfpublish::pdf::BundledFontFile);
+        orv::bench::InstallPdfResources();
         if (const char* path = std::getenv("ORV_PDF_BENCH_DOCX")) {
             const auto docx = orv::exporting::manuscript::ManuscriptExporterDocX().Export(PreparedRequest());
             std::ofstream(path, std::ios::binary)

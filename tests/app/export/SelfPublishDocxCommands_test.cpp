@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/manuscript/SceneCliSession.h"
+#include "support/PrintBookSession.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -34,16 +35,6 @@ bool Have(const char* tool) {
     return std::system((std::string("command -v ") + tool + " > /dev/null 2>&1").c_str()) == 0;
 }
 
-std::string Quoted(const std::string& json) {
-    std::string out = "\"";
-    for (char c : json) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
-constexpr const char* kInlineId = "0123456789abcdef0123456789abcdef.webp";
 // U+1D504, outside the Basic Multilingual Plane: the drop cap must take all four bytes.
 constexpr const char* kOpening = "\xF0\x9D\x94\x84mber light fell on the quay.";
 
@@ -105,67 +96,10 @@ TEST_F(SelfPublishDocxEndToEnd, BookReadsBackAndConvertsToTrimSizedPdf) {
     ::setenv("ORRINVALE_CLI_DIALOG", dialogs.c_str(), 1);
     Session session(home);
     ::unsetenv("ORRINVALE_CLI_DIALOG");
-    const auto book = CreateFreshBook(session);
-    ASSERT_TRUE(book);
-    const std::string draft = std::to_string(book->DraftId);
+    orv::testing::PrintBook book;
+    ASSERT_NO_FATAL_FAILURE(orv::testing::BuildPrintBook(session, home, kOpening, book));
+    const std::string draft = std::to_string(book.DraftId);
 
-    // The inline picture lies in the world's inline image folder, as the editor leaves it.
-    const fs::path world = home / "Documents" / "Orrinvale" / "Harbour Lights";
-    ASSERT_TRUE(fs::is_directory(world));
-    fs::create_directories(world / "Images" / "Inline");
-    ASSERT_EQ(
-        std::system(
-            ("convert -size 40x20 xc:teal 'webp:" + (world / "Images" / "Inline" / kInlineId).string() + "'").c_str()),
-        0);
-
-    std::vector<int> chapters{book->ChapterId};
-    std::vector<std::vector<int>> scenes{{book->SceneId}};
-    for (const char* title : {"Storm", "Return"}) {
-        const std::string reply =
-            session.Call("createChapter", "{\"draftId\":" + draft + ",\"title\":\"" + title + "\",\"type\":0}");
-        const auto id = FirstId(reply);
-        const auto scene = FirstId(reply.substr(reply.find("\"scene\"")));
-        ASSERT_TRUE(id && scene) << reply;
-        chapters.push_back(*id);
-        scenes.push_back({*scene});
-    }
-    for (std::size_t c = 0; c < chapters.size(); ++c) {
-        for (int s = 0; s < 2; ++s) {
-            const auto scene = FirstId(
-                session.Call("createScene", "{\"chapterId\":" + std::to_string(chapters[c]) + ",\"name\":\"Later\"}"));
-            ASSERT_TRUE(scene);
-            scenes[c].push_back(*scene);
-        }
-    }
-    auto save = [&](int id, const std::string& delta) {
-        const std::string reply = session.Call(
-            "updateSceneContent", "{\"id\":" + std::to_string(id) + ",\"content\":" + Quoted(delta) + ",\"cursor\":0}");
-        ASSERT_TRUE(reply.starts_with("0\t{\"success\":true")) << reply;
-    };
-    std::string sceneIds;
-    for (std::size_t c = 0; c < scenes.size(); ++c) {
-        for (std::size_t s = 0; s < scenes[c].size(); ++s) {
-            std::string text = "Scene " + std::to_string(c + 1) + "." + std::to_string(s + 1) + " goes on.";
-            if (c == 0 && s == 0) text = kOpening;
-            std::string delta = R"({"ops":[{"insert":")" + text + R"(\n"})";
-            if (c == 0 && s == 1)
-                delta += std::string(R"(,{"insert":{"image":")") + kInlineId + R"("}},{"insert":"\n"})";
-            save(scenes[c][s], delta + "]}");
-            sceneIds += (sceneIds.empty() ? "" : ",") + std::to_string(scenes[c][s]);
-        }
-    }
-    ASSERT_EQ(session.Call("updateDraftFrontMatter", "{\"id\":" + draft + ",\"type\":3,\"content\":" +
-                                                         Quoted(R"({"ops":[{"insert":"A word before.\n"}]})") + "}"),
-              "0\t{\"success\":true,\"message\":null}");
-    const auto section =
-        FirstId(session.Call("createBackMatterSection", "{\"draftId\":" + draft + ",\"name\":\"Afterword\"}"));
-    ASSERT_TRUE(section);
-    session.Call("updateBackMatterSectionContent", "{\"id\":" + std::to_string(*section) + ",\"content\":" +
-                                                       Quoted(R"({"ops":[{"insert":"A word after.\n"}]})") + "}");
-    ASSERT_TRUE(FirstId(session.Call("createGlossaryEntry", R"({"word":"Quay"})")));
-
-    std::string chapterIds;
-    for (const int id : chapters) chapterIds += (chapterIds.empty() ? "" : ",") + std::to_string(id);
     auto options = [&](bool printLayout) {
         return "{\"options\":{\"bookId\":1,\"draftId\":" + draft +
                ",\"exportFormat\":1,\"fileType\":1,\"font\":3,\"pageSize\":3,\"printLayout\":" +
@@ -173,8 +107,8 @@ TEST_F(SelfPublishDocxEndToEnd, BookReadsBackAndConvertsToTrimSizedPdf) {
                ",\"useDropCap\":true,\"includeTableOfContents\":true,\"includeForeword\":true,"
                "\"includeGlossary\":true,\"oddPageHeader\":2,\"sceneBreakType\":1,\"sceneBreakValue\":\"* * *\","
                "\"selectedChapterIds\":[" +
-               chapterIds + "],\"selectedSceneIds\":[" + sceneIds + "],\"selectedBackMatterSectionIds\":[" +
-               std::to_string(*section) + "]}}";
+               book.ChapterIdList() + "],\"selectedSceneIds\":[" + book.SceneIdList() +
+               "],\"selectedBackMatterSectionIds\":[" + std::to_string(book.BackMatterId) + "]}}";
     };
     const std::string success = "0\t{\"success\":true,\"message\":\"Export completed successfully.\"}";
     ASSERT_EQ(session.Call("export", options(true)), success);

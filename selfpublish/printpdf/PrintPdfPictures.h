@@ -9,8 +9,8 @@
 namespace orv::selfpublish::printpdf {
 
 // The decoded bytes of a data URI, the same object for the same URI within one export. Throws
-// std::invalid_argument with a message that names the fault for a URI without a comma or header colon, or with a
-// payload that is not Base64.
+// std::invalid_argument with a message that names the fault for a URI without a comma or header colon, with a
+// payload that is not Base64, or with bytes that are no decodable picture.
 PictureBytes PictureFor(PrintPdfBook& book, std::string_view dataUri);
 // As above, the message naming the picture (`what`, as "cover picture") the way every book export does.
 PictureBytes PictureFor(PrintPdfBook& book, std::string_view dataUri, std::string_view what);

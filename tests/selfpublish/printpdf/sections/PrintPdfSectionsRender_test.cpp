@@ -40,6 +40,8 @@ exporting::ExportRequest WholeBook() {
     request.TitlePage->Title = "The Salt Road";
     request.TitlePage->Author = "Ada Marsh";
     request.TitlePage->Footnote = "Saltmere Press";
+    request.TitlePage->ImagePlacement = 1;
+    request.TitlePageImage = testing::PngDataUri(50, 50);
     request.Maps = std::vector<exporting::MapExport>{{"The Coast", testing::PngDataUri(80, 40), 0, {}, {}}};
     request.Copyright = testing::Delta(R"([{"insert":"Copyright Ada Marsh.\n"}])");
     request.IncludeTableOfContents = true;
@@ -107,6 +109,14 @@ TEST_F(PrintPdfSectionsRender, EverySectionReadsBackInItsPlace) {
     // The map on the next recto with its caption, the blank verso before it left empty.
     EXPECT_TRUE(blank(4));
     EXPECT_EQ(pageOf("The Coast"), 5);
+    // The cover, the title page's picture in its frame and the map are drawn on their pages.
+    if (Have("pdfimages")) {
+        for (const int page : {1, 3, 5}) {
+            const std::string list = Shell("pdfimages -list -f " + std::to_string(page) + " -l " +
+                                           std::to_string(page) + " '" + file.string() + "'");
+            EXPECT_NE(list.find("\n   " + std::to_string(page) + " "), std::string::npos) << page << "\n" << list;
+        }
+    }
     const std::vector<std::pair<std::string, int>> order = {
         {"Copyright Ada Marsh.", 6}, {"Table of Contents", 7}, {"Forewarned is forearmed.", 8}};
     for (const auto& [needle, page] : order) EXPECT_EQ(pageOf(needle), page) << needle;

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
 #include "imaging/Base64.h"
+#include "imaging/ImageCodec.h"
+#include "support/TempFolder.h"
 #include "SectionsFixture.h"
 
 namespace orv::selfpublish::printpdf {
@@ -77,6 +80,25 @@ TEST(PrintPdfPictureFor, MalformedOrUndecodablePicturesFailNamingTheFault) {
             EXPECT_EQ(message, c.message);
         }
         EXPECT_TRUE(book.Pictures.empty());
+    }
+}
+
+TEST(PrintPdfPictureFor, AWebpPictureIsTakenAsItIsWhateverItsLabelSays) {
+    orv::testing::TempFolder folder;
+    const auto webp = folder / "harbour.webp";
+    if (std::system(("convert -size 60x20 xc:navy 'webp:" + webp.string() + "' > /dev/null 2>&1").c_str()) != 0) {
+        GTEST_SKIP() << "ImageMagick cannot write WebP here";
+    }
+    const auto bytes = imaging::ReadFileBytes(webp);
+    auto request = SixByNine();
+    request.OutsideMargin = 0.75f;
+    PrintPdfBook book(request);
+    for (const char* label : {"image/webp", "image/png"}) {
+        const std::string uri = std::string("data:") + label + ";base64," + imaging::EncodeBase64(bytes);
+        EXPECT_EQ(*PictureFor(book, uri, "chapter picture"), bytes) << label;
+        const PictureSize size = CalculateChapterImageSize(uri.substr(uri.find(',') + 1), request);
+        EXPECT_NEAR(size.Width, 162, 1e-6);
+        EXPECT_NEAR(size.Height, 54, 1e-6);
     }
 }
 

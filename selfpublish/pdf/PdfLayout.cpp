@@ -270,13 +270,7 @@ private:
     // A paragraph's frames, on the page of its first line, whose top is y_.
     void PlaceFrames(const Paragraph& paragraph) {
         if (paragraph.Frames.empty()) return;
-        const std::string number = FormatPageNumber(Page().Number, Page().Numbering);
-        const FieldText fieldText = [&](const Inline& item) {
-            if (const auto* reference = std::get_if<PageReferenceField>(&item)) {
-                return PreviousValue(reference->Bookmark);
-            }
-            return number;
-        };
+        const FieldText fieldText = FieldsOn(Page());
         for (const TextFrame& frame : paragraph.Frames) {
             const bool byPage = frame.Anchor == FrameAnchor::Page;
             const double x = (byPage ? 0 : left_) + frame.Left;
@@ -288,6 +282,16 @@ private:
     std::string PreviousValue(const std::string& key) const {
         const auto found = previous_.find(key);
         return found == previous_.end() ? std::string(kUnknownReference) : found->second;
+    }
+
+    // Fields outside the body flow: the page's own number, and references as the previous pass found them.
+    FieldText FieldsOn(const LaidOutPage& page) const {
+        return [this, number = FormatPageNumber(page.Number, page.Numbering)](const Inline& item) {
+            if (const auto* reference = std::get_if<PageReferenceField>(&item)) {
+                return PreviousValue(reference->Bookmark);
+            }
+            return number;
+        };
     }
 
     LaidOutPage& Page() { return out_.Pages.back(); }
@@ -432,12 +436,7 @@ private:
             foot = &section.EvenFooter;
         }
         const double left = section.Setup.MirrorMargins && even ? section.Setup.RightMargin : section.Setup.LeftMargin;
-        const std::string number = FormatPageNumber(page.Number, page.Numbering);
-        const FieldText fieldText = [&](const Inline& item) {
-            if (const auto* reference = std::get_if<PageReferenceField>(&item))
-                return PreviousValue(reference->Bookmark);
-            return number;
-        };
+        const FieldText fieldText = FieldsOn(page);
         auto place = [&](const HeaderFooter& part, LineRegion region, double top) {
             std::vector<std::pair<const Paragraph*, ShapedParagraph>> shaped;
             double height = 0;

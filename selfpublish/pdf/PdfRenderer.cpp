@@ -5,7 +5,6 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,6 +14,7 @@
 
 #include "imaging/Bitmap.h"
 #include "imaging/ImageCodec.h"
+#include "selfpublish/pdf/PdfDecimal.h"
 #include "selfpublish/pdf/PdfHandles.h"
 #include "selfpublish/pdf/PdfLibraryLock.h"
 #include "selfpublish/pdf/PdfLinkAnnotations.h"
@@ -36,14 +36,6 @@ std::string Quoted(const std::string& text) {
         out += c;
     }
     return out + "'";
-}
-
-// The C library's number formatting follows the user's locale once the toolkit has set it; a decimal comma would
-// break cairo's attribute syntax.
-std::string Number(double value) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3).ptr;
-    return std::string(buffer, end);
 }
 
 void Check(cairo_status_t status) {
@@ -174,7 +166,8 @@ std::vector<std::uint8_t> PdfRenderer::Draw(const Document& document, const Laid
             cairo_pdf_surface_set_size(surface.get(), page.Width, page.Height);
             pictures.OnPage.clear();
             for (const PlacedDestination& destination : page.Destinations) {
-                const std::string attributes = "name=" + Quoted(destination.Name) + " x=0 y=" + Number(destination.Y);
+                const std::string attributes =
+                    "name=" + Quoted(destination.Name) + " x=0 y=" + FormatDecimal(destination.Y);
                 cairo_tag_begin(cr.get(), CAIRO_TAG_DEST, attributes.c_str());
                 cairo_tag_end(cr.get(), CAIRO_TAG_DEST);
             }

@@ -202,8 +202,8 @@ TEST_F(PdfRendererTest, LinkedRunsBecomeClickableAreasOnEveryLineTheyArePlacedOn
     section.Setup.Height = Inches(8);
     section.Setup.LeftMargin = section.Setup.RightMargin = Inches(0.75);
     section.Header.Paragraphs.push_back(Paragraph{{linked("Home", LinkKind::Uri, "https://home.example/")}});
-    Paragraph first{{TextRun{"Read "}, linked("the harbour chapter", LinkKind::Bookmark, "Chapter_1"),
-                     TextRun{" or "}, linked("the web", LinkKind::Uri, awkward), TextRun{"; "},
+    Paragraph first{{TextRun{"Read "}, linked("the harbour chapter", LinkKind::Bookmark, "Chapter_1"), TextRun{" or "},
+                     linked("the web", LinkKind::Uri, awkward), TextRun{"; "},
                      linked("nothing", LinkKind::Bookmark, "missing")}};
     TextFrame frame;
     frame.Anchor = FrameAnchor::Page;

@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "selfpublish/pdf/PdfFaceMetrics.h"
+
 namespace orv::selfpublish::pdf {
 namespace {
 
@@ -41,6 +43,7 @@ struct ShapedParagraph {
     std::size_t Layout = 0;
     std::vector<LineBox> Lines;
     std::vector<double> Pitches;
+    std::vector<double> Drops;  // from the top of each line's pitch down to its baseline
 };
 
 double Pitch(const LineSpacing& spacing, double natural) {
@@ -89,11 +92,14 @@ void AppendRunText(std::string& text, const std::string& run) {
 
 std::set<FontFace> FacesOf(const Document& document) {
     std::set<FontFace> faces;
-    auto add = [&](const Paragraph& paragraph) {
+    std::function<void(const Paragraph&)> add = [&](const Paragraph& paragraph) {
         const std::string family = paragraph.FontFamily.value_or(document.Normal.FontFamily);
         faces.insert({family, false, false});
         for (const Inline& item : paragraph.Inlines) {
             if (const auto* run = std::get_if<TextRun>(&item)) faces.insert({family, run->Bold, run->Italic});
+        }
+        for (const TextFrame& frame : paragraph.Frames) {
+            for (const Paragraph& inner : frame.Paragraphs) add(inner);
         }
     };
     for (const Section& section : document.Sections) {
@@ -144,6 +150,7 @@ private:
     ShapedParagraph Shape(const Paragraph& paragraph, double width, const FieldText& fieldText) {
         std::string text;
         std::vector<PictureSpot> pictures;
+        std::vector<LinkSpot> links;
         AttrListHandle attributes(pango_attr_list_new());
         for (const Inline& item : paragraph.Inlines) {
             if (const auto* run = std::get_if<TextRun>(&item)) {
@@ -151,6 +158,7 @@ private:
                 AppendRunText(text, run->Text);
                 const std::size_t end = text.size();
                 if (start == end) continue;
+                if (run->Link) links.push_back({static_cast<int>(start), static_cast<int>(end), *run->Link});
                 if (run->Bold) AddAttribute(attributes.get(), pango_attr_weight_new(PANGO_WEIGHT_BOLD), start, end);
                 if (run->Italic) AddAttribute(attributes.get(), pango_attr_style_new(PANGO_STYLE_ITALIC), start, end);
                 if (run->Underline) {
@@ -207,6 +215,8 @@ private:
         pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
         pango_layout_set_attributes(layout.get(), attributes.get());
 
+        const bool exact = paragraph.Spacing.Rule == LineSpacingRule::Exact;
+        const double exactDrop = exact ? 1 - DescentRatio(paragraph) : 0;
         ShapedParagraph shaped;
         LayoutIterHandle iter(pango_layout_get_iter(layout.get()));
         do {
@@ -217,18 +227,68 @@ private:
             const int baseline = pango_layout_iter_get_baseline(iter.get());
             LineBox line{ToPoints(logical.x - own.x), ToPoints(logical.height), ToPoints(baseline - logical.y)};
             shaped.Lines.push_back(line);
-            shaped.Pitches.push_back(Pitch(paragraph.Spacing, line.Height));
+            const double pitch = Pitch(paragraph.Spacing, line.Height);
+            shaped.Pitches.push_back(pitch);
+            shaped.Drops.push_back(exact ? pitch * exactDrop : pitch - (line.Height - line.Ascent));
         } while (pango_layout_iter_next_line(iter.get()));
 
         shaped.Layout = out_.Layouts.size();
         out_.Layouts.push_back(std::move(layout));
         out_.Pictures.push_back(std::move(pictures));
+        out_.Links.push_back(std::move(links));
         return shaped;
+    }
+
+    // The paragraph face's descent as a share of its em, which places the baseline of an exactly spaced line.
+    double DescentRatio(const Paragraph& paragraph) {
+        const std::string family = out_.Fonts->FamilyFor(paragraph.FontFamily.value_or(document_.Normal.FontFamily));
+        const auto found = descentRatios_.find(family);
+        if (found != descentRatios_.end()) return found->second;
+        const auto font = DescribeFont(family, paragraph.FontSize.value_or(document_.Normal.FontSize), false, false);
+        const FaceMetrics metrics = ReadFaceMetrics(out_.Fonts->Context(), font.get());
+        const double ratio = metrics.UnitsPerEm > 0 ? metrics.Descent / metrics.UnitsPerEm : 0;
+        return descentRatios_.emplace(family, ratio).first->second;
+    }
+
+    // Puts a shaped paragraph outside the flow onto a page, its top (before its space) at y, which it moves on.
+    static void PlaceApart(LaidOutPage& page, const Paragraph& paragraph, const ShapedParagraph& lines, double x,
+                           double& y, LineRegion region) {
+        y += paragraph.SpaceBefore;
+        for (std::size_t k = 0; k < lines.Lines.size(); ++k) {
+            page.Lines.push_back({lines.Layout, static_cast<int>(k), x + paragraph.LeftIndent + lines.Lines[k].OriginX,
+                                  y + lines.Drops[k], region});
+            y += lines.Pitches[k];
+        }
+        y += paragraph.SpaceAfter;
+    }
+
+    // A paragraph's frames, on the page of its first line, whose top is y_.
+    void PlaceFrames(const Paragraph& paragraph) {
+        if (paragraph.Frames.empty()) return;
+        const FieldText fieldText = FieldsOn(Page());
+        for (const TextFrame& frame : paragraph.Frames) {
+            const bool byPage = frame.Anchor == FrameAnchor::Page;
+            const double x = (byPage ? 0 : left_) + frame.Left;
+            double y = (byPage ? 0 : y_) + frame.Top + frame.InnerTopMargin;
+            for (const Paragraph& inner : frame.Paragraphs) {
+                PlaceApart(Page(), inner, Shape(inner, frame.Width, fieldText), x, y, LineRegion::Frame);
+            }
+        }
     }
 
     std::string PreviousValue(const std::string& key) const {
         const auto found = previous_.find(key);
         return found == previous_.end() ? std::string(kUnknownReference) : found->second;
+    }
+
+    // Fields outside the body flow: the page's own number, and references as the previous pass found them.
+    FieldText FieldsOn(const LaidOutPage& page) const {
+        return [this, number = FormatPageNumber(page.Number, page.Numbering)](const Inline& item) {
+            if (const auto* reference = std::get_if<PageReferenceField>(&item)) {
+                return PreviousValue(reference->Bookmark);
+            }
+            return number;
+        };
     }
 
     LaidOutPage& Page() { return out_.Pages.back(); }
@@ -328,15 +388,14 @@ private:
             for (std::size_t k = 0; k < take; ++k) {
                 if (first) {
                     MarkStart(s, index, paragraph);
+                    PlaceFrames(paragraph);
                     first = false;
                 }
                 const LineBox& line = shaped.Lines[i + k];
-                const double pitch = shaped.Pitches[i + k];
-                const double descent = line.Height - line.Ascent;
                 Page().Lines.push_back({shaped.Layout, static_cast<int>(i + k),
-                                        left_ + paragraph.LeftIndent + line.OriginX, y_ + pitch - descent,
+                                        left_ + paragraph.LeftIndent + line.OriginX, y_ + shaped.Drops[i + k],
                                         LineRegion::Body});
-                y_ += pitch;
+                y_ += shaped.Pitches[i + k];
                 hasContent_ = true;
             }
             i += take;
@@ -374,12 +433,7 @@ private:
             foot = &section.EvenFooter;
         }
         const double left = section.Setup.MirrorMargins && even ? section.Setup.RightMargin : section.Setup.LeftMargin;
-        const std::string number = FormatPageNumber(page.Number, page.Numbering);
-        const FieldText fieldText = [&](const Inline& item) {
-            if (const auto* reference = std::get_if<PageReferenceField>(&item))
-                return PreviousValue(reference->Bookmark);
-            return number;
-        };
+        const FieldText fieldText = FieldsOn(page);
         auto place = [&](const HeaderFooter& part, LineRegion region, double top) {
             std::vector<std::pair<const Paragraph*, ShapedParagraph>> shaped;
             double height = 0;
@@ -389,17 +443,7 @@ private:
                 for (double pitch : shaped.back().second.Pitches) height += pitch;
             }
             double y = region == LineRegion::Footer ? page.Height - section.Setup.FooterDistance - height : top;
-            for (const auto& [paragraph, lines] : shaped) {
-                y += paragraph->SpaceBefore;
-                for (std::size_t k = 0; k < lines.Lines.size(); ++k) {
-                    const LineBox& line = lines.Lines[k];
-                    page.Lines.push_back({lines.Layout, static_cast<int>(k),
-                                          left + paragraph->LeftIndent + line.OriginX,
-                                          y + lines.Pitches[k] - (line.Height - line.Ascent), region});
-                    y += lines.Pitches[k];
-                }
-                y += paragraph->SpaceAfter;
-            }
+            for (const auto& [paragraph, lines] : shaped) PlaceApart(page, *paragraph, lines, left, y, region);
         };
         place(*head, LineRegion::Header, section.Setup.HeaderDistance);
         place(*foot, LineRegion::Footer, 0);
@@ -409,6 +453,7 @@ private:
     LaidOutDocument& out_;
     const FieldValues& previous_;
     FieldValues found_;
+    std::map<std::string, double> descentRatios_;
     double left_ = 0;
     double y_ = 0;
     double bottom_ = 0;

@@ -15,7 +15,7 @@
 
 namespace orv::selfpublish::pdf {
 
-enum class LineRegion { Body, Header, Footer };
+enum class LineRegion { Body, Header, Footer, Frame };
 
 struct PlacedLine {
     std::size_t Layout = 0;  // index into LaidOutDocument::Layouts
@@ -53,10 +53,18 @@ struct PictureSpot {
     InlinePicture Picture;
 };
 
+// Where a layout holds the text of a run that leads somewhere: the byte range of that text.
+struct LinkSpot {
+    int Start = 0;
+    int End = 0;
+    pdf::Link Target;
+};
+
 struct LaidOutDocument {
     std::unique_ptr<PdfFontSet> Fonts;  // first: the layouts below depend on its context
     std::vector<GObjectHandle<PangoLayout>> Layouts;
     std::vector<std::vector<PictureSpot>> Pictures;  // per layout, in text order
+    std::vector<std::vector<LinkSpot>> Links;        // per layout, in text order
     std::vector<LaidOutPage> Pages;
     std::vector<OutlineEntry> Outline;
     std::map<std::string, std::size_t> BookmarkPages;  // page index of each bookmark

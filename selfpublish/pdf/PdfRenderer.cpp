@@ -4,18 +4,21 @@
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
-#include <charconv>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "imaging/Bitmap.h"
 #include "imaging/ImageCodec.h"
+#include "selfpublish/pdf/PdfDecimal.h"
 #include "selfpublish/pdf/PdfHandles.h"
 #include "selfpublish/pdf/PdfLibraryLock.h"
+#include "selfpublish/pdf/PdfLinkAnnotations.h"
 
 namespace orv::selfpublish::pdf {
 namespace {
@@ -36,12 +39,23 @@ std::string Quoted(const std::string& text) {
     return out + "'";
 }
 
-// The C library's number formatting follows the user's locale once the toolkit has set it; a decimal comma would
-// break cairo's attribute syntax.
-std::string Number(double value) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3).ptr;
-    return std::string(buffer, end);
+// cairo writes a destination's name into the file as it is, between parentheses: a name holding "(", ")" or "\"
+// would break the file's syntax, and a name beyond ASCII is spelt one way in the outline and another in the name
+// tree. A name of plain characters is kept; any other becomes "~" and its bytes in hex, which no plain name equals.
+std::string DestinationName(const std::string& bookmark) {
+    const bool plain = !bookmark.empty() && std::all_of(bookmark.begin(), bookmark.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+               c == '.';
+    });
+    if (plain) return bookmark;
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out = "~";
+    for (const char c : bookmark) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 0xF];
+    }
+    return out;
 }
 
 void Check(cairo_status_t status) {
@@ -116,6 +130,38 @@ void DrawPictures(cairo_t* cr, const PlacedLine& placed, PangoLayoutLine* line, 
     }
 }
 
+// The clickable areas of one placed line: one per linked run with text on it, as tall as the line's logical box.
+void AddLinkAreas(const LaidOutDocument& laidOut, const LaidOutPage& page, const PlacedLine& placed,
+                  PangoLayoutLine* line, std::vector<LinkArea>& areas) {
+    const int lineStart = line->start_index;
+    const int lineEnd = line->start_index + line->length;
+    const char* text = pango_layout_get_text(laidOut.Layouts[placed.Layout].get());
+    for (const LinkSpot& spot : laidOut.Links[placed.Layout]) {
+        const int from = std::max(spot.Start, lineStart);
+        const int to = std::min(spot.End, lineEnd);
+        if (from >= to) continue;
+        // A bookmark that names no paragraph has no destination to go to.
+        Link target = spot.Target;
+        if (target.Kind == LinkKind::Bookmark) {
+            if (!laidOut.BookmarkPages.contains(target.Target)) continue;
+            target.Target = DestinationName(target.Target);
+        }
+        const int last = static_cast<int>(g_utf8_find_prev_char(text + from, text + to) - text);
+        int start = 0;
+        int end = 0;
+        pango_layout_line_index_to_x(line, from, FALSE, &start);
+        pango_layout_line_index_to_x(line, last, TRUE, &end);
+        if (start == end) continue;
+        PangoRectangle logical;
+        pango_layout_line_get_extents(line, nullptr, &logical);
+        const double top = placed.Baseline + static_cast<double>(logical.y) / PANGO_SCALE;
+        const double bottom = top + static_cast<double>(logical.height) / PANGO_SCALE;
+        areas.push_back({placed.X + static_cast<double>(std::min(start, end)) / PANGO_SCALE, page.Height - bottom,
+                         placed.X + static_cast<double>(std::max(start, end)) / PANGO_SCALE, page.Height - top,
+                         std::move(target)});
+    }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> PdfRenderer::Render(const Document& document) {
@@ -128,6 +174,8 @@ std::vector<std::uint8_t> PdfRenderer::Draw(const Document& document, const Laid
     std::vector<std::uint8_t> bytes;
     // Outlives the PDF surface, which reads the pictures' pixels and JPEG data until it is finished.
     PictureSurfaces pictures;
+    std::vector<std::vector<LinkArea>> links(laidOut.Pages.size());
+    bool anyLink = false;
     const double width = laidOut.Pages.empty() ? Inches(8.5) : laidOut.Pages.front().Width;
     const double height = laidOut.Pages.empty() ? Inches(11) : laidOut.Pages.front().Height;
     CairoSurface surface(cairo_pdf_surface_create_for_stream(Append, &bytes, width, height));
@@ -137,11 +185,13 @@ std::vector<std::uint8_t> PdfRenderer::Draw(const Document& document, const Laid
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Orrinvale");
     {
         CairoContext cr(cairo_create(surface.get()));
-        for (const LaidOutPage& page : laidOut.Pages) {
+        for (std::size_t p = 0; p < laidOut.Pages.size(); ++p) {
+            const LaidOutPage& page = laidOut.Pages[p];
             cairo_pdf_surface_set_size(surface.get(), page.Width, page.Height);
             pictures.OnPage.clear();
             for (const PlacedDestination& destination : page.Destinations) {
-                const std::string attributes = "name=" + Quoted(destination.Name) + " x=0 y=" + Number(destination.Y);
+                const std::string attributes =
+                    "name=" + Quoted(DestinationName(destination.Name)) + " x=0 y=" + FormatDecimal(destination.Y);
                 cairo_tag_begin(cr.get(), CAIRO_TAG_DEST, attributes.c_str());
                 cairo_tag_end(cr.get(), CAIRO_TAG_DEST);
             }
@@ -153,7 +203,9 @@ std::vector<std::uint8_t> PdfRenderer::Draw(const Document& document, const Laid
                 cairo_move_to(cr.get(), line.X, line.Baseline);
                 pango_cairo_show_layout_line(cr.get(), layoutLine);
                 DrawPictures(cr.get(), line, layoutLine, laidOut.Pictures[line.Layout], pictures);
+                if (!laidOut.Links[line.Layout].empty()) AddLinkAreas(laidOut, page, line, layoutLine, links[p]);
             }
+            anyLink = anyLink || !links[p].empty();
             cairo_show_page(cr.get());
         }
         if (laidOut.Pages.empty()) cairo_show_page(cr.get());
@@ -165,13 +217,15 @@ std::vector<std::uint8_t> PdfRenderer::Draw(const Document& document, const Laid
     for (const OutlineEntry& entry : laidOut.Outline) {
         while (!parents.empty() && parents.back().first >= entry.Level) parents.pop_back();
         const int parent = parents.empty() ? CAIRO_PDF_OUTLINE_ROOT : parents.back().second;
-        const std::string link = "dest=" + Quoted(entry.Destination);
+        const std::string link = "dest=" + Quoted(DestinationName(entry.Destination));
         const int id = cairo_pdf_surface_add_outline(surface.get(), parent, entry.Title.c_str(), link.c_str(),
                                                      static_cast<cairo_pdf_outline_flags_t>(0));
         parents.emplace_back(entry.Level, id);
     }
     cairo_surface_finish(surface.get());
     Check(cairo_surface_status(surface.get()));
+    // cairo's own link annotations come out with a broken cross-reference table in the cairo this runs on.
+    if (anyLink) AppendLinkAnnotations(bytes, links);
     return bytes;
 }
 

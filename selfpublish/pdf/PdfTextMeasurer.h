@@ -15,7 +15,7 @@ struct FaceMetrics {
 };
 
 // One family at one size, its faces loaded on first use and kept for the measurer's life. Every call takes
-// PdfLibraryLock for its own duration only; the caller must not hold it.
+// PdfLibraryLock for its own duration only, the destructor too (it releases the faces); the caller must not hold it.
 class PdfTextMeasurer {
 public:
     // Throws FileNotFoundError "Font file not found: " + the path when a face file is missing.

@@ -10,6 +10,7 @@
 #include "export/request/ExportErrors.h"
 #include "selfpublish/pdf/PdfLayout.h"
 #include "selfpublish/pdf/PdfLibraryLock.h"
+#include "selfpublish/pdf/PdfTextMeasurer.h"
 #include "support/PdfEngineFixture.h"
 #include "support/TempFolder.h"
 
@@ -264,6 +265,202 @@ TEST_F(PdfLayoutTest, AMissingBoldFaceFailsOnlyWhenBoldTextUsesIt) {
     EXPECT_NO_THROW(LayOut(OneSection({Text("plain words")})));
     Paragraph bold{{TextRun{"bold", true}}};
     EXPECT_THROW(LayOut(OneSection({bold})), orv::exporting::FileNotFoundError);
+}
+
+// The logical width of a placed line, from its left end.
+double LineWidth(const LaidOutDocument& laidOut, const PlacedLine& placed) {
+    PangoRectangle logical;
+    pango_layout_line_get_extents(pango_layout_get_line_readonly(laidOut.Layouts[placed.Layout].get(), placed.Line),
+                                  nullptr, &logical);
+    return static_cast<double>(logical.width) / PANGO_SCALE;
+}
+
+std::vector<const PlacedLine*> FrameLines(const LaidOutPage& page) {
+    std::vector<const PlacedLine*> lines;
+    for (const PlacedLine& line : page.Lines) {
+        if (line.Region == LineRegion::Frame) lines.push_back(&line);
+    }
+    return lines;
+}
+
+std::string Words(int count) {
+    std::string words;
+    for (int i = 0; i < count; ++i) words += "word" + std::to_string(i) + " ";
+    return words;
+}
+
+TEST_F(PdfLayoutTest, ExactLinesStandOnTheFacesShareOfThePitchSoADropCapMeetsTheThirdBaseline) {
+    const FaceMetrics face = PdfTextMeasurer("Liberation Serif", 11).Metrics(false, false);
+    const double d = face.Descent / face.UnitsPerEm;
+    const double leading = 11 * 1.3;
+    const double capPitch = leading * (3 - d) / (1 - d);
+
+    Document document;
+    document.Normal.FontSize = 11;
+    Section& section = document.Sections.emplace_back();
+    section.Header.Paragraphs.push_back(Text("head", {LineSpacingRule::Exact, 20}));
+    section.Footer.Paragraphs.push_back(Text("foot", {LineSpacingRule::Exact, 20}));
+    Paragraph opening = Text(Words(80), {LineSpacingRule::Exact, leading});
+    const Document plain = [&] {
+        Document copy = document;
+        copy.Sections[0].Paragraphs.push_back(opening);
+        return copy;
+    }();
+    TextFrame cap;
+    cap.Width = 40;
+    cap.Height = capPitch;
+    Paragraph letter{{TextRun{"W"}}};
+    letter.FontSize = 51.857;
+    letter.Spacing = {LineSpacingRule::Exact, capPitch};
+    cap.Paragraphs.push_back(letter);
+    opening.Frames.push_back(cap);
+    section.Paragraphs.push_back(opening);
+
+    const LaidOutDocument laidOut = LayOut(document);
+    const LaidOutPage& page = laidOut.Pages.at(0);
+    const auto body = BodyLines(page);
+    ASSERT_GE(body.size(), 4u);
+    EXPECT_NEAR(body[0]->Baseline, Inches(1) + leading * (1 - d), 1e-6);
+    EXPECT_NEAR(body[1]->Baseline - body[0]->Baseline, leading, 1e-6);
+    const auto frame = FrameLines(page);
+    ASSERT_EQ(frame.size(), 1u);
+    EXPECT_EQ(laidOut.LineText(*frame[0]), "W");
+    EXPECT_NEAR(frame[0]->Baseline, body[2]->Baseline, 1e-6);
+    EXPECT_NEAR(frame[0]->X, Inches(1), 1e-6);
+    for (const PlacedLine& line : page.Lines) {
+        if (line.Region == LineRegion::Header) {
+            EXPECT_NEAR(line.Baseline, Inches(0.5) + 20 * (1 - d), 1e-6);
+        } else if (line.Region == LineRegion::Footer) {
+            EXPECT_NEAR(line.Baseline, Inches(10.5) - 20 * d, 1e-6);
+        }
+    }
+    // The frame takes no room: the text stands where it stands without it.
+    const LaidOutDocument without = LayOut(plain);
+    const auto unframed = BodyLines(without.Pages.at(0));
+    ASSERT_EQ(unframed.size(), body.size());
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        EXPECT_EQ(unframed[i]->Baseline, body[i]->Baseline);
+        EXPECT_EQ(unframed[i]->X, body[i]->X);
+    }
+}
+
+TEST_F(PdfLayoutTest, FramesGoOnTheAnchorsPageByPageOrByTheTextBlockOfThatPage) {
+    Document document;
+    document.Normal.FontFamily = "Crimson Pro";
+    Section& section = document.Sections.emplace_back();
+    section.Setup.LeftMargin = Inches(1);  // inside
+    section.Setup.RightMargin = Inches(0.5);
+    section.Setup.MirrorMargins = true;
+    for (int i = 0; i < 30; ++i) section.Paragraphs.push_back(Text("filler", kExact24));  // 27, then 3 on page 2
+    Paragraph anchor;  // no inlines: still one empty line, so its frames appear
+    TextFrame byPage;
+    byPage.Anchor = FrameAnchor::Page;
+    byPage.Left = 100;
+    byPage.Top = 200;
+    byPage.Width = 150;
+    byPage.InnerTopMargin = 30;
+    Paragraph title{{TextRun{Words(12), true}}};  // a bold face nothing else uses
+    title.FontFamily = "Liberation Serif";
+    byPage.Paragraphs.push_back(title);
+    InlinePicture picture;
+    picture.Bytes = std::make_shared<const std::vector<std::uint8_t>>();
+    picture.Width = 60;
+    picture.Height = 30;
+    byPage.Paragraphs.push_back(Paragraph{{picture}});
+    TextFrame beside;
+    beside.Left = 10;
+    beside.Top = 5;
+    beside.Width = 300;
+    beside.Paragraphs.push_back(Text("beside"));
+    anchor.Frames = {byPage, beside};
+    section.Paragraphs.push_back(anchor);
+    section.Paragraphs.push_back(Text("after", kExact24));
+
+    const LaidOutDocument laidOut = LayOut(document);
+    ASSERT_EQ(laidOut.Pages.size(), 2u);
+    EXPECT_TRUE(FrameLines(laidOut.Pages[0]).empty());
+    const LaidOutPage& page = laidOut.Pages[1];
+    EXPECT_EQ(BodyLines(page).size(), 5u);
+    const auto frame = FrameLines(page);
+    ASSERT_GE(frame.size(), 4u);  // the title wraps at 150 points, then the picture, then "beside"
+    std::size_t titleLines = 0;
+    for (const PlacedLine* line : frame) {
+        if (!laidOut.LineText(*line).starts_with("word")) break;
+        ++titleLines;
+        EXPECT_GE(line->X, 100 - 1e-6);
+        EXPECT_LE(line->X + LineWidth(laidOut, *line), 250 + 0.01);
+    }
+    EXPECT_GE(titleLines, 2u);
+    EXPECT_GT(frame[0]->Baseline, 230);
+    EXPECT_LT(frame[0]->Baseline, 230 + 12);
+    const PlacedLine& pictureLine = *frame[titleLines];
+    ASSERT_EQ(laidOut.Pictures.at(pictureLine.Layout).size(), 1u);
+    EXPECT_GE(pictureLine.Baseline - frame[titleLines - 1]->Baseline, 30);
+    // By the paragraph: from the text block's left edge, which is the outside margin on this even page, and from
+    // the top of the anchor's line (three fillers down).
+    const PlacedLine& besideLine = *frame.back();
+    EXPECT_EQ(laidOut.LineText(besideLine), "beside");
+    EXPECT_NEAR(besideLine.X, Inches(0.5) + 10, 1e-6);
+    EXPECT_GT(besideLine.Baseline, Inches(1) + 3 * 24 + 5);
+    EXPECT_LT(besideLine.Baseline, Inches(1) + 3 * 24 + 5 + 12);
+}
+
+TEST_F(PdfLayoutTest, PageReferencesPrintTheNumberTheDestinationPageShows) {
+    Document document;
+    Section& contents = document.Sections.emplace_back();
+    for (const char* bookmark : {"Foreword", "late", "Chapter_1", "BackMatter_1"}) {
+        contents.Paragraphs.push_back(Paragraph{{TextRun{std::string(bookmark) + " "}, PageReferenceField{bookmark}}});
+    }
+    Section& foreword = document.Sections.emplace_back();
+    foreword.Numbering = NumberFormat::LowerRoman;
+    foreword.RestartNumberingAt = 1;
+    for (int i = 0; i < 30; ++i) foreword.Paragraphs.push_back(Text("foreword", kExact24));  // i and ii
+    foreword.Paragraphs.front().Bookmark = "Foreword";
+    foreword.Paragraphs.back().Bookmark = "late";
+    Section& story = document.Sections.emplace_back();
+    story.Start = SectionStart::OddPage;
+    story.RestartNumberingAt = 1;
+    story.Paragraphs.push_back(Text("chapter"));
+    story.Paragraphs.back().Bookmark = "Chapter_1";
+    Section& back = document.Sections.emplace_back();
+    back.Start = SectionStart::OddPage;  // page 2 would be even: a blank page, then 3
+    back.Paragraphs.push_back(Text("back"));
+    back.Paragraphs.back().Bookmark = "BackMatter_1";
+
+    const LaidOutDocument laidOut = LayOut(document);
+    ASSERT_EQ(laidOut.Pages.size(), 6u);
+    EXPECT_TRUE(laidOut.Pages[4].Blank);
+    std::vector<std::string> lines;
+    for (const PlacedLine* line : BodyLines(laidOut.Pages[0])) lines.push_back(laidOut.LineText(*line));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Foreword i", "late ii", "Chapter_1 1", "BackMatter_1 3"}));
+}
+
+TEST_F(PdfLayoutTest, RightTabsAtTheTextWidthEndAtTheMarginAndJustifiedLinesFillTheMeasure) {
+    const double width = Inches(6.5);
+    Paragraph entry{{TextRun{"Chapter One: The Harbour\t"}, PageReferenceField{"nowhere"}}};
+    entry.Tabs = {{width, TabAlignment::Right}};
+    Paragraph head{{TextRun{"\tTide Tables"}}};
+    head.Tabs = entry.Tabs;
+    Paragraph justified = Text(Words(90));
+    justified.Align = Alignment::Justify;
+    Document document = OneSection({entry, head, justified});
+    document.Sections[0].Header.Paragraphs.push_back(head);
+
+    const LaidOutDocument laidOut = LayOut(document);
+    const LaidOutPage& page = laidOut.Pages.at(0);
+    const auto body = BodyLines(page);
+    ASSERT_GE(body.size(), 5u);
+    EXPECT_EQ(laidOut.LineText(*body[0]), "Chapter One: The Harbour\t?");
+    EXPECT_EQ(laidOut.LineText(*body[1]), "\tTide Tables");
+    for (const PlacedLine& line : page.Lines) {
+        const std::string text = laidOut.LineText(line);
+        if (text.find('\t') == std::string::npos) continue;
+        EXPECT_NEAR(line.X + LineWidth(laidOut, line), Inches(7.5), 0.01) << text;
+    }
+    for (std::size_t i = 2; i + 1 < body.size(); ++i) {
+        EXPECT_NEAR(body[i]->X + LineWidth(laidOut, *body[i]), Inches(7.5), 0.05) << "line " << i;
+    }
+    EXPECT_LT(body.back()->X + LineWidth(laidOut, *body.back()), Inches(7.5) - 20) << "the last line is not spread";
 }
 
 TEST(PdfPageNumbers, RomanAndArabic) {

@@ -8,6 +8,7 @@
 #include "selfpublish/docx/SelfPublishExporterDocX.h"
 #include "selfpublish/epub/SelfPublishExporterEpub.h"
 #include "selfpublish/manuscript/ManuscriptExporterPdf.h"
+#include "selfpublish/printpdf/SelfPublishExporterPdf.h"
 
 namespace orv::app {
 namespace {
@@ -50,8 +51,8 @@ exporting::IBookExporter& ExporterFactory::GetBookExporter(std::int32_t exportFo
         return *selfPublishEpub_;
     }
     if (fileType == 0) {
-        throw exporting::NotSupportedError("Self-publish export to " + FileTypeName(fileType) +
-                                           " is not available yet.");
+        if (!selfPublishPdf_) selfPublishPdf_ = std::make_unique<selfpublish::printpdf::SelfPublishExporterPdf>();
+        return *selfPublishPdf_;
     }
     throw exporting::NotSupportedError("Self-publish export does not support file type " + FileTypeName(fileType) +
                                        ".");

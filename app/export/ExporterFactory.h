@@ -13,8 +13,7 @@ namespace orv::app {
 
 class ExporterFactory {
 public:
-    // Throws exporting::NotSupportedError for a combination no exporter serves, and for a file type whose writer
-    // this build does not have yet.
+    // Throws exporting::NotSupportedError for a combination no exporter serves.
     exporting::IBookExporter& GetBookExporter(std::int32_t exportFormat, std::int32_t fileType);
     // One form writer for every world export; its drawing-id counter makes it one document at a time.
     exporting::world::DynamicFormExporterDocX& GetDynamicFormExporter();
@@ -31,6 +30,7 @@ private:
     std::unique_ptr<exporting::IBookExporter> selfPublishDocx_;
     std::unique_ptr<exporting::IBookExporter> selfPublishEpub_;
     std::unique_ptr<exporting::IBookExporter> manuscriptPdf_;
+    std::unique_ptr<exporting::IBookExporter> selfPublishPdf_;
     std::unique_ptr<exporting::world::DynamicFormExporterDocX> dynamicForm_;
     std::unique_ptr<exporting::world::LocationExporterDocX> locations_;
     std::unique_ptr<exporting::world::OrganizationExporterDocX> organizations_;

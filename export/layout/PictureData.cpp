@@ -80,15 +80,30 @@ PictureData PictureData::FromBytes(std::span<const std::uint8_t> bytes) {
 }
 
 PictureData PictureData::FromDataUri(std::string_view dataUri) {
+    return FromBytes(BytesOfDataUri(dataUri));
+}
+
+std::vector<std::uint8_t> PictureData::BytesOfDataUri(std::string_view dataUri) {
     const auto comma = dataUri.find(',');
     if (comma == std::string_view::npos) throw std::invalid_argument("The picture's data URI has no data");
-    std::vector<std::uint8_t> bytes;
     try {
-        bytes = imaging::DecodeBase64(dataUri.substr(comma + 1));
+        return imaging::DecodeBase64(dataUri.substr(comma + 1));
     } catch (const std::exception&) {
         throw std::invalid_argument("The picture's data is not valid Base64");
     }
-    return FromBytes(bytes);
+}
+
+void CheckPictureDataUri(std::string_view dataUri, std::string_view what) {
+    const auto comma = dataUri.find(',');
+    const std::string_view head = dataUri.substr(0, comma);
+    const auto semicolon = head.find(';');
+    const bool wellFormed = comma != std::string_view::npos && head.starts_with("data:") &&
+                            semicolon != std::string_view::npos && semicolon > 5 && head.substr(semicolon) == ";base64";
+    if (!wellFormed) throw std::invalid_argument("The " + std::string(what) + " is not a valid picture data URI.");
+}
+
+std::invalid_argument UnreadablePicture(std::string_view what, std::string_view reason) {
+    return std::invalid_argument("The " + std::string(what) + " could not be read: " + std::string(reason));
 }
 
 std::int64_t PointsToEmu(double points) noexcept {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,15 @@ struct PictureData {
     static PictureData FromBytes(std::span<const std::uint8_t> bytes);
     // The Base64 data after the first comma; throws std::invalid_argument without a comma or for bad Base64.
     static PictureData FromDataUri(std::string_view dataUri);
+    // The decoded Base64 data after the first comma, whatever it holds; the same failures as FromDataUri.
+    static std::vector<std::uint8_t> BytesOfDataUri(std::string_view dataUri);
 };
+
+// The book exports read a picture the user supplied only in the form "data:" + MIME type + ";base64," + data,
+// and every failure names the picture (`what`, as "cover picture"): "The cover picture is not a valid picture
+// data URI." for any other form, "The cover picture could not be read: " + the reader's reason otherwise.
+void CheckPictureDataUri(std::string_view dataUri, std::string_view what);
+std::invalid_argument UnreadablePicture(std::string_view what, std::string_view reason);
 
 // EMUs (914400 per inch, 12700 per point) in 64 bits: a large picture overflows 32 bits.
 std::int64_t PointsToEmu(double points) noexcept;

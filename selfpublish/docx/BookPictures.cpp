@@ -13,16 +13,11 @@ constexpr std::string_view kPictureUri = "http://schemas.openxmlformats.org/draw
 }  // namespace
 
 exporting::layout::PictureData ReadPicture(std::string_view dataUri, std::string_view what) {
-    const auto comma = dataUri.find(',');
-    const std::string_view head = dataUri.substr(0, comma);
-    const auto semicolon = head.find(';');
-    const bool wellFormed = comma != std::string_view::npos && head.starts_with("data:") &&
-                            semicolon != std::string_view::npos && semicolon > 5 && head.substr(semicolon) == ";base64";
-    if (!wellFormed) throw std::invalid_argument("The " + std::string(what) + " is not a valid picture data URI.");
+    exporting::layout::CheckPictureDataUri(dataUri, what);
     try {
         return exporting::layout::PictureData::FromDataUri(dataUri);
     } catch (const std::invalid_argument& e) {
-        throw std::invalid_argument("The " + std::string(what) + " could not be read: " + e.what());
+        throw exporting::layout::UnreadablePicture(what, e.what());
     }
 }
 

@@ -12,6 +12,8 @@ namespace orv::selfpublish::printpdf {
 // std::invalid_argument with a message that names the fault for a URI without a comma or header colon, or with a
 // payload that is not Base64.
 PictureBytes PictureFor(PrintPdfBook& book, std::string_view dataUri);
+// As above, the message naming the picture (`what`, as "cover picture") the way every book export does.
+PictureBytes PictureFor(PrintPdfBook& book, std::string_view dataUri, std::string_view what);
 
 struct PictureSize {
     double Width = 0;  // points

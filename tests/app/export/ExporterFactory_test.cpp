@@ -10,6 +10,7 @@
 #include "imaging/Base64.h"
 #include "imaging/Bitmap.h"
 #include "imaging/ImageCodec.h"
+#include "selfpublish/printpdf/SelfPublishExporterPdf.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -27,7 +28,7 @@ std::string Refusal(std::int32_t format, std::int32_t fileType) {
     return "";
 }
 
-TEST(ExporterFactory, ManuscriptDocxAndPdfAreServedOthersAreRefusedWithTheirReason) {
+TEST(ExporterFactory, EachWriterIsServedOnceAndOtherFileTypesAreRefusedWithTheirReason) {
     ExporterFactory factory;
     EXPECT_EQ(&factory.GetBookExporter(0, 1), &factory.GetBookExporter(0, 1));  // one cached instance
     EXPECT_EQ(&factory.GetBookExporter(1, 1), &factory.GetBookExporter(1, 1));
@@ -37,9 +38,12 @@ TEST(ExporterFactory, ManuscriptDocxAndPdfAreServedOthersAreRefusedWithTheirReas
     EXPECT_EQ(Refusal(0, 2), "Manuscript export does not support file type Epub.");
     EXPECT_EQ(Refusal(0, 7), "Manuscript export does not support file type 7.");
     EXPECT_EQ(Refusal(1, 9), "Self-publish export does not support file type 9.");
-    // Writers that are not built yet say so instead of answering success.
-    EXPECT_EQ(Refusal(3, 0), "Self-publish export to Pdf is not available yet.");
     EXPECT_EQ(&factory.GetBookExporter(1, 2), &factory.GetBookExporter(3, 2));  // the one EPUB writer
+    // The one print-ready PDF writer, whatever the self-publish format, apart from the manuscript's.
+    EXPECT_EQ(&factory.GetBookExporter(1, 0), &factory.GetBookExporter(3, 0));
+    EXPECT_NE(&factory.GetBookExporter(1, 0), &factory.GetBookExporter(0, 0));
+    EXPECT_NE(dynamic_cast<orv::selfpublish::printpdf::SelfPublishExporterPdf*>(&factory.GetBookExporter(1, 0)),
+              nullptr);
 }
 
 TEST(ExportService, FileNamesAndExtensions) {

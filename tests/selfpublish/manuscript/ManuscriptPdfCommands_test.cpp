@@ -261,9 +261,17 @@ TEST_F(GeneratePreview, RendersAPdfAndAnswersSupersededWhileAnExportHoldsTheSess
     EXPECT_EQ(older->Text, R"({"success":true,"message":null,"pdfBase64":null,"superseded":true})");
     EXPECT_TRUE(newer->Text.starts_with(R"({"success":true,"message":null,"pdfBase64":"JVBERi0)")) << newer->Text;
 
-    // A self-published preview has no writer yet: it fails as the export does, and is logged.
-    EXPECT_EQ(app.Invoke("generatePreview", options(1)).Text,
-              R"({"success":false,"message":"Self-publish export to Pdf is not available yet.","pdfBase64":null,)"
+    // A self-published book previews as its print-ready PDF, whatever file type is chosen.
+    const auto selfPublished = app.Invoke("generatePreview", options(1));
+    ASSERT_EQ(selfPublished.Status, 0) << selfPublished.Text;
+    EXPECT_TRUE(selfPublished.Text.starts_with(R"({"success":true,"message":null,"pdfBase64":"JVBERi0)"))
+        << selfPublished.Text.substr(0, 200);
+
+    // A preview that cannot be built answers the reason and is logged.
+    const std::string incomplete = "{\"options\":{\"bookId\":" + bookId + ",\"draftId\":" + draft +
+                                   ",\"exportFormat\":1,\"fileType\":0,\"selectedChapterIds\":[" + chapter + "]}}";
+    EXPECT_EQ(app.Invoke("generatePreview", incomplete).Text,
+              R"({"success":false,"message":"The export options do not list the selected scenes.","pdfBase64":null,)"
               R"("superseded":false})");
     std::ifstream logFile(home.Home() / ".local/share/Orrinvale/Logs/orrinvale.log");
     std::stringstream log;

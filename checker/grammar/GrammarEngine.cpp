@@ -62,7 +62,7 @@ std::vector<Sentence> GrammarEngine::Sentences(std::u16string_view text, const s
         std::vector<int32_t> ids(taken.size());
         tagger_.Tag(text, taken, words, types, ids);
         sentences.emplace_back(text, taken, std::move(types), std::move(ids), *functionWords_, *lexicon_, data_.get(),
-                               dialogue);
+                               dialogue, &tagger_, words);
     }
     return sentences;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "checker/Unicode.h"
+#include "checker/grammar/Tagger.h"
 #include "checker/segmentation/CharClass.h"
 
 namespace nolt {
@@ -56,7 +57,7 @@ int Paragraph::TokenAtOrAfter(int32_t offset) const {
 
 Sentence::Sentence(std::u16string_view text, std::span<const Token> tokens, std::vector<WordType> types,
                    std::vector<int32_t> ids, const nolt::FunctionWords& functionWords, const nolt::Lexicon& lexicon,
-                   const WordData* data, const DialogueResult* dialogue)
+                   const WordData* data, const DialogueResult* dialogue, const Tagger* tagger, const CustomWords* words)
     : text_(text),
       tokens_(tokens),
       types_(std::move(types)),
@@ -65,7 +66,25 @@ Sentence::Sentence(std::u16string_view text, std::span<const Token> tokens, std:
       lexicon_(lexicon),
       data_(data),
       dialogue_(dialogue),
+      tagger_(tagger),
+      words_(words),
       lower_(tokens.size()) {}
+
+std::vector<WordType> Sentence::TypesIfWritten(int i, std::u16string_view word) const {
+    if (tagger_ == nullptr) return types_;
+    const Token& changed = tokens_[i];
+    std::u16string text(text_.substr(0, changed.Start));
+    text += word;
+    text += text_.substr(changed.End());
+    std::vector<Token> tokens(tokens_.begin(), tokens_.end());
+    const int32_t shift = static_cast<int32_t>(word.size()) - changed.Length;
+    tokens[i].Length = static_cast<int32_t>(word.size());
+    for (size_t k = static_cast<size_t>(i) + 1; k < tokens.size(); ++k) tokens[k].Start += shift;
+    std::vector<WordType> types(tokens.size());
+    std::vector<int32_t> ids(tokens.size());
+    tagger_->Tag(text, tokens, words_, types, ids);
+    return types;
+}
 
 bool Sentence::IsWord(int i) const {
     return IsWordToken(tokens_, i);

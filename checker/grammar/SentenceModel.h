@@ -21,6 +21,8 @@
 
 namespace nolt {
 
+class Tagger;
+
 // The marks rule messages put around quoted words.
 struct CharClassQuote {
     static constexpr std::u16string_view Open = u"\u201C";
@@ -63,7 +65,7 @@ class Sentence {
 public:
     Sentence(std::u16string_view text, std::span<const Token> tokens, std::vector<WordType> types,
              std::vector<int32_t> ids, const FunctionWords& functionWords, const Lexicon& lexicon, const WordData* data,
-             const DialogueResult* dialogue);
+             const DialogueResult* dialogue, const Tagger* tagger = nullptr, const CustomWords* words = nullptr);
 
     std::u16string_view Text() const { return text_; }
     std::span<const Token> Tokens() const { return tokens_; }
@@ -92,6 +94,10 @@ public:
     bool TouchesNext(int i) const;
     // The words of confusable families, in token order; computed once.
     const std::vector<ConfusableEntry>& Confusables() const;
+    // The types the tagger gives the sentence when token i is written as `word` instead, the other tokens as they
+    // are; the sentence's own types when it was made without a tagger. A rule that doubts how a word was read asks
+    // this, because the neighbours' types were chosen under the reading it doubts.
+    std::vector<WordType> TypesIfWritten(int i, std::u16string_view word) const;
 
 private:
     std::u16string_view text_;
@@ -102,6 +108,8 @@ private:
     const nolt::Lexicon& lexicon_;
     const WordData* data_;
     const DialogueResult* dialogue_;
+    const Tagger* tagger_;
+    const CustomWords* words_;
     mutable std::vector<std::optional<std::u16string>> lower_;
     mutable std::optional<std::vector<ConfusableEntry>> confusables_;
 };

@@ -250,44 +250,45 @@ private:
         return descentRatios_.emplace(family, ratio).first->second;
     }
 
-    // Lays the paragraphs out one below the other from the top given, at the width given; the lines go onto the
-    // current page without touching the flow.
-    double PlaceBlock(const std::vector<Paragraph>& paragraphs, double width, double x, double y, LineRegion region,
-                      const FieldText& fieldText) {
-        for (const Paragraph& paragraph : paragraphs) {
-            const ShapedParagraph lines = Shape(paragraph, width, fieldText);
-            y += paragraph.SpaceBefore;
-            for (std::size_t k = 0; k < lines.Lines.size(); ++k) {
-                Page().Lines.push_back({lines.Layout, static_cast<int>(k),
-                                        x + paragraph.LeftIndent + lines.Lines[k].OriginX, y + lines.Drops[k], region});
-                y += lines.Pitches[k];
-            }
-            y += paragraph.SpaceAfter;
+    // Puts a shaped paragraph outside the flow onto a page, its top (before its space) at y, which it moves on.
+    static void PlaceApart(LaidOutPage& page, const Paragraph& paragraph, const ShapedParagraph& lines, double x,
+                           double& y, LineRegion region) {
+        y += paragraph.SpaceBefore;
+        for (std::size_t k = 0; k < lines.Lines.size(); ++k) {
+            page.Lines.push_back({lines.Layout, static_cast<int>(k), x + paragraph.LeftIndent + lines.Lines[k].OriginX,
+                                  y + lines.Drops[k], region});
+            y += lines.Pitches[k];
         }
-        return y;
+        y += paragraph.SpaceAfter;
     }
 
     // A paragraph's frames, on the page of its first line, whose top is y_.
     void PlaceFrames(const Paragraph& paragraph) {
         if (paragraph.Frames.empty()) return;
-        const std::string number = FormatPageNumber(Page().Number, Page().Numbering);
-        const FieldText fieldText = [&](const Inline& item) {
-            if (const auto* reference = std::get_if<PageReferenceField>(&item)) {
-                return PreviousValue(reference->Bookmark);
-            }
-            return number;
-        };
+        const FieldText fieldText = FieldsOn(Page());
         for (const TextFrame& frame : paragraph.Frames) {
             const bool byPage = frame.Anchor == FrameAnchor::Page;
             const double x = (byPage ? 0 : left_) + frame.Left;
-            const double y = (byPage ? 0 : y_) + frame.Top;
-            PlaceBlock(frame.Paragraphs, frame.Width, x, y + frame.InnerTopMargin, LineRegion::Frame, fieldText);
+            double y = (byPage ? 0 : y_) + frame.Top + frame.InnerTopMargin;
+            for (const Paragraph& inner : frame.Paragraphs) {
+                PlaceApart(Page(), inner, Shape(inner, frame.Width, fieldText), x, y, LineRegion::Frame);
+            }
         }
     }
 
     std::string PreviousValue(const std::string& key) const {
         const auto found = previous_.find(key);
         return found == previous_.end() ? std::string(kUnknownReference) : found->second;
+    }
+
+    // Fields outside the body flow: the page's own number, and references as the previous pass found them.
+    FieldText FieldsOn(const LaidOutPage& page) const {
+        return [this, number = FormatPageNumber(page.Number, page.Numbering)](const Inline& item) {
+            if (const auto* reference = std::get_if<PageReferenceField>(&item)) {
+                return PreviousValue(reference->Bookmark);
+            }
+            return number;
+        };
     }
 
     LaidOutPage& Page() { return out_.Pages.back(); }
@@ -432,12 +433,7 @@ private:
             foot = &section.EvenFooter;
         }
         const double left = section.Setup.MirrorMargins && even ? section.Setup.RightMargin : section.Setup.LeftMargin;
-        const std::string number = FormatPageNumber(page.Number, page.Numbering);
-        const FieldText fieldText = [&](const Inline& item) {
-            if (const auto* reference = std::get_if<PageReferenceField>(&item))
-                return PreviousValue(reference->Bookmark);
-            return number;
-        };
+        const FieldText fieldText = FieldsOn(page);
         auto place = [&](const HeaderFooter& part, LineRegion region, double top) {
             std::vector<std::pair<const Paragraph*, ShapedParagraph>> shaped;
             double height = 0;
@@ -447,16 +443,7 @@ private:
                 for (double pitch : shaped.back().second.Pitches) height += pitch;
             }
             double y = region == LineRegion::Footer ? page.Height - section.Setup.FooterDistance - height : top;
-            for (const auto& [paragraph, lines] : shaped) {
-                y += paragraph->SpaceBefore;
-                for (std::size_t k = 0; k < lines.Lines.size(); ++k) {
-                    page.Lines.push_back({lines.Layout, static_cast<int>(k),
-                                          left + paragraph->LeftIndent + lines.Lines[k].OriginX, y + lines.Drops[k],
-                                          region});
-                    y += lines.Pitches[k];
-                }
-                y += paragraph->SpaceAfter;
-            }
+            for (const auto& [paragraph, lines] : shaped) PlaceApart(page, *paragraph, lines, left, y, region);
         };
         place(*head, LineRegion::Header, section.Setup.HeaderDistance);
         place(*foot, LineRegion::Footer, 0);

@@ -6,12 +6,13 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
-#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "selfpublish/pdf/PdfDecimal.h"
 
 namespace orv::selfpublish::pdf {
 namespace {
@@ -49,8 +50,8 @@ bool IsSpace(char c) {
 }
 
 bool IsDelimiter(char c) {
-    return IsSpace(c) || c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' ||
-           c == '}' || c == '/' || c == '%';
+    return IsSpace(c) || c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' ||
+           c == '/' || c == '%';
 }
 
 // A recursive-descent reader over the file's bytes for the plain objects cairo writes.
@@ -68,8 +69,7 @@ public:
         while (position_ < bytes_.size()) {
             const char c = bytes_[position_];
             if (c == '%') {
-                while (position_ < bytes_.size() && bytes_[position_] != '\n' && bytes_[position_] != '\r')
-                    ++position_;
+                while (position_ < bytes_.size() && bytes_[position_] != '\n' && bytes_[position_] != '\r') ++position_;
             } else if (IsSpace(c)) {
                 ++position_;
             } else {
@@ -238,7 +238,8 @@ private:
         reader_.Expect("xref");
         for (;;) {
             reader_.SkipSpace();
-            if (reader_.Position() < bytes_.size() && !std::isdigit(static_cast<unsigned char>(bytes_[reader_.Position()])))
+            if (reader_.Position() < bytes_.size() &&
+                !std::isdigit(static_cast<unsigned char>(bytes_[reader_.Position()])))
                 break;
             const long first = reader_.Integer();
             const long count = reader_.Integer();
@@ -328,17 +329,11 @@ std::string HexString(std::string_view text) {
     return out + ">";
 }
 
-// Independent of the C library's locale, which may write a decimal comma.
-std::string Number(double value) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3).ptr;
-    return std::string(buffer, end);
-}
-
 std::string Annotation(const LinkArea& area, const PageObject& page) {
-    std::string out = "<< /Type /Annot /Subtype /Link /Rect [ " + Number(area.Left) + " " + Number(area.Bottom) + " " +
-                      Number(area.Right) + " " + Number(area.Top) + " ] /Border [ 0 0 0 ] /P " +
-                      std::to_string(page.Number) + " " + std::to_string(page.Generation) + " R /A << ";
+    std::string out = "<< /Type /Annot /Subtype /Link /Rect [ " + FormatDecimal(area.Left) + " " +
+                      FormatDecimal(area.Bottom) + " " + FormatDecimal(area.Right) + " " + FormatDecimal(area.Top) +
+                      " ] /Border [ 0 0 0 ] /P " + std::to_string(page.Number) + " " + std::to_string(page.Generation) +
+                      " R /A << ";
     if (area.Target.Kind == LinkKind::Uri) {
         out += "/S /URI /URI " + HexString(area.Target.Target);
     } else {

@@ -5,16 +5,17 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "imaging/Bitmap.h"
 #include "imaging/ImageCodec.h"
+#include "selfpublish/pdf/PdfDecimal.h"
 #include "selfpublish/pdf/PdfHandles.h"
 #include "selfpublish/pdf/PdfLibraryLock.h"
 #include "selfpublish/pdf/PdfLinkAnnotations.h"
@@ -38,12 +39,23 @@ std::string Quoted(const std::string& text) {
     return out + "'";
 }
 
-// The C library's number formatting follows the user's locale once the toolkit has set it; a decimal comma would
-// break cairo's attribute syntax.
-std::string Number(double value) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3).ptr;
-    return std::string(buffer, end);
+// cairo writes a destination's name into the file as it is, between parentheses: a name holding "(", ")" or "\"
+// would break the file's syntax, and a name beyond ASCII is spelt one way in the outline and another in the name
+// tree. A name of plain characters is kept; any other becomes "~" and its bytes in hex, which no plain name equals.
+std::string DestinationName(const std::string& bookmark) {
+    const bool plain = !bookmark.empty() && std::all_of(bookmark.begin(), bookmark.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+               c == '.';
+    });
+    if (plain) return bookmark;
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out = "~";
+    for (const char c : bookmark) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 0xF];
+    }
+    return out;
 }
 
 void Check(cairo_status_t status) {
@@ -129,7 +141,11 @@ void AddLinkAreas(const LaidOutDocument& laidOut, const LaidOutPage& page, const
         const int to = std::min(spot.End, lineEnd);
         if (from >= to) continue;
         // A bookmark that names no paragraph has no destination to go to.
-        if (spot.Target.Kind == LinkKind::Bookmark && !laidOut.BookmarkPages.contains(spot.Target.Target)) continue;
+        Link target = spot.Target;
+        if (target.Kind == LinkKind::Bookmark) {
+            if (!laidOut.BookmarkPages.contains(target.Target)) continue;
+            target.Target = DestinationName(target.Target);
+        }
         const int last = static_cast<int>(g_utf8_find_prev_char(text + from, text + to) - text);
         int start = 0;
         int end = 0;
@@ -142,7 +158,7 @@ void AddLinkAreas(const LaidOutDocument& laidOut, const LaidOutPage& page, const
         const double bottom = top + static_cast<double>(logical.height) / PANGO_SCALE;
         areas.push_back({placed.X + static_cast<double>(std::min(start, end)) / PANGO_SCALE, page.Height - bottom,
                          placed.X + static_cast<double>(std::max(start, end)) / PANGO_SCALE, page.Height - top,
-                         spot.Target});
+                         std::move(target)});
     }
 }
 
@@ -174,7 +190,8 @@ std::vector<std::uint8_t> PdfRenderer::Draw(const Document& document, const Laid
             cairo_pdf_surface_set_size(surface.get(), page.Width, page.Height);
             pictures.OnPage.clear();
             for (const PlacedDestination& destination : page.Destinations) {
-                const std::string attributes = "name=" + Quoted(destination.Name) + " x=0 y=" + Number(destination.Y);
+                const std::string attributes =
+                    "name=" + Quoted(DestinationName(destination.Name)) + " x=0 y=" + FormatDecimal(destination.Y);
                 cairo_tag_begin(cr.get(), CAIRO_TAG_DEST, attributes.c_str());
                 cairo_tag_end(cr.get(), CAIRO_TAG_DEST);
             }
@@ -200,7 +217,7 @@ std::vector<std::uint8_t> PdfRenderer::Draw(const Document& document, const Laid
     for (const OutlineEntry& entry : laidOut.Outline) {
         while (!parents.empty() && parents.back().first >= entry.Level) parents.pop_back();
         const int parent = parents.empty() ? CAIRO_PDF_OUTLINE_ROOT : parents.back().second;
-        const std::string link = "dest=" + Quoted(entry.Destination);
+        const std::string link = "dest=" + Quoted(DestinationName(entry.Destination));
         const int id = cairo_pdf_surface_add_outline(surface.get(), parent, entry.Title.c_str(), link.c_str(),
                                                      static_cast<cairo_pdf_outline_flags_t>(0));
         parents.emplace_back(entry.Level, id);

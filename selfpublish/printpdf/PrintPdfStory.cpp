@@ -159,6 +159,8 @@ void AddInlineImage(PrintPdfBook& book, pdf::Section& section, const QuillOp& op
     if (entry == request.InlineImages->end()) return;
     const std::string& dataUri = entry->second;
 
+    // Read first, so that a damaged picture is reported by name before anything measures it.
+    PictureBytes bytes = PictureFor(book, dataUri, "inline picture");
     const double leading = StoryLeading(request);
     const std::int32_t size =
         exporting::layout::ImageLayout::ParseInlineSize(op.Attributes ? op.Attributes->Size : std::nullopt);
@@ -168,7 +170,7 @@ void AddInlineImage(PrintPdfBook& book, pdf::Section& section, const QuillOp& op
     paragraph.Align = pdf::Alignment::Center;
     paragraph.SpaceBefore = extraLines * leading + leading / 2;
     paragraph.SpaceAfter = leading / 2;
-    paragraph.Inlines.emplace_back(pdf::InlinePicture{PictureFor(book, dataUri), width, height});
+    paragraph.Inlines.emplace_back(pdf::InlinePicture{std::move(bytes), width, height});
     section.Paragraphs.push_back(std::move(paragraph));
 }
 

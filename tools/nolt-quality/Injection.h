@@ -2,10 +2,14 @@
 // and names the rule that should find it and where.
 #pragma once
 
+#include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tools/nolt-quality/BrownCorpus.h"
 
 namespace nolt::quality {
 
@@ -14,10 +18,16 @@ struct Injected {
     int offset = 0;  // where the rule's finding must start or lie
 };
 
+// A paragraph of the fiction with the corpus tags of its words, in text order.
+struct SeedParagraph {
+    const std::u16string& text;
+    std::span<const TaggedWord> words;
+};
+
 struct InjectionKind {
     const char* name;
     const char* rule;
-    std::optional<Injected> (*inject)(const std::u16string& paragraph);
+    std::optional<Injected> (*inject)(const SeedParagraph& paragraph);
 };
 
 namespace injection {
@@ -47,41 +57,73 @@ inline bool Always(const std::u16string&, size_t) {
     return true;
 }
 
-inline std::optional<Injected> AToAn(const std::u16string& p) {
+// The corpus tag of the word that starts at `offset`, without its headline, title or foreign suffixes ("vbn-hl" is
+// "vbn"); empty when no word starts there.
+inline std::string_view TagAt(const SeedParagraph& p, size_t offset) {
+    const auto it = std::lower_bound(p.words.begin(), p.words.end(), offset,
+                                     [](const TaggedWord& w, size_t at) { return w.offset < at; });
+    if (it == p.words.end() || it->offset != offset) return {};
+    const std::string_view tag = it->tag;
+    return tag.substr(0, tag.find('-'));
+}
+
+// Inside a quotation: an odd number of quotation marks before the offset (the corpus text has straight ones only).
+inline bool InSpeech(const std::u16string& s, size_t offset) {
+    return std::count(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(offset), u'"') % 2 == 1;
+}
+
+inline std::optional<Injected> AToAn(const SeedParagraph& sp) {
+    const std::u16string& p = sp.text;
     return Replace(p, u" a ", u" an ", 1, [](const std::u16string& s, size_t after) {
         return after + 1 < s.size() && Lower(s[after]) && std::u16string_view(u"aeiouhy").find(s[after]) == s.npos &&
                Lower(s[after + 1]);
     });
 }
 
-inline std::optional<Injected> AnToA(const std::u16string& p) {
+inline std::optional<Injected> AnToA(const SeedParagraph& sp) {
+    const std::u16string& p = sp.text;
     return Replace(p, u" an ", u" a ", 1, [](const std::u16string& s, size_t after) {
         return after + 1 < s.size() && std::u16string_view(u"aeio").find(s[after]) != s.npos && Lower(s[after + 1]);
     });
 }
 
-inline std::optional<Injected> HaveToOf(const std::u16string& p) {
+// "Of" for the perfect's "have" only: where the corpus tags the next word a past participle ("could have gone"), not
+// where "have" is the main verb ("would have to go", "must have a look"), which is another mistake. Quoted speech is
+// left out: the rule is a formal one and by design leaves a character's "could of" alone there.
+inline std::optional<Injected> HaveToOf(const SeedParagraph& sp) {
+    const auto perfect = [&sp](const std::u16string& s, size_t after) {
+        const std::string_view tag = TagAt(sp, after);
+        return !InSpeech(s, after) && (tag == "vbn" || tag == "ben" || tag == "hvn");
+    };
     for (std::u16string_view modal :
          {u" could have ", u" would have ", u" should have ", u" must have ", u" might have "}) {
         const std::u16string with = std::u16string(modal.substr(0, modal.size() - 5)) + u"of ";
-        if (auto r = Replace(p, modal, with, static_cast<int>(modal.size()) - 5, Always)) return r;
+        if (auto r = Replace(sp.text, modal, with, static_cast<int>(modal.size()) - 5, perfect)) return r;
     }
     return std::nullopt;
 }
 
-inline std::optional<Injected> Wont(const std::u16string& p) {
-    return Replace(p, u" won't ", u" wont ", 1, Always);
+// "Wont" for "won't" where the corpus tags the next word a verb in its plain form ("won't tell"), the place the rule
+// is for; "won't you" and "won't even go" are left out.
+inline std::optional<Injected> Wont(const SeedParagraph& sp) {
+    return Replace(sp.text, u" won't ", u" wont ", 1, [&sp](const std::u16string&, size_t after) {
+        const std::string_view tag = TagAt(sp, after);
+        return tag == "vb" || tag == "be" || tag == "hv" || tag == "do";
+    });
 }
 
-inline std::optional<Injected> DoubledWord(const std::u16string& p) {
+inline std::optional<Injected> DoubledWord(const SeedParagraph& sp) {
+    const std::u16string& p = sp.text;
     return Replace(p, u" the ", u" the the ", 5, Always);
 }
 
-inline std::optional<Injected> TheyIs(const std::u16string& p) {
+inline std::optional<Injected> TheyIs(const SeedParagraph& sp) {
+    const std::u16string& p = sp.text;
     return Replace(p, u" they are ", u" they is ", 6, Always);
 }
 
-inline std::optional<Injected> LowerSentenceStart(const std::u16string& p) {
+inline std::optional<Injected> LowerSentenceStart(const SeedParagraph& sp) {
+    const std::u16string& p = sp.text;
     for (size_t k = p.find(u". "); k != std::u16string::npos; k = p.find(u". ", k + 1)) {
         const size_t w = k + 2;
         if (k < 2 || !Lower(p[k - 1]) || !Lower(p[k - 2]) || w + 2 >= p.size() || !Upper(p[w]) || !Lower(p[w + 1]) ||
@@ -95,7 +137,8 @@ inline std::optional<Injected> LowerSentenceStart(const std::u16string& p) {
     return std::nullopt;
 }
 
-inline std::optional<Injected> DoubleSpace(const std::u16string& p) {
+inline std::optional<Injected> DoubleSpace(const SeedParagraph& sp) {
+    const std::u16string& p = sp.text;
     for (size_t k = 1; k + 1 < p.size(); ++k) {
         if (p[k] == u' ' && Lower(p[k - 1]) && Lower(p[k + 1])) {
             return Injected{p.substr(0, k) + u" " + p.substr(k), static_cast<int>(k)};
@@ -104,14 +147,16 @@ inline std::optional<Injected> DoubleSpace(const std::u16string& p) {
     return std::nullopt;
 }
 
-inline std::optional<Injected> SpaceBeforeComma(const std::u16string& p) {
+inline std::optional<Injected> SpaceBeforeComma(const SeedParagraph& sp) {
+    const std::u16string& p = sp.text;
     for (size_t k = 1; k < p.size(); ++k) {
         if (p[k] == u',' && Lower(p[k - 1])) return Injected{p.substr(0, k) + u" " + p.substr(k), static_cast<int>(k)};
     }
     return std::nullopt;
 }
 
-inline std::optional<Injected> LowercaseI(const std::u16string& p) {
+inline std::optional<Injected> LowercaseI(const SeedParagraph& sp) {
+    const std::u16string& p = sp.text;
     return Replace(p, u" I ", u" i ", 1, [](const std::u16string& s, size_t after) {
         return after > 4 && Lower(s[after - 4]) && after < s.size() && Lower(s[after]);
     });
@@ -131,13 +176,16 @@ inline std::optional<Injected> Speech(const std::u16string& p, std::u16string_vi
     return std::nullopt;
 }
 
-inline std::optional<Injected> FullStopBeforeTag(const std::u16string& p) {
+inline std::optional<Injected> FullStopBeforeTag(const SeedParagraph& sp) {
+    const std::u16string& p = sp.text;
     return Speech(p, u".\"", 0);
 }
-inline std::optional<Injected> CommaOutsideQuote(const std::u16string& p) {
+inline std::optional<Injected> CommaOutsideQuote(const SeedParagraph& sp) {
+    const std::u16string& p = sp.text;
     return Speech(p, u"\",", 0);
 }
-inline std::optional<Injected> MissingComma(const std::u16string& p) {
+inline std::optional<Injected> MissingComma(const SeedParagraph& sp) {
+    const std::u16string& p = sp.text;
     return Speech(p, u"\"", 0);
 }
 

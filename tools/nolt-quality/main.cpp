@@ -205,16 +205,17 @@ std::vector<std::u16string> ScoreInjections(const nolt::Checker& checker, const 
     }
     std::sort(files.begin(), files.end());
     std::vector<std::u16string> paragraphs;
+    std::vector<std::vector<nolt::quality::TaggedWord>> tags;
     size_t words = 0;
     for (const fs::path& file : files) {
-        for (auto& p : nolt::quality::BrownParagraphs(ReadFile(file), words)) paragraphs.push_back(std::move(p));
+        for (auto& p : nolt::quality::BrownParagraphs(ReadFile(file), words, &tags)) paragraphs.push_back(std::move(p));
     }
     std::printf("Seeded errors (one per paragraph and kind):\n");
     for (const nolt::quality::InjectionKind& kind : nolt::quality::InjectionKinds()) {
         std::vector<std::u16string> seeded;
         std::vector<int> offsets;
-        for (const auto& p : paragraphs) {
-            if (auto injected = kind.inject(p)) {
+        for (size_t k = 0; k < paragraphs.size(); ++k) {
+            if (auto injected = kind.inject({paragraphs[k], tags[k]})) {
                 seeded.push_back(std::move(injected->text));
                 offsets.push_back(injected->offset);
             }

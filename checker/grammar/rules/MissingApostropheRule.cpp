@@ -30,14 +30,20 @@ void MissingApostropheRule::Check(const Sentence& s, std::vector<Finding>& findi
                 continue;
             }
         }
-        const bool plainVerb = s.Is(i + 1, {u"be", u"have", u"do", u"go"}) ||
-                               (SharesForm(s.Forms(i + 1), WordForms::VerbBase) && s.Types()[i + 1] == WordType::Verb);
-        if (!plainVerb) continue;
         const std::u16string_view written = s.TextOf(i);
         const char16_t apostrophe = s.Text().find(u'\u2019') != std::u16string_view::npos ? u'\u2019' : u'\'';
         std::u16string fixed(written.substr(0, written.size() - 1));
         fixed += apostrophe;
         fixed += written.back();
+        // The sentence was tagged with "wont" read as the adjective, which pulls the next word towards a noun ("wont
+        // mind" as a mind); so a verb base that the tagger takes for a verb after "won't" passes as well. Not after
+        // a determiner, where only the adjective fits ("a cant hook").
+        const bool afterDeterminer = i > 0 && s.IsWord(i - 1) && s.Types()[i - 1] == WordType::Determiner;
+        const bool plainVerb = s.Is(i + 1, {u"be", u"have", u"do", u"go"}) ||
+                               (SharesForm(s.Forms(i + 1), WordForms::VerbBase) &&
+                                (s.Types()[i + 1] == WordType::Verb ||
+                                 (!afterDeterminer && s.TypesIfWritten(i, fixed)[i + 1] == WordType::Verb)));
+        if (!plainVerb) continue;
         const Token& t = s.Tokens()[i];
         findings.push_back({t.Start,
                             t.Length,

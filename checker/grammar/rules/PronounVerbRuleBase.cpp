@@ -27,7 +27,13 @@ bool PronounVerbRuleBase::IsSubject(const Sentence& s, int p, std::u16string_vie
     const WordTraits t = s.Traits(p - 1);
     if (HasAny(t, WordTraits::Do | WordTraits::Modal)) return false;
     if (w.ends_with(u"n't") || w.ends_with(u"'d") || w.ends_with(u"'ll")) return false;
-    if (s.Is(p - 1, {u"let", u"lets", u"make", u"made", u"had", u"not"}) || kJoiningWords.contains(w)) return false;
+    if (s.Is(p - 1, {u"let", u"lets", u"make", u"made", u"had", u"not"})) return false;
+    // "He and I are": a pronoun joined to another takes the verb of the pair, not its own. But "we" and "they" after
+    // "and", "or" or "nor" need a plural verb either way, joined ("He and they are") or opening a clause ("and they
+    // are"), so the map's plural form is right for them.
+    const bool pluralAfterCoordinator =
+        (pronoun == u"we" || pronoun == u"they") && s.Is(p - 1, {u"and", u"or", u"nor"});
+    if (kJoiningWords.contains(w) && !pluralAfterCoordinator) return false;
     if (HasAny(t, WordTraits::Preposition) && !HasAny(t, WordTraits::Conjunction | WordTraits::Subordinator)) {
         return false;
     }

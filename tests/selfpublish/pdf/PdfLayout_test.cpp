@@ -409,8 +409,7 @@ TEST_F(PdfLayoutTest, PageReferencesPrintTheNumberTheDestinationPageShows) {
     Document document;
     Section& contents = document.Sections.emplace_back();
     for (const char* bookmark : {"Foreword", "late", "Chapter_1", "BackMatter_1"}) {
-        contents.Paragraphs.push_back(
-            Paragraph{{TextRun{std::string(bookmark) + " "}, PageReferenceField{bookmark}}});
+        contents.Paragraphs.push_back(Paragraph{{TextRun{std::string(bookmark) + " "}, PageReferenceField{bookmark}}});
     }
     Section& foreword = document.Sections.emplace_back();
     foreword.Numbering = NumberFormat::LowerRoman;

@@ -202,8 +202,8 @@ TEST_F(PdfRendererTest, LinkedRunsBecomeClickableAreasOnEveryLineTheyArePlacedOn
     section.Setup.Height = Inches(8);
     section.Setup.LeftMargin = section.Setup.RightMargin = Inches(0.75);
     section.Header.Paragraphs.push_back(Paragraph{{linked("Home", LinkKind::Uri, "https://home.example/")}});
-    Paragraph first{{TextRun{"Read "}, linked("the harbour chapter", LinkKind::Bookmark, "Chapter_1"),
-                     TextRun{" or "}, linked("the web", LinkKind::Uri, awkward), TextRun{"; "},
+    Paragraph first{{TextRun{"Read "}, linked("the harbour chapter", LinkKind::Bookmark, "Chapter_1"), TextRun{" or "},
+                     linked("the web", LinkKind::Uri, awkward), TextRun{"; "},
                      linked("nothing", LinkKind::Bookmark, "missing")}};
     TextFrame frame;
     frame.Anchor = FrameAnchor::Page;
@@ -291,6 +291,44 @@ TEST_F(PdfRendererTest, LinkedRunsBecomeClickableAreasOnEveryLineTheyArePlacedOn
     EXPECT_GE(longLines, 3u) << "one area per line of the linked run";
     EXPECT_EQ(page2.size(), longLines + 1) << "and the head's";
     EXPECT_NE(Shell("pdfinfo -url '" + path + "'").find("https://long.example/"), std::string::npos);
+}
+
+TEST_F(PdfRendererTest, BookmarkNamesOfAnyTextKeepTheFileSoundAndLinksAndOutlineFindThem) {
+    for (const char* tool : {"qpdf", "pdfinfo"}) {
+        if (!Have(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    const std::string awkward = "Notes 1) \\ caf\u00E9";  // an unbalanced parenthesis ends a literal string
+    Document document;
+    Section& section = document.Sections.emplace_back();
+    TextRun run{"to the notes"};
+    run.Link = Link{LinkKind::Bookmark, awkward};
+    section.Paragraphs.push_back(Paragraph{{run}});
+    for (const std::string& name : {std::string("Chapter_1"), awkward}) {
+        Paragraph target{{TextRun{"target " + name}}};
+        target.Bookmark = name;
+        target.OutlineTitle = name;
+        target.PageBreakBefore = true;
+        section.Paragraphs.push_back(target);
+    }
+    const std::string path = Write(document);
+    int status = 0;
+    const std::string check = Shell("qpdf --check '" + path + "'", &status);
+    EXPECT_EQ(status, 0) << check;
+    EXPECT_EQ(check.find("WARNING"), std::string::npos) << check;
+    const std::string destinations = Shell("pdfinfo -dests '" + path + "'");
+    // A plain name stays as it is; the other is spelt in plain characters, on its page.
+    EXPECT_TRUE(std::regex_search(destinations, std::regex(R"re(\n +2 +\[ XYZ[^\]]*\] +"Chapter_1")re")))
+        << destinations;
+    std::smatch spelt;
+    ASSERT_TRUE(std::regex_search(destinations, spelt, std::regex(R"re(\n +3 +\[ XYZ[^\]]*\] +"(~[0-9A-F]+)")re")))
+        << destinations;
+    const auto json = Flatten(Shell("qpdf --json=2 --json-key=qpdf '" + path + "'"));
+    std::multiset<std::string> targets;
+    for (const auto& [key, value] : json) {
+        if (key.ends_with("|/A|/D") || key.ends_with("|/Dest")) targets.insert(value);
+    }
+    EXPECT_EQ(targets, (std::multiset<std::string>{"u:Chapter_1", "u:" + spelt[1].str(), "u:" + spelt[1].str()}))
+        << "the link and the outline entry";
 }
 
 TEST_F(PdfRendererTest, AnEmptyDocumentIsStillOneValidPage) {

@@ -30,8 +30,8 @@ protected:
         const LaidOutDocument laidOut = LayOutDocument(document);
         const PlacedLine& placed = laidOut.Pages.at(0).Lines.at(0);
         PangoRectangle logical;
-        pango_layout_line_get_extents(pango_layout_get_line_readonly(laidOut.Layouts[placed.Layout].get(), 0),
-                                      nullptr, &logical);
+        pango_layout_line_get_extents(pango_layout_get_line_readonly(laidOut.Layouts[placed.Layout].get(), 0), nullptr,
+                                      &logical);
         return static_cast<double>(logical.width) / PANGO_SCALE;
     }
 };
@@ -44,8 +44,10 @@ TEST_F(PdfTextMeasurerTest, WidthsAreWhatTheLayoutMeasuresForTheSameTextAndFace)
         bool italic;
     };
     const Case cases[] = {
-        {"Liberation Serif", 12, false, false}, {"Liberation Serif", 11, true, false},
-        {"Crimson Pro", 10.5, false, true},     {"Crimson Pro", 13, true, true},
+        {"Liberation Serif", 12, false, false},
+        {"Liberation Serif", 11, true, false},
+        {"Crimson Pro", 10.5, false, true},
+        {"Crimson Pro", 13, true, true},
     };
     const std::string text = "AVAST, Wavy \u201CToffee\u201D office \u2014 fjord";
     for (const Case& c : cases) {

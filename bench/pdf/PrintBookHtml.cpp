@@ -56,9 +56,10 @@ std::string StyleSheet(const ExportRequest& r) {
     for (const char* box : {"bottom-left", "bottom-right"})
         css << " @" << box << " { font-size: " << headSize << "pt; }";
     css << " }\n";
-    // Recto pages carry the chapter's title and their number at the outside edge, verso pages the book's title.
+    // Recto pages carry the chapter's title (not on its opening page) and their number at the outside edge, verso
+    // pages the book's title.
     css << "@page :right { margin-left: " << r.InsideMargin << "in; margin-right: " << r.OutsideMargin
-        << "in; @top-right { content: string(chapter); } @bottom-right { content: counter(page); } }\n";
+        << "in; @top-right { content: string(chapter, first-except); } @bottom-right { content: counter(page); } }\n";
     css << "@page :left { margin-left: " << r.OutsideMargin << "in; margin-right: " << r.InsideMargin
         << "in; @top-left { content: \"";
     for (const char c : r.Title.value_or("")) {

@@ -403,9 +403,19 @@ TEST_F(SelfPublishPdfBook, ExportedBookReadsBackInEveryTrimAndFamily) {
         EXPECT_GE(faces, 1);
     }
 
-    // Both pictures went in: the map and the WebP inline picture; the inline picture's temporary file is gone.
-    const std::string images = Shell("pdfimages -list '" + (out / "print.pdf").string() + "'");
-    EXPECT_GE(Count(images, "\n") - 2, 2u) << images;
+    // Both pictures went in at their own pixel size, the map and the WebP inline picture; the inline picture's
+    // temporary file is gone.
+    std::istringstream images(Shell("pdfimages -list '" + (out / "print.pdf").string() + "'"));
+    std::vector<std::pair<int, int>> sizes;
+    for (std::string row; std::getline(images, row);) {
+        std::istringstream fields(row);
+        std::string page, number, type;
+        int width = 0;
+        int height = 0;
+        if (fields >> page >> number >> type >> width >> height && type == "image") sizes.emplace_back(width, height);
+    }
+    EXPECT_EQ(std::ranges::count(sizes, std::pair(300, 200)), 1);
+    EXPECT_EQ(std::ranges::count(sizes, std::pair(40, 20)), 1);
     for (const auto& entry : fs::directory_iterator(temp)) {
         const std::string name = entry.path().filename().string();
         EXPECT_FALSE(name.starts_with("orrinvale_chapter_") || name.starts_with("orrinvale-title-page-")) << name;

@@ -57,6 +57,21 @@ WriteLease::~WriteLease() {
     if (leased_) Cache().InUse = false;
 }
 
+std::size_t FindMember(const std::vector<std::string_view>& names, std::string_view input, std::size_t expected,
+                       bool caseInsensitive) noexcept {
+    if (caseInsensitive) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (EqualsIgnoreCaseUtf8(input, names[i])) return i;
+        }
+        return kNoMember;
+    }
+    if (expected < names.size() && names[expected] == input) return expected;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == input) return i;
+    }
+    return kNoMember;
+}
+
 void StartWholeRead(JsonReader& reader) {
     reader.Read();
 }

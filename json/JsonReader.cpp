@@ -28,36 +28,50 @@ constexpr std::array<bool, 256> MakeStringStops() {
 }
 constexpr std::array<bool, 256> kStringStop = MakeStringStops();
 
+// A string is read in blocks of 64 bytes: one mask of its stops ('"', '\\' and control bytes) per block, whose bits
+// are then walked, so a text dense with escapes (a Quill Delta inside a string) costs a few instructions per escape
+// rather than a fresh scan after each one.
+constexpr std::size_t kBlock = 64;
+
 #if defined(__SSE2__)
-// Sixteen bytes at a time: the index of the first byte at or after i that is '"', '\\' or below 0x20, or n. Sets
-// `high` when a byte of 0x80 or above was passed over or sits in the last block looked at (never misses one).
-std::size_t ScanStringContent(const unsigned char* p, std::size_t i, std::size_t n, bool& high) noexcept {
+// The stops of the 64 bytes at p, one bit per byte; `high` is set when any of them is 0x80 or above.
+inline std::uint64_t StopsOfBlock(const unsigned char* p, bool& high) noexcept {
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i backslash = _mm_set1_epi8('\\');
     const __m128i control = _mm_set1_epi8(0x1F);
+    std::uint64_t stops = 0;
     int highMask = 0;
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
-                                           _mm_cmpeq_epi8(_mm_min_epu8(v, control), v));
+    for (int part = 0; part < 4; ++part) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + part * 16));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                         _mm_cmpeq_epi8(_mm_min_epu8(v, control), v));
+        stops |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (part * 16);
         highMask |= _mm_movemask_epi8(v);
-        const int mask = _mm_movemask_epi8(stops);
-        if (mask != 0) {
-            high = high || highMask != 0;
-            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-        }
     }
     high = high || highMask != 0;
-    for (; i < n && !kStringStop[p[i]]; ++i) high = high || p[i] >= 0x80;
-    return i;
+    return stops;
 }
 #else
-// The portable form of the scan above, a byte at a time.
-std::size_t ScanStringContent(const unsigned char* p, std::size_t i, std::size_t n, bool& high) noexcept {
-    for (; i < n && !kStringStop[p[i]]; ++i) high = high || p[i] >= 0x80;
-    return i;
+// The portable form of the block scan above.
+inline std::uint64_t StopsOfBlock(const unsigned char* p, bool& high) noexcept {
+    std::uint64_t stops = 0;
+    for (std::size_t k = 0; k < kBlock; ++k) {
+        if (kStringStop[p[k]]) stops |= std::uint64_t{1} << k;
+        high = high || p[k] >= 0x80;
+    }
+    return stops;
 }
 #endif
+
+// The same for the n (< 64) bytes left at the end of the text.
+inline std::uint64_t StopsOfTail(const unsigned char* p, std::size_t n, bool& high) noexcept {
+    std::uint64_t stops = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (kStringStop[p[k]]) stops |= std::uint64_t{1} << k;
+        high = high || p[k] >= 0x80;
+    }
+    return stops;
+}
 
 // Stops at '\\' and bytes of 0x80 and above (the runs GetString copies unchanged from ill-formed text).
 std::size_t ScanPlainAscii(const unsigned char* p, std::size_t i, std::size_t n) noexcept {
@@ -85,6 +99,22 @@ constexpr std::array<signed char, 256> MakeHexValues() {
     return t;
 }
 constexpr std::array<signed char, 256> kHexValues = MakeHexValues();
+
+// What follows a backslash: 0 not an escape, 'u' four hex digits, otherwise the byte the escape stands for.
+constexpr std::array<char, 256> MakeEscapes() {
+    std::array<char, 256> t{};
+    t['"'] = '"';
+    t['\\'] = '\\';
+    t['/'] = '/';
+    t['b'] = '\b';
+    t['f'] = '\f';
+    t['n'] = '\n';
+    t['r'] = '\r';
+    t['t'] = '\t';
+    t['u'] = 'u';
+    return t;
+}
+constexpr std::array<char, 256> kEscapes = MakeEscapes();
 
 int HexValue(char c) noexcept {
     return kHexValues[static_cast<unsigned char>(c)];
@@ -149,9 +179,9 @@ F ParseFloating(std::string_view raw, const char* typeName) {
 template <class I>
 I ParseInteger(std::string_view raw, const char* typeName) {
     I value{};
-    bool plain = raw.find_first_of(".eE") == std::string_view::npos;
+    // A fraction or an exponent stops the integer parse short of the end, so it is refused with the rest.
     auto res = std::from_chars(raw.data(), raw.data() + raw.size(), value);
-    if (!plain || res.ec != std::errc() || res.ptr != raw.data() + raw.size()) {
+    if (res.ec != std::errc() || res.ptr != raw.data() + raw.size()) {
         throw JsonError(ErrorKind::ReaderFormat,
                         std::string("Either the JSON value is not in a supported format, or is out of bounds for an ") +
                             typeName + ".");
@@ -206,7 +236,7 @@ void JsonReader::Fail(std::string_view what) const {
     FailAt(pos_, what);
 }
 
-void JsonReader::SkipWhitespace() noexcept {
+void JsonReader::SkipWhitespaceRun() noexcept {
     while (pos_ < text_.size() && IsWhite(text_[pos_])) ++pos_;
 }
 
@@ -312,44 +342,66 @@ void JsonReader::ReadValueToken() {
 }
 
 void JsonReader::ReadStringToken(TokenType as) {
-    std::size_t start = ++pos_;
+    const std::size_t start = ++pos_;
     bool escaped = false;
     bool high = false;
     const std::size_t size = text_.size();
     const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
-    while (true) {
-        // Plain characters are the bulk of every string: pass over them before looking closer.
-        pos_ = ScanStringContent(bytes, pos_, size, high);
-        if (pos_ >= size) FailAt(start - 1, "Expected end of string, but instead reached end of data.");
-        auto b = bytes[pos_];
-        if (b == '"') break;
-        if (b < 0x20)
-            Fail("'" + Printable(static_cast<char>(b)) +
-                 "' is invalid within a JSON string. The string "
-                 "should be correctly escaped.");
-        if (b == '\\') {
+    std::size_t block = start;  // the first byte not passed over yet
+    std::size_t end = 0;        // the closing quote, once found
+    for (bool found = false; !found;) {
+        if (block >= size) FailAt(start - 1, "Expected end of string, but instead reached end of data.");
+        const bool whole = block + kBlock <= size;
+        std::uint64_t stops =
+            whole ? StopsOfBlock(bytes + block, high) : StopsOfTail(bytes + block, size - block, high);
+        std::size_t next = whole ? block + kBlock : size;
+        while (stops != 0) {
+            const std::size_t at = block + static_cast<std::size_t>(__builtin_ctzll(stops));
+            const unsigned char b = bytes[at];
+            if (b == '"') {
+                end = at;
+                found = true;
+                break;
+            }
+            pos_ = at;
+            if (b < 0x20)
+                Fail("'" + Printable(static_cast<char>(b)) +
+                     "' is invalid within a JSON string. The string "
+                     "should be correctly escaped.");
             escaped = true;
             ++pos_;
-            if (pos_ >= text_.size()) FailAt(start - 1, "Expected end of string, but instead reached end of data.");
-            char e = text_[pos_];
-            if (e == 'u' && pos_ + 4 < size &&
-                (HexValue(text_[pos_ + 1]) | HexValue(text_[pos_ + 2]) | HexValue(text_[pos_ + 3]) |
-                 HexValue(text_[pos_ + 4])) >= 0) {
-                pos_ += 4;  // the common case: four hex digits
-            } else if (e == 'u') {
+            if (pos_ >= size) FailAt(start - 1, "Expected end of string, but instead reached end of data.");
+            const char e = text_[pos_];
+            const char meaning = kEscapes[static_cast<unsigned char>(e)];
+            if (meaning != 'u' && meaning != 0) [[likely]] {
+                // a one-byte escape: nothing more to check
+            } else if (meaning == 'u' && pos_ + 4 < size &&
+                       (HexValue(text_[pos_ + 1]) | HexValue(text_[pos_ + 2]) | HexValue(text_[pos_ + 3]) |
+                        HexValue(text_[pos_ + 4])) >= 0) {
+                pos_ += 4;  // four hex digits
+            } else if (meaning == 'u') {
                 for (int k = 1; k <= 4; ++k) {
-                    if (pos_ + k >= text_.size() || HexValue(text_[pos_ + k]) < 0) {
-                        FailAt(pos_ + k, "'" + (pos_ + k < text_.size() ? Printable(text_[pos_ + k]) : "") +
+                    if (pos_ + k >= size || HexValue(text_[pos_ + k]) < 0) {
+                        FailAt(pos_ + k, "'" + (pos_ + k < size ? Printable(text_[pos_ + k]) : "") +
                                              "' is not a hex digit following '\\u' within a JSON string.");
                     }
                 }
                 pos_ += 4;
-            } else if (e != '"' && e != '\\' && e != '/' && e != 'b' && e != 'f' && e != 'n' && e != 'r' && e != 't') {
+            } else {
                 Fail("'" + Printable(e) + "' is an invalid escapable character within a JSON string.");
             }
+            // The escape's own bytes are never stops; an escape running past the block starts the next one after it.
+            const std::size_t after = pos_ + 1;
+            if (after >= block + kBlock) {
+                next = after;
+                stops = 0;
+            } else {
+                stops &= ~std::uint64_t{0} << (after - block);
+            }
         }
-        ++pos_;
+        block = next;
     }
+    pos_ = end;
     raw_ = text_.substr(start, pos_ - start);
     escaped_ = escaped;
     highBytes_ = high;
@@ -465,29 +517,11 @@ char* PutUtf8(char* d, std::uint32_t cp) noexcept {
 // Writes the character of the escape at s[i] (just past its backslash) at d, moves i past the escape and returns
 // the end of what was written. The tokenizer has checked the escape's form already. No escape is shorter than what
 // it stands for, so the output never outgrows the input.
-char* PutEscape(std::string_view s, std::size_t& i, char* d) noexcept {
-    const char e = s[i++];
-    switch (e) {
-        case 'b':
-            *d++ = '\b';
-            return d;
-        case 'f':
-            *d++ = '\f';
-            return d;
-        case 'n':
-            *d++ = '\n';
-            return d;
-        case 'r':
-            *d++ = '\r';
-            return d;
-        case 't':
-            *d++ = '\t';
-            return d;
-        case 'u':
-            break;
-        default:
-            *d++ = e;  // '"', '\\' and '/'
-            return d;
+[[gnu::always_inline]] inline char* PutEscape(std::string_view s, std::size_t& i, char* d) noexcept {
+    const char e = kEscapes[static_cast<unsigned char>(s[i++])];
+    if (e != 'u') [[likely]] {
+        *d++ = e;
+        return d;
     }
     const std::uint32_t unit = Hex4(s.data() + i);
     i += 4;
@@ -520,12 +554,31 @@ std::string JsonReader::GetString() const {
         std::string out(s.size(), '\0');
         char* d = out.data();
         std::size_t i = 0;
+#if defined(__SSE2__)
+        // Sixteen bytes are stored whole even when an escape cuts them short: the output never runs ahead of the
+        // input (no escape is shorter than what it stands for), so the store stays inside the string.
+        const __m128i backslash = _mm_set1_epi8('\\');
+        while (i + 16 <= s.size()) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+            const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, backslash));
+            if (mask == 0) {
+                d += 16;
+                i += 16;
+                continue;
+            }
+            const auto run = static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+            d += run;
+            i += run + 1;
+            d = PutEscape(s, i, d);
+        }
+#endif
         while (i < s.size()) {
-            const std::size_t next = base::FindByte(s.data(), i, s.size(), '\\');
-            std::memcpy(d, s.data() + i, next - i);
-            d += next - i;
-            if (next >= s.size()) break;
-            i = next + 1;
+            if (s[i] != '\\') {
+                *d++ = s[i++];
+                continue;
+            }
+            ++i;
             d = PutEscape(s, i, d);
         }
         out.resize(static_cast<std::size_t>(d - out.data()));
@@ -585,7 +638,8 @@ bool JsonReader::GetBoolean() const {
 
 DateTime JsonReader::GetDateTime() const {
     RequireToken(TokenType::String, "a string");
-    return DateTime::ParseIso(ValueIsEscaped() ? GetString() : std::string(raw_));
+    if (ValueIsEscaped()) return DateTime::ParseIso(GetString());
+    return DateTime::ParseIso(raw_);
 }
 
 }  // namespace orv::json

@@ -73,7 +73,13 @@ public:
 private:
     [[noreturn]] void Fail(std::string_view what) const;
     [[noreturn]] void FailAt(std::size_t pos, std::string_view what) const;
-    void SkipWhitespace() noexcept;
+    // Compact text (all the bridge sends) has no white space between tokens: look at one byte before looping.
+    void SkipWhitespace() noexcept {
+        if (pos_ < text_.size() && IsWhiteByte(text_[pos_])) [[unlikely]]
+            SkipWhitespaceRun();
+    }
+    static bool IsWhiteByte(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    void SkipWhitespaceRun() noexcept;
     void ReadValueToken();
     void ReadStringToken(TokenType as);
     void ReadNumberToken();

@@ -2,6 +2,7 @@
 #include "json/JsonReader.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -32,6 +33,8 @@ constexpr std::array<bool, 256> kStringStop = MakeStringStops();
 // are then walked, so a text dense with escapes (a Quill Delta inside a string) costs a few instructions per escape
 // rather than a fresh scan after each one.
 constexpr std::size_t kBlock = 64;
+// From this length on, clearing a string's output before decoding into it costs more than appending its runs.
+constexpr std::size_t kLongString = 4096;
 
 #if defined(__SSE2__)
 // The stops of the 64 bytes at p, one bit per byte; `high` is set when any of them is 0x80 or above.
@@ -189,6 +192,172 @@ I ParseInteger(std::string_view raw, const char* typeName) {
     return value;
 }
 
+// The quotes, backslashes and control bytes of one 64-byte block, one bit per byte.
+struct StringBlock {
+    std::uint64_t Quotes = 0;
+    std::uint64_t Backslashes = 0;
+    std::uint64_t Controls = 0;
+};
+
+#if defined(__SSE2__)
+inline StringBlock ClassifyBlock(const unsigned char* p, bool& high) noexcept {
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i control = _mm_set1_epi8(0x1F);
+    StringBlock m;
+    int highMask = 0;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + part * 16));
+        const auto bits = [&](__m128i hit) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (part * 16);
+        };
+        m.Quotes |= bits(_mm_cmpeq_epi8(v, quote));
+        m.Backslashes |= bits(_mm_cmpeq_epi8(v, backslash));
+        m.Controls |= bits(_mm_cmpeq_epi8(_mm_min_epu8(v, control), v));
+        highMask |= _mm_movemask_epi8(v);
+    }
+    high = high || highMask != 0;
+    return m;
+}
+#else
+inline StringBlock ClassifyBlock(const unsigned char* p, bool& high) noexcept {
+    StringBlock m;
+    for (std::size_t k = 0; k < kBlock; ++k) {
+        const std::uint64_t bit = std::uint64_t{1} << k;
+        if (p[k] == '"') m.Quotes |= bit;
+        if (p[k] == '\\') m.Backslashes |= bit;
+        if (p[k] < 0x20) m.Controls |= bit;
+        high = high || p[k] >= 0x80;
+    }
+    return m;
+}
+#endif
+
+#if defined(__SSE2__)
+// Bytes of v within [lo, hi], as a movemask: min and max leave a byte unchanged only inside the range.
+inline unsigned InRange(__m128i v, char lo, char hi) noexcept {
+    const __m128i clamped = _mm_max_epu8(_mm_min_epu8(v, _mm_set1_epi8(hi)), _mm_set1_epi8(lo));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(clamped, v)));
+}
+
+// The hex digits of a block, looked at only for blocks dense with \u escapes.
+inline std::uint64_t HexDigits(const unsigned char* p) noexcept {
+    std::uint64_t hex = 0;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + part * 16));
+        const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
+        hex |= static_cast<std::uint64_t>(InRange(v, '0', '9') | InRange(lower, 'a', 'f')) << (part * 16);
+    }
+    return hex;
+}
+#else
+inline std::uint64_t HexDigits(const unsigned char* p) noexcept {
+    std::uint64_t hex = 0;
+    for (std::size_t k = 0; k < kBlock; ++k) {
+        if (kHexValues[p[k]] >= 0) hex |= std::uint64_t{1} << k;
+    }
+    return hex;
+}
+#endif
+
+constexpr std::uint64_t kEvenBits = 0x5555555555555555ULL;
+
+// The bytes that a backslash escapes, found for the whole block at once. A run of backslashes escapes the byte after
+// it when its length is odd; adding a run's first bit to the mask carries past the run, so the carry lands on that
+// byte, and the parity of where it lands against where the run began gives the length's parity. `carry` says on
+// entry that the block's first byte is escaped by a run from the block before, and on return the same of the next.
+inline std::uint64_t EscapedBytes(std::uint64_t backslashes, bool& carry) noexcept {
+    const std::uint64_t first = carry ? 1 : 0;
+    backslashes &= ~first;  // itself escaped, this backslash escapes nothing
+    const std::uint64_t starts = backslashes & ~(backslashes << 1);
+    const std::uint64_t evenLanding = (backslashes + (starts & kEvenBits)) & ~backslashes;
+    std::uint64_t oddSum = 0;
+    carry = __builtin_add_overflow(backslashes, starts & ~kEvenBits, &oddSum);
+    const std::uint64_t oddLanding = oddSum & ~backslashes;
+    return first | (evenLanding & ~kEvenBits) | (oddLanding & kEvenBits);
+}
+
+// Finds the closing quote of a string whose content starts at `start` with few data-dependent branches. False when
+// the string is malformed or the text ends inside it: the byte-exact error is then left to the walk.
+bool ScanWellFormedString(const unsigned char* bytes, std::size_t size, std::size_t start, std::size_t& end,
+                          bool& escaped, bool& high) noexcept {
+#if defined(__SSE2__)
+    // Names and most values are short and plain: one look at sixteen bytes settles them.
+    if (start + 16 <= size) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + start));
+        const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+        const auto others = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')),
+                                           _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v))));
+        if (quotes != 0) {
+            const unsigned before = (quotes & (~quotes + 1)) - 1;
+            if ((others & before) == 0) {
+                end = start + static_cast<std::size_t>(__builtin_ctz(quotes));
+                high = (static_cast<unsigned>(_mm_movemask_epi8(v)) & before) != 0;
+                return true;
+            }
+        }
+    }
+#endif
+    bool carry = false;
+    std::uint64_t spilledHex = 0;  // digits of a \u escape that began in the block before
+    unsigned char padded[kBlock];
+    for (std::size_t block = start; block < size; block += kBlock) {
+        const std::size_t left = size - block;
+        const unsigned char* p = bytes + block;
+        if (left < kBlock) {
+            // The last bytes of the text, padded with spaces, which are neither stops, escapes nor hex digits.
+            std::memset(padded, ' ', kBlock);
+            std::memcpy(padded, p, left);
+            p = padded;
+        }
+        const StringBlock m = ClassifyBlock(p, high);
+        // Long plain runs (Base64 images, map chunks) pass whole blocks with nothing to look at.
+        if (!carry && spilledHex == 0 && (m.Quotes | m.Backslashes | m.Controls) == 0 && left > kBlock) continue;
+        const std::uint64_t escapedBytes = EscapedBytes(m.Backslashes, carry);
+        const std::uint64_t quotes = m.Quotes & ~escapedBytes;
+        if (quotes == 0 && left <= kBlock) return false;
+        const std::uint64_t inside = quotes != 0 ? (quotes & (~quotes + 1)) - 1 : ~std::uint64_t{0};
+        if ((m.Controls & inside) != 0) return false;
+        escaped = escaped || (m.Backslashes & inside) != 0 || (escapedBytes & 1) != 0;
+        const std::uint64_t escapes = escapedBytes & inside;
+        if (escapes != 0 || spilledHex != 0) {
+            bool bad = false;
+            std::uint64_t unicode = 0;
+            for (std::uint64_t e = escapes; e != 0; e &= e - 1) {
+                const auto k = static_cast<unsigned>(__builtin_ctzll(e));
+                const char meaning = kEscapes[p[k]];
+                bad = bad || meaning == 0;
+                unicode |= static_cast<std::uint64_t>(meaning == 'u') << k;
+            }
+            if (bad) return false;
+            if ((unicode & (unicode - 1)) == 0 && spilledHex == 0 && (unicode >> 59) == 0) {
+                // One \u at most, wholly inside the block (a long text's odd escaped sign): its four digits alone
+                // are looked at, rather than the whole block classified.
+                if (unicode != 0) {
+                    const auto k = static_cast<unsigned>(__builtin_ctzll(unicode));
+                    if ((kHexValues[p[k + 1]] | kHexValues[p[k + 2]] | kHexValues[p[k + 3]] | kHexValues[p[k + 4]]) <
+                        0)
+                        return false;
+                }
+            } else {
+                // Each \u needs the four bytes after it to be hex digits; those past the block are checked in the
+                // next one.
+                const std::uint64_t digits =
+                    (unicode << 1) | (unicode << 2) | (unicode << 3) | (unicode << 4) | spilledHex;
+                if ((digits & ~HexDigits(p)) != 0) return false;
+                const std::uint64_t late = unicode >> 60;
+                spilledHex = late != 0 ? (std::uint64_t{2} << (63 - __builtin_clzll(late))) - 1 : 0;
+            }
+        }
+        if (quotes != 0) {
+            end = block + static_cast<std::size_t>(__builtin_ctzll(quotes));
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string_view TokenTypeName(TokenType t) noexcept {
@@ -341,10 +510,7 @@ void JsonReader::ReadValueToken() {
     expect_ = depth_ == 0 ? Expect::Done : Expect::CommaOrEnd;
 }
 
-void JsonReader::ReadStringToken(TokenType as) {
-    const std::size_t start = ++pos_;
-    bool escaped = false;
-    bool high = false;
+std::size_t JsonReader::WalkString(std::size_t start, bool& escaped, bool& high) {
     const std::size_t size = text_.size();
     const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
     std::size_t block = start;  // the first byte not passed over yet
@@ -400,6 +566,20 @@ void JsonReader::ReadStringToken(TokenType as) {
             }
         }
         block = next;
+    }
+    return end;
+}
+
+void JsonReader::ReadStringToken(TokenType as) {
+    const std::size_t start = ++pos_;
+    bool escaped = false;
+    bool high = false;
+    std::size_t end = 0;
+    if (!ScanWellFormedString(reinterpret_cast<const unsigned char*>(text_.data()), text_.size(), start, end, escaped,
+                              high)) {
+        escaped = false;
+        high = false;
+        end = WalkString(start, escaped, high);
     }
     pos_ = end;
     raw_ = text_.substr(start, pos_ - start);
@@ -488,10 +668,19 @@ void JsonReader::RequireNumber(std::string_view kind) const {
 
 namespace {
 
+// The value of four hex digits the tokenizer has already checked.
 std::uint32_t Hex4(const char* p) noexcept {
-    std::uint32_t v = 0;
-    for (int k = 0; k < 4; ++k) v = (v << 4) | static_cast<std::uint32_t>(HexValue(p[k]));
-    return v;
+    if constexpr (std::endian::native == std::endian::little) {
+        // All four at once: a digit's low nibble is its value, and a letter of either case (bit 6 set) adds nine.
+        std::uint32_t x = 0;
+        std::memcpy(&x, p, 4);
+        x = (x & 0x0F0F0F0Fu) + ((x >> 6) & 0x01010101u) * 9;
+        return ((x & 0xFFu) << 12) | (((x >> 8) & 0xFFu) << 8) | (((x >> 16) & 0xFFu) << 4) | (x >> 24);
+    } else {
+        std::uint32_t v = 0;
+        for (int k = 0; k < 4; ++k) v = (v << 4) | static_cast<std::uint32_t>(HexValue(p[k]));
+        return v;
+    }
 }
 
 // Writes the UTF-8 form of a code point at d and returns the end.
@@ -550,6 +739,22 @@ std::string JsonReader::GetString() const {
     // Well-formed text (nearly every string) keeps its bytes: only escapes need rewriting.
     const bool wellFormed = !highBytes_ || base::utf8::IsValid(s);
     if (wellFormed && !escaped_) return std::string(s);
+    if (wellFormed && s.size() >= kLongString) {
+        // A long text with escapes here and there (Base64 with its escaped '+'): copy the runs between them, rather
+        // than clearing the whole output first.
+        std::string out;
+        out.reserve(s.size());
+        std::size_t i = 0;
+        while (i < s.size()) {
+            const std::size_t next = base::FindByte(s.data(), i, s.size(), '\\');
+            out.append(s.data() + i, next - i);
+            if (next >= s.size()) break;
+            i = next + 1;
+            char buffer[4];
+            out.append(buffer, static_cast<std::size_t>(PutEscape(s, i, buffer) - buffer));
+        }
+        return out;
+    }
     if (wellFormed) {
         std::string out(s.size(), '\0');
         char* d = out.data();

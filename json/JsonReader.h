@@ -82,6 +82,9 @@ private:
     void SkipWhitespaceRun() noexcept;
     void ReadValueToken();
     void ReadStringToken(TokenType as);
+    // Walks a string's stops one by one from `start` and fails with the exact error of a malformed one; returns the
+    // closing quote's index.
+    std::size_t WalkString(std::size_t start, bool& escaped, bool& high);
     void ReadNumberToken();
     void ReadLiteral(std::string_view word, TokenType as);
     void RequireToken(TokenType a, std::string_view kind) const;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -179,16 +180,34 @@ F ParseFloating(std::string_view raw, const char* typeName) {
         std::string("Either the JSON value is not in a supported format, or is out of bounds for a ") + typeName + ".");
 }
 
+[[noreturn]] void ThrowIntegerFormat(const char* typeName) {
+    throw JsonError(ErrorKind::ReaderFormat,
+                    std::string("Either the JSON value is not in a supported format, or is out of bounds for an ") +
+                        typeName + ".");
+}
+
+// The tokenizer has checked the number's form (sign, digits, no leading zero), so up to eighteen digits are summed
+// in place; a fraction or an exponent is refused at its first byte. Longer texts take from_chars and its range check.
 template <class I>
 I ParseInteger(std::string_view raw, const char* typeName) {
-    I value{};
-    // A fraction or an exponent stops the integer parse short of the end, so it is refused with the rest.
-    auto res = std::from_chars(raw.data(), raw.data() + raw.size(), value);
-    if (res.ec != std::errc() || res.ptr != raw.data() + raw.size()) {
-        throw JsonError(ErrorKind::ReaderFormat,
-                        std::string("Either the JSON value is not in a supported format, or is out of bounds for an ") +
-                            typeName + ".");
+    const char* p = raw.data();
+    const char* const end = p + raw.size();
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    if (end - p <= 18) {
+        std::uint64_t magnitude = 0;
+        for (; p != end; ++p) {
+            const auto digit = static_cast<unsigned>(*p - '0');
+            if (digit > 9) ThrowIntegerFormat(typeName);
+            magnitude = magnitude * 10 + digit;
+        }
+        const auto value = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+        if (value < std::numeric_limits<I>::min() || value > std::numeric_limits<I>::max()) ThrowIntegerFormat(typeName);
+        return static_cast<I>(value);
     }
+    I value{};
+    auto res = std::from_chars(raw.data(), raw.data() + raw.size(), value);
+    if (res.ec != std::errc() || res.ptr != raw.data() + raw.size()) ThrowIntegerFormat(typeName);
     return value;
 }
 
@@ -302,8 +321,9 @@ bool ScanWellFormedString(const unsigned char* bytes, std::size_t size, std::siz
     bool carry = false;
     std::uint64_t spilledHex = 0;  // digits of a \u escape that began in the block before
     unsigned char padded[kBlock];
-    for (std::size_t block = start; block < size; block += kBlock) {
+    for (std::size_t block = start, next = start; block < size; block = next) {
         const std::size_t left = size - block;
+        next = block + kBlock;
         const unsigned char* p = bytes + block;
         if (left < kBlock) {
             // The last bytes of the text, padded with spaces, which are neither stops, escapes nor hex digits.
@@ -311,9 +331,39 @@ bool ScanWellFormedString(const unsigned char* bytes, std::size_t size, std::siz
             std::memcpy(padded, p, left);
             p = padded;
         }
+        std::uint64_t stops = StopsOfBlock(p, high);
+        const std::uint64_t allButLowest = stops & (stops - 1);
+        if (!carry && spilledHex == 0 && (allButLowest & (allButLowest - 1)) == 0) {
+            // None, one or two stops (long plain runs of Base64 with an escaped sign here and there, or the end):
+            // looking at each alone is cheaper than the whole block's escape arithmetic.
+            while (stops != 0) {
+                const auto k = static_cast<std::size_t>(__builtin_ctzll(stops));
+                const std::size_t at = block + k;
+                if (p[k] == '"') {
+                    end = at;
+                    return true;
+                }
+                if (p[k] < 0x20 || at + 1 >= size) return false;
+                escaped = true;
+                const char meaning = kEscapes[bytes[at + 1]];
+                std::size_t after = at + 2;
+                if (meaning == 0) return false;
+                if (meaning == 'u') {
+                    if (at + 5 >= size || (kHexValues[bytes[at + 2]] | kHexValues[bytes[at + 3]] |
+                                           kHexValues[bytes[at + 4]] | kHexValues[bytes[at + 5]]) < 0)
+                        return false;
+                    after = at + 6;
+                }
+                if (after >= block + kBlock) {
+                    // The escape runs past the block: the next one starts after it.
+                    next = after;
+                    break;
+                }
+                stops &= ~std::uint64_t{0} << (after - block);
+            }
+            continue;
+        }
         const StringBlock m = ClassifyBlock(p, high);
-        // Long plain runs (Base64 images, map chunks) pass whole blocks with nothing to look at.
-        if (!carry && spilledHex == 0 && (m.Quotes | m.Backslashes | m.Controls) == 0 && left > kBlock) continue;
         const std::uint64_t escapedBytes = EscapedBytes(m.Backslashes, carry);
         const std::uint64_t quotes = m.Quotes & ~escapedBytes;
         if (quotes == 0 && left <= kBlock) return false;

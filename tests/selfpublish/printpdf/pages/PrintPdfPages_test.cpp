@@ -9,24 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "selfpublish/printpdf/sections/SectionsFixture.h"
+
 namespace orv::selfpublish::printpdf {
 namespace {
 
 using exporting::ExportRequest;
 
 ExportRequest Request() {
-    ExportRequest request;
-    request.Title = "The Salt Road";
-    request.AuthorFirstName = "Ada";
-    request.AuthorLastName = "Marsh";
-    request.FontFamily = "Liberation Serif";
-    request.FontSize = 11;
-    request.PageWidth = 6;
-    request.PageHeight = 9;
-    request.HeaderDistance = 0.853f;
-    request.InsideMargin = 0.875f;
-    request.OutsideMargin = 0.625f;
-    return request;
+    return testing::SixByNine();
 }
 
 // Each run of a paragraph as (text, size); a run without its own size is the paragraph's.
@@ -66,7 +57,7 @@ TEST(PrintPdfPageSetup, MirrorsOnlyWhenInsideAndOutsideDiffer) {
         EXPECT_EQ(section.Setup.MirrorMargins, c.mirrored);
         EXPECT_DOUBLE_EQ(section.Setup.Width, 432);
         EXPECT_DOUBLE_EQ(section.Setup.Height, 648);
-        EXPECT_NEAR(section.Setup.TopMargin, 0.853 * 72, 1e-3);
+        EXPECT_NEAR(section.Setup.TopMargin, 0.85 * 72, 1e-3);
         EXPECT_DOUBLE_EQ(section.Setup.BottomMargin, section.Setup.TopMargin);
         if (!std::isnan(c.left)) {
             EXPECT_NEAR(section.Setup.LeftMargin, c.left, 1e-4);

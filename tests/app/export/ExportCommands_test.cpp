@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/manuscript/SceneCliSession.h"
+#include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -18,21 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace orv::testing::manuscript;
 
-std::string Shell(const std::string& command, int* status = nullptr) {
-    std::string out;
-    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        const int rc = ::pclose(pipe);
-        if (status) *status = rc;
-    }
-    return out;
-}
-
-bool Have(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " > /dev/null 2>&1").c_str()) == 0;
-}
+using orv::testing::Have;
+using orv::testing::Shell;
 
 // A delta as the JSON string value that updateSceneContent takes.
 std::string Quoted(const std::string& json) {

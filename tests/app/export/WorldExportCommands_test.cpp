@@ -13,6 +13,7 @@
 #include "imaging/ImageCodec.h"
 #include "json/BraskJsonOptions.h"
 #include "json/Codec.h"
+#include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 #include "wire/records/Character.h"
 
@@ -24,21 +25,8 @@ using namespace orv::testing::manuscript;
 const std::string kCompleted = "0\t{\"success\":true,\"message\":\"Export completed successfully.\"}";
 const std::string kCancelled = "0\t{\"success\":false,\"message\":\"Export cancelled.\"}";
 
-std::string Shell(const std::string& command, int* status = nullptr) {
-    std::string out;
-    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        const int rc = ::pclose(pipe);
-        if (status) *status = rc;
-    }
-    return out;
-}
-
-bool Have(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " > /dev/null 2>&1").c_str()) == 0;
-}
+using orv::testing::Have;
+using orv::testing::Shell;
 
 std::string Body(const std::string& reply) {
     return reply.substr(reply.find('\t') + 1);

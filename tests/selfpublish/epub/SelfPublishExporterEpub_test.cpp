@@ -14,6 +14,7 @@
 #include "selfpublish/epub/EpubTestBook.h"
 #include "selfpublish/epub/SelfPublishExporterEpub.h"
 #include "support/EpubCheck.h"
+#include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -24,21 +25,8 @@ using namespace orv::testing::epub;
 using orv::exporting::ExportChapter;
 using orv::exporting::ExportRequest;
 
-std::string Shell(const std::string& command, int* status = nullptr) {
-    std::string out;
-    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        const int rc = ::pclose(pipe);
-        if (status) *status = rc;
-    }
-    return out;
-}
-
-bool Have(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " > /dev/null 2>&1").c_str()) == 0;
-}
+using orv::testing::Have;
+using orv::testing::Shell;
 
 constexpr const char* kSvgOrnament =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="10"><rect width="40" height="10" fill="#333"/></svg>)";

@@ -17,27 +17,15 @@
 #include "json/JsonReader.h"
 #include "selfpublish/pdf/PdfRenderer.h"
 #include "support/PdfEngineFixture.h"
+#include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 using namespace orv::selfpublish::pdf;
 
-std::string Shell(const std::string& command, int* status = nullptr) {
-    std::string out;
-    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        const int rc = ::pclose(pipe);
-        if (status) *status = rc;
-    }
-    return out;
-}
-
-bool Have(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " > /dev/null 2>&1").c_str()) == 0;
-}
+using orv::testing::Have;
+using orv::testing::Shell;
 
 // Every scalar of a JSON text under its path of keys and indices joined by "|", as "|qpdf|1|obj:3 0 R|value|/Type".
 std::map<std::string, std::string> Flatten(const std::string& text) {

@@ -11,25 +11,14 @@
 #include "SectionsFixture.h"
 #include "selfpublish/printpdf/SelfPublishExporterPdf.h"
 #include "support/PdfEngineFixture.h"
+#include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 
 namespace orv::selfpublish::printpdf {
 namespace {
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
-
-bool Have(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " > /dev/null 2>&1").c_str()) == 0;
-}
+using orv::testing::Have;
+using orv::testing::Shell;
 
 class PrintPdfSectionsRender : public orv::testing::PdfEngineFixture {};
 

@@ -52,7 +52,12 @@ void Brask::HandleCommand(const std::string& id, const std::string& request) {
         // The rest runs now when the task is done, else on the thread that completes it; a pending reply keeps a
         // shared host alive until it has gone out.
         std::shared_ptr<Brask> keepAlive = weak_from_this().lock();
-        task.ContinueWith([this, keepAlive, id, name = split.CommandName, task] { FinishCall(id, name, task); });
+        pending_->Begin();
+        task.ContinueWith([this, keepAlive, pending = pending_, id, name = split.CommandName, task]() mutable {
+            FinishCall(id, name, task);
+            keepAlive.reset();
+            pending->End();
+        });
     } catch (...) {
         ReplyError(id, commandName, std::current_exception());
     }

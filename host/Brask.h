@@ -14,6 +14,7 @@
 #include "host/BraskOptions.h"
 #include "host/IDialogService.h"
 #include "host/IEventService.h"
+#include "host/PendingCalls.h"
 #include "host/RequestSplitter.h"
 #include "host/WebviewPort.h"
 
@@ -32,6 +33,8 @@ class Brask : public std::enable_shared_from_this<Brask> {
 public:
     // How long the loading page stays before the main content is loaded, and again before the sizes are set.
     static constexpr std::chrono::milliseconds kLoadingSettleDelay{250};
+    // How long Dispose waits for page calls that are still running.
+    static constexpr std::chrono::milliseconds kPendingCallsLimit{30000};
 
     // Only copies: creates no native object and starts nothing.
     explicit Brask(BraskOptions options);
@@ -117,6 +120,7 @@ private:
     mutable std::mutex mutex_;
     std::shared_ptr<WebviewPort> webview_;
     ServiceProviderPtr serviceProvider_;
+    std::shared_ptr<PendingCalls> pending_ = std::make_shared<PendingCalls>();
 };
 
 }  // namespace orv::host

@@ -168,6 +168,10 @@ void* Brask::GetWindow() const {
 }
 
 void Brask::Dispose() {
+    // Calls still running reply first and let go of the host, so the host is freed here and not on one of the
+    // worker threads it owns (which would have to join itself). A call stuck on the closed window is not waited
+    // for without end.
+    pending_->WaitIdle(kPendingCallsLimit);
     UnhookUnhandledExceptions();
     // The opener refers to the platform, which may not outlive the host.
     if (installedOpener_) *options_.ExternalUrlOpener = nullptr;

@@ -20,6 +20,8 @@
 // "A possible object cycle was detected for type 'global::<full name>'.".
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -198,9 +200,7 @@ struct ValueCodec<std::optional<X>> {
             out.reset();
             return;
         }
-        X value{};
-        ValueCodec<X>::Read(r, value, ctx);
-        out = std::move(value);
+        ValueCodec<X>::Read(r, out.emplace(), ctx);
     }
 };
 
@@ -241,33 +241,36 @@ struct ValueCodec<std::vector<X>> {
     }
     static void Read(JsonReader& r, std::vector<X>& out, const ReadContext& ctx) {
         if (r.Token() != TokenType::StartArray) ThrowExpected(TokenType::StartArray);
-        std::vector<X> items;
+        out.clear();
         while (r.Read() && r.Token() != TokenType::EndArray) {
-            X item{};
-            ValueCodec<X>::Read(r, item, ctx);
-            items.push_back(std::move(item));
+            // Short lists (tags, ids) are the common case: one allocation for the first few elements instead of
+            // one per doubling.
+            if (out.empty()) out.reserve(4);
+            ValueCodec<X>::Read(r, out.emplace_back(), ctx);
         }
-        out = std::move(items);
     }
 };
+
+// How a record description hands a member's names to a visitor (see Record.h).
+using NamesFn = const MemberNames& (*)();
 
 struct RecordWriteVisitor {
     JsonWriter& W;
     const WriteContext& Ctx;
     template <class F>
-    void Field(const MemberNames& names, const F& value) {
-        W.WriteRawPropertyName(GetPropertyName(names, Ctx.Form));
+    void Field(NamesFn names, const F& value) {
+        W.WriteRawPropertyName(GetPropertyName(names(), Ctx.Form));
         ValueCodec<F>::Write(W, value, Ctx);
     }
     template <class Getter>
-    void Computed(const MemberNames& names, const Getter& get) {
+    void Computed(NamesFn names, const Getter& get) {
         Field(names, get());
     }
 };
 
 struct RecordZeroVisitor {
     template <class F>
-    void Field(const MemberNames&, F& value) {
+    void Field(NamesFn, F& value) {
         if constexpr (JsonRecord<F>) {
             F::JsonMembers(value, RecordZeroVisitor{});  // a nested record's own defaults do not apply either
         } else {
@@ -275,32 +278,60 @@ struct RecordZeroVisitor {
         }
     }
     template <class Getter>
-    void Computed(const MemberNames&, const Getter&) {}
+    void Computed(NamesFn, const Getter&) {}
 };
 
-// Reads the value of the member an input name names. Writers put members in declaration order, so the visitor can
-// first try only the member after the last one matched (`OnlyIndex`), and look at every member when that fails.
+// Collects the names members are read under, in declaration order. Computed members are written only, so they take
+// no place: their names read as unknown members.
+struct RecordNamesVisitor {
+    NameForm Form;
+    std::vector<std::string_view>& Names;
+    template <class F>
+    void Field(NamesFn names, const F&) {
+        Names.push_back(GetPropertyName(names(), Form));
+    }
+    template <class Getter>
+    void Computed(NamesFn, const Getter&) {}
+};
+
+// The read names of a record's members under each naming form, made once per record type.
+template <JsonRecord R>
+const std::vector<std::string_view>& ReadNamesOf(NameForm form) {
+    static const std::array<std::vector<std::string_view>, 4> tables = [] {
+        std::array<std::vector<std::string_view>, 4> made;
+        const R sample{};
+        for (NameForm f : {NameForm::Camel, NameForm::Snake, NameForm::Kebab, NameForm::Declared}) {
+            R::JsonMembers(sample, RecordNamesVisitor{f, made[static_cast<std::size_t>(f)]});
+        }
+        return made;
+    }();
+    return tables[static_cast<std::size_t>(form)];
+}
+
+inline constexpr std::size_t kNoMember = static_cast<std::size_t>(-1);
+
+// The index of the member an input name (raw bytes, escapes as written) names, or kNoMember. Writers put members in
+// declaration order, so the member after the last one matched (`expected`) is tried first. Case-insensitive names
+// could match two members, so they take no guess: the first match in declaration order wins.
+std::size_t FindMember(const std::vector<std::string_view>& names, std::string_view input, std::size_t expected,
+                       bool caseInsensitive) noexcept;
+
+// Reads the value of the member at one index, passing every other member by.
 struct RecordReadVisitor {
-    static constexpr std::size_t AnyIndex = static_cast<std::size_t>(-1);
     JsonReader& R;
     const ReadContext& Ctx;
-    std::string_view Name;
-    std::size_t OnlyIndex = AnyIndex;
+    std::size_t Wanted;
     std::size_t Index = 0;
-    std::size_t MatchedIndex = AnyIndex;
     template <class F>
-    void Field(const MemberNames& names, F& value) {
-        const std::size_t index = Index++;
-        if (MatchedIndex != AnyIndex || (OnlyIndex != AnyIndex && index != OnlyIndex)) return;
-        if (!MatchesPropertyName(Name, names, Ctx.Form, Ctx.CaseInsensitive)) return;
-        MatchedIndex = index;
-        ValueCodec<F>::Read(R, value, Ctx);
+    void Field(NamesFn, F& value) {
+        if (Index++ == Wanted) ValueCodec<F>::Read(R, value, Ctx);
     }
-    // Computed members are written only; their names read as unknown members.
     template <class Getter>
-    void Computed(const MemberNames&, const Getter&) {}
+    void Computed(NamesFn, const Getter&) {}
 };
 
+// Reading fills the caller's value in place (every caller hands a fresh one), so a record in a list is built where
+// it ends up instead of being moved there through temporaries.
 template <JsonRecord R>
 struct ValueCodec<R> {
     static constexpr bool Known = true;
@@ -316,27 +347,20 @@ struct ValueCodec<R> {
     static void Read(JsonReader& r, R& out, const ReadContext& ctx) {
         if (r.Token() != TokenType::StartObject) ThrowExpected(TokenType::StartObject);
         // Absent members read as zero values, not as the defaults a constructed record starts with.
-        R record;
-        R::JsonMembers(record, RecordZeroVisitor{});
-        // Case-insensitive names could match two members; only exact names take the positional guess.
-        std::size_t expected = ctx.CaseInsensitive ? RecordReadVisitor::AnyIndex : 0;
+        R::JsonMembers(out, RecordZeroVisitor{});
+        const std::vector<std::string_view>& names = ReadNamesOf<R>(ctx.Form);
+        std::size_t expected = 0;
         while (r.Read() && r.Token() != TokenType::EndObject) {
-            std::string_view name = r.RawValue();
+            const std::string_view name = r.RawValue();
             r.Read();
-            RecordReadVisitor visit{r, ctx, name, expected};
-            R::JsonMembers(record, visit);
-            if (visit.MatchedIndex == RecordReadVisitor::AnyIndex && expected != RecordReadVisitor::AnyIndex) {
-                visit.OnlyIndex = RecordReadVisitor::AnyIndex;
-                visit.Index = 0;
-                R::JsonMembers(record, visit);
-            }
-            if (visit.MatchedIndex == RecordReadVisitor::AnyIndex) {
+            const std::size_t index = FindMember(names, name, expected, ctx.CaseInsensitive);
+            if (index == kNoMember) {
                 r.Skip();
-            } else if (!ctx.CaseInsensitive) {
-                expected = visit.MatchedIndex + 1;
+                continue;
             }
+            expected = index + 1;
+            R::JsonMembers(out, RecordReadVisitor{r, ctx, index});
         }
-        out = std::move(record);
     }
 };
 

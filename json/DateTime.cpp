@@ -130,7 +130,7 @@ std::string Format(const DateTime& d, bool trimFraction) {
 }
 
 // Reads exactly n digits at text[pos].
-bool Digits(std::string_view text, std::size_t pos, int n, int& value) noexcept {
+[[gnu::always_inline]] inline bool Digits(std::string_view text, std::size_t pos, int n, int& value) noexcept {
     if (pos + static_cast<std::size_t>(n) > text.size()) return false;
     value = 0;
     for (int i = 0; i < n; ++i) {

@@ -73,9 +73,18 @@ public:
 private:
     [[noreturn]] void Fail(std::string_view what) const;
     [[noreturn]] void FailAt(std::size_t pos, std::string_view what) const;
-    void SkipWhitespace() noexcept;
+    // Compact text (all the bridge sends) has no white space between tokens: look at one byte before looping.
+    void SkipWhitespace() noexcept {
+        if (pos_ < text_.size() && IsWhiteByte(text_[pos_])) [[unlikely]]
+            SkipWhitespaceRun();
+    }
+    static bool IsWhiteByte(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    void SkipWhitespaceRun() noexcept;
     void ReadValueToken();
     void ReadStringToken(TokenType as);
+    // Walks a string's stops one by one from `start` and fails with the exact error of a malformed one; returns the
+    // closing quote's index.
+    std::size_t WalkString(std::size_t start, bool& escaped, bool& high);
     void ReadNumberToken();
     void ReadLiteral(std::string_view word, TokenType as);
     void RequireToken(TokenType a, std::string_view kind) const;

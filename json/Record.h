@@ -65,13 +65,15 @@ const MemberNames& NamesOf() {
         return __VA_ARGS__;                                      \
     }
 
-#define ORV_JSON_VISIT_FIELD_(T, Name, ...) visit.Field(::orv::json::detail::NamesOf<#Name, "">(), self.Name);
+// Visitors get the names as a function and call it only when they need them: a read that already knows which member
+// it wants should not pay a static-guard check per member.
+#define ORV_JSON_VISIT_FIELD_(T, Name, ...) visit.Field(::orv::json::detail::NamesOf<#Name, "">, self.Name);
 #define ORV_JSON_VISIT_NAMED_(T, Name, JsonName, ...) \
-    visit.Field(::orv::json::detail::NamesOf<#Name, JsonName>(), self.Name);
+    visit.Field(::orv::json::detail::NamesOf<#Name, JsonName>, self.Name);
 #define ORV_JSON_VISIT_COMPUTED_(T, Name, ...) \
-    visit.Computed(::orv::json::detail::NamesOf<#Name, "">(), [&self]() -> T { return self.Name(); });
+    visit.Computed(::orv::json::detail::NamesOf<#Name, "">, [&self]() -> T { return self.Name(); });
 #define ORV_JSON_VISIT_COMPUTED_NAMED_(T, Name, JsonName, ...) \
-    visit.Computed(::orv::json::detail::NamesOf<#Name, JsonName>(), [&self]() -> T { return self.Name(); });
+    visit.Computed(::orv::json::detail::NamesOf<#Name, JsonName>, [&self]() -> T { return self.Name(); });
 
 #define ORV_JSON_RECORD(RecordName, FullDottedName, MEMBERS)                                  \
     struct RecordName {                                                                       \

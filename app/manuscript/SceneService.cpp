@@ -51,17 +51,38 @@ wire::UpdateSceneContentResult SceneService::UpdateSceneContent(std::int32_t sce
                                                                 const std::optional<std::string>& content,
                                                                 std::int32_t cursorPosition) const {
     wire::UpdateSceneContentResult result;
+    SnapshotHint hint;
     result.Success = storage::Complete(scenes_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
-        return scenes_->UpdateContent(work, sceneId, content, cursorPosition);
+        const bool updated = scenes_->UpdateContent(work, sceneId, content, cursorPosition);
+        if (updated && content) hint = LookAtLatestSnapshot(work, sceneId);
+        return updated;
     });
+    if (!result.Success || !content) return result;
     // The saved text stays saved even when the snapshot step below fails, so the snapshot is a unit of its own; that
     // error still reaches the page. A row that took the update holds text: the store refuses absent content.
-    result.SnapshotCreated = result.Success && content && AutoSnapshot(sceneId, *content);
+    const storage::SnapshotRules rules = settings_->GetSnapshotRules();
+    // Most saves come seconds after the last snapshot: too recent for another whatever the text, which settles the
+    // rule without a second unit or comparing the whole text.
+    if (hint.Known && hint.Latest && MinutesBetween(*hint.Latest, utcNow_()) < rules.TimeoutMinutes) return result;
+    result.SnapshotCreated = AutoSnapshot(sceneId, *content, rules);
     return result;
 }
 
+SceneService::SnapshotHint SceneService::LookAtLatestSnapshot(UnitOfWork& work, std::int32_t sceneId) const noexcept {
+    try {
+        return SnapshotHint{true, scenes_->GetLatestSnapshotTime(work, sceneId)};
+    } catch (const std::exception&) {
+        // Left to the snapshot's own unit, which reports the failure after the text is committed.
+        return SnapshotHint{};
+    }
+}
+
 bool SceneService::AutoSnapshot(std::int32_t sceneId, const std::string& content) const {
-    const storage::SnapshotRules rules = settings_->GetSnapshotRules();
+    return AutoSnapshot(sceneId, content, settings_->GetSnapshotRules());
+}
+
+bool SceneService::AutoSnapshot(std::int32_t sceneId, const std::string& content,
+                                const storage::SnapshotRules& rules) const {
     auto work = scenes_->BeginWork(WorkKind::Write);
     bool take = false;
     if (const auto latest = scenes_->CheckLatestSnapshot(work, sceneId, content)) {

@@ -57,6 +57,13 @@ public:
     void CreateSnapshot(std::int32_t sceneId, const std::optional<std::string>& content, std::int32_t keepCount) const;
 
 private:
+    // What the save's own unit learnt of the newest snapshot: Known is false when that look failed.
+    struct SnapshotHint {
+        bool Known = false;
+        std::optional<json::DateTime> Latest;
+    };
+    SnapshotHint LookAtLatestSnapshot(storage::UnitOfWork& work, std::int32_t sceneId) const noexcept;
+    bool AutoSnapshot(std::int32_t sceneId, const std::string& content, const storage::SnapshotRules& rules) const;
     void TakeSnapshot(storage::UnitOfWork& work, std::int32_t sceneId, const std::optional<std::string>& content,
                       std::int32_t keepCount) const;
 

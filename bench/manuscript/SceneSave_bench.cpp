@@ -17,6 +17,7 @@
 #include "host/Brask.h"
 #include "host/BraskBuilder.h"
 #include "host/HeadlessWebview.h"
+#include "storage/Timestamps.h"
 #include "storage/WorldConnectionManager.h"
 #include "storage/schema/AppDatabase.h"
 
@@ -110,19 +111,45 @@ void BridgeSave(benchmark::State& state) {
 }
 BENCHMARK(BridgeSave)->Unit(benchmark::kMicrosecond);
 
+// The journal mode and synchronous setting a connection writes with; both sides of the comparison must match.
+std::string DurabilityOf(sqlite3* db) {
+    std::string settings;
+    for (const char* pragma : {"PRAGMA journal_mode;", "PRAGMA synchronous;"}) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, pragma, -1, &stmt, nullptr);
+        if (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+            settings += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            settings += ' ';
+        }
+        sqlite3_finalize(stmt);
+    }
+    return settings;
+}
+
+// What a save must do at the least, on a connection kept open: the rules every connection of the application
+// keeps (foreign keys, busy timeout), the text, the cursor and a fresh UTC time stamp, committed durably.
 void RawKeptOpenUpdate(benchmark::State& state) {
     SceneWorld world;
     const std::string content = SceneDelta();
     sqlite3* db = nullptr;
     sqlite3_open_v2(world.database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, static_cast<int>(orv::storage::kBusyTimeout.count()));
+    const std::string expected = DurabilityOf(world.worlds->OpenConnection().Handle());
+    if (DurabilityOf(db) != expected) {
+        state.SkipWithError("the raw connection writes with other durability settings than the application's");
+        sqlite3_close(db);
+        return;
+    }
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, "UPDATE scene SET content = ?1, last_cursor_position = ?2, updated_on = ?3 WHERE id = 1;",
                        -1, &stmt, nullptr);
     int cursor = 0;
     for (auto _ : state) {
+        const std::string stamp = orv::storage::NowTimestampText();
         sqlite3_bind_text(stmt, 1, content.data(), static_cast<int>(content.size()), SQLITE_STATIC);
         sqlite3_bind_int(stmt, 2, ++cursor);
-        sqlite3_bind_text(stmt, 3, "2026-08-24T20:03:22.5489362Z", -1, SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 3, stamp.data(), static_cast<int>(stamp.size()), SQLITE_STATIC);
         if (sqlite3_step(stmt) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
         sqlite3_reset(stmt);
     }

@@ -138,7 +138,9 @@ struct PageSetup {
     double TextWidth() const noexcept { return Width - LeftMargin - RightMargin; }
 };
 
-// Where a section's first page falls; a skipped page is left blank, with no head, foot or number on it.
+// Where a section's first page falls; a skipped page is left blank, with no head, foot or number on it. Odd and
+// even are the page's place in the document (the first page is odd, a recto), whatever number it prints; mirrored
+// margins and odd and even heads go by the same sides.
 enum class SectionStart { NewPage, OddPage, EvenPage };
 
 struct Section {

@@ -293,6 +293,10 @@ private:
 
     LaidOutPage& Page() { return out_.Pages.back(); }
 
+    // Sides follow the sheet, not the printed number: the first page is a recto, and a section that restarts its
+    // numbering at 1 on a left-hand page is still on a left-hand page once the book is bound.
+    static bool IsVerso(std::size_t pageIndex) noexcept { return pageIndex % 2 == 1; }
+
     void NewPage(std::size_t section, std::int32_t number, bool byFlow, bool blank = false) {
         const Section& s = document_.Sections[section];
         LaidOutPage page;
@@ -303,7 +307,7 @@ private:
         page.Numbering = s.Numbering;
         page.Blank = blank;
         out_.Pages.push_back(std::move(page));
-        left_ = s.Setup.MirrorMargins && number % 2 == 0 ? s.Setup.RightMargin : s.Setup.LeftMargin;
+        left_ = s.Setup.MirrorMargins && IsVerso(out_.Pages.size() - 1) ? s.Setup.RightMargin : s.Setup.LeftMargin;
         y_ = s.Setup.TopMargin;
         bottom_ = s.Setup.Height - s.Setup.BottomMargin;
         hasContent_ = false;
@@ -317,9 +321,15 @@ private:
         std::int32_t number = section.RestartNumberingAt.value_or(out_.Pages.empty() ? 1 : Page().Number + 1);
         const bool wantOdd = section.Start == SectionStart::OddPage;
         const bool wantEven = section.Start == SectionStart::EvenPage;
-        if ((wantOdd && number % 2 == 0) || (wantEven && number % 2 != 0)) {
-            NewPage(s, number, false, true);
-            ++number;
+        const bool nextIsVerso = IsVerso(out_.Pages.size());
+        if ((wantOdd && nextIsVerso) || (wantEven && !nextIsVerso)) {
+            // The blank page still counts in the numbering it follows; a restarted count begins after it.
+            if (section.RestartNumberingAt || out_.Pages.empty()) {
+                NewPage(s, out_.Pages.empty() ? number - 1 : Page().Number + 1, false, true);
+            } else {
+                NewPage(s, number, false, true);
+                ++number;
+            }
         }
         const std::size_t firstPage = out_.Pages.size();
         NewPage(s, number, false);
@@ -422,7 +432,7 @@ private:
         LaidOutPage& page = out_.Pages[pageIndex];
         if (page.Blank) return;
         const Section& section = document_.Sections[page.Section];
-        const bool even = page.Number % 2 == 0;
+        const bool even = IsVerso(pageIndex);
         const HeaderFooter* head = &section.Header;
         const HeaderFooter* foot = &section.Footer;
         if (section.DifferentFirstPage && firstOfSection) {

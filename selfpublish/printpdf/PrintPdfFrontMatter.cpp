@@ -93,9 +93,11 @@ void AddMapPageSection(PrintPdfBook& book, const std::string& dataUri, const std
     // The box is the text block with the inside and outside margins, whichever side the page puts them on.
     const PixelSize pixels = PixelsOf(bytes);
     const double boxHeight = TextBlockHeight(request);
-    const double boxWidth = Inches(static_cast<double>(request.PageWidth) - request.InsideMargin - request.OutsideMargin);
+    const double boxWidth =
+        Inches(static_cast<double>(request.PageWidth) - request.InsideMargin - request.OutsideMargin);
     const double width = std::min(boxWidth, boxHeight * pixels.Width / pixels.Height);
-    section.Paragraphs.push_back(PictureParagraph(std::move(bytes), width, width * pixels.Height / pixels.Width, align));
+    section.Paragraphs.push_back(
+        PictureParagraph(std::move(bytes), width, width * pixels.Height / pixels.Width, align));
 
     if (caption && !base::utf8::IsBlank(*caption)) {
         pdf::Paragraph& paragraph = section.Footer.Paragraphs.emplace_back();

@@ -49,10 +49,9 @@ PictureBytes PictureFor(PrintPdfBook& book, std::string_view dataUri, std::strin
 
 PictureSize CalculateChapterImageSize(std::string_view base64, const exporting::ExportRequest& request) {
     const std::int32_t size = request.ChapterImageSize;
-    const auto [width, height] =
-        ImageLayout::Fit("base64," + std::string(base64),
-                         ImageLayout::WidthFraction(size) * ImageLayout::TextWidthPoints(request),
-                         ImageLayout::ChapterMaxHeightFraction(size) * ImageLayout::ContentHeightPoints(request));
+    const auto [width, height] = ImageLayout::Fit(
+        "base64," + std::string(base64), ImageLayout::WidthFraction(size) * ImageLayout::TextWidthPoints(request),
+        ImageLayout::ChapterMaxHeightFraction(size) * ImageLayout::ContentHeightPoints(request));
     return {width, height};
 }
 

@@ -222,6 +222,16 @@ std::optional<wire::SceneSnapshot> SceneRepository::GetLatestSnapshot(UnitOfWork
     return ReadSnapshot(select, true);
 }
 
+std::optional<json::DateTime> SceneRepository::GetLatestSnapshotTime(UnitOfWork& work, std::int32_t sceneId) const {
+    Connection& connection = work.GetConnection();
+    static const std::string sql =
+        std::string("SELECT created_on FROM scene_snapshot WHERE scene_id = @sceneId") + kNewestFirst + " LIMIT 1;";
+    auto select = connection.Prepare(sql);
+    select.Bind("@sceneId", sceneId);
+    if (!select.Step()) return std::nullopt;
+    return ReadUtcTimestamp(select.GetString(0));
+}
+
 std::optional<LatestSnapshotCheck> SceneRepository::CheckLatestSnapshot(UnitOfWork& work, std::int32_t sceneId,
                                                                        const std::string& content) const {
     Connection& connection = work.GetConnection();

@@ -180,6 +180,37 @@ TEST(Bridge, AsynchronousFailureAndCancellationAreErrorRepliesThenReported) {
     EXPECT_EQ(names, (std::set<std::string>{"failLater", "cancelLater", "failNow"}));
 }
 
+// A service whose pool finishes the last call: the host, and the pool with it, must be freed by the thread that
+// disposes of the host, never by the pool's own worker (which cannot join itself).
+struct OwnedPool {
+    ThreadPool Pool{1};
+    static inline std::atomic<std::thread::id> FreedOn{};
+    ~OwnedPool() { FreedOn = std::this_thread::get_id(); }
+};
+
+TEST(Bridge, DisposeLetsRunningCallsReplyAndFreesTheHostOnItsOwnThread) {
+    {
+        BridgeHarness bridge;
+        bridge.Builder.AddSingleton<OwnedPool>();
+        bridge.Builder.AddFunction("slow", [](std::shared_ptr<OwnedPool> owner) {
+            return owner->Pool.Run([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                return TestPoint{7, std::nullopt};
+            });
+        });
+        bridge.Start();
+        bridge.Webview->Call("braskInvoke", "late", R"(["slow",{}])");
+        bridge.Host->Dispose();
+        std::weak_ptr<Brask> watch = bridge.Host;
+        bridge.Host.reset();
+        EXPECT_TRUE(watch.expired()) << "a running call still holds the host";
+        const auto replies = bridge.Webview->Replies();
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_EQ(replies[0].Text, R"({"x":7,"label":null})");
+    }
+    EXPECT_EQ(OwnedPool::FreedOn.load(), std::this_thread::get_id());
+}
+
 TEST(Bridge, PendingCallDoesNotBlockLaterCallsAndEachGetsOneReply) {
     BridgeHarness bridge;
     TaskSource<TestPoint> gate;

@@ -1,5 +1,6 @@
 // The pull reader: token stream, raw names, skipping, depth, and never looking past the first value.
 #include <gtest/gtest.h>
+#include <simdjson.h>
 
 #include "json/Json.h"
 
@@ -117,6 +118,52 @@ TEST(JsonReader, SpecialBytesAreFoundAtEveryOffsetOfALongString) {
         EXPECT_EQ(Deserialize<std::string>("\"" + withAccent + "\""), withAccent);
         std::string shortened = plain.substr(0, at);
         EXPECT_EQ(Deserialize<std::string>("\"" + shortened + "\"" + plain), shortened);
+    }
+}
+
+// What an independent parser makes of the two-string array, or nullopt when it refuses the text.
+std::optional<std::vector<std::string>> IndependentRead(const std::string& text) {
+    simdjson::dom::parser parser;
+    simdjson::dom::array items;
+    if (parser.parse(simdjson::padded_string(text)).get(items)) return std::nullopt;
+    std::vector<std::string> out;
+    for (simdjson::dom::element item : items) {
+        std::string_view value;
+        if (item.get(value)) return std::nullopt;
+        out.emplace_back(value);
+    }
+    return out;
+}
+
+TEST(JsonReader, EscapesReadTheSameWhereverTheScanBlocksCutThem) {
+    // Strings are scanned in blocks; runs of backslashes, \u digits and stray bytes that straddle a block's edge or
+    // the end of the text must read exactly as an independent parser reads them, and be refused where it refuses.
+    const std::vector<std::string> fragments = {
+        R"(\\)",         R"(\")",      R"(\\\")",   R"(\\\\\\)", R"(\\\\\")", R"(\u0041)",  R"(\u00e9\u00C9)",
+        R"(\/\b\f\n\r\t)", R"(\q)",     R"(\u12)",   R"(\u12G4)", R"(\\\)",    "\t",         R"(\u0022\")",
+        R"(\uD83D\uDE00)", R"(\\u0041)", "\xC3\xA9", R"(\)",
+    };
+    for (const std::string& fragment : fragments) {
+        for (std::size_t before = 0; before < 140; ++before) {
+            for (const std::size_t after : {0, 1, 5, 70}) {
+                const std::string text =
+                    "[\"" + std::string(before, 'a') + fragment + std::string(after, 'b') + "\",\"z\"]";
+                const auto expected = IndependentRead(text);
+                std::optional<std::vector<std::string>> read;
+                try {
+                    auto list = Deserialize<List<std::string>>(text);
+                    read.emplace();
+                    for (const auto& item : *list) read->push_back(item.value_or("<null>"));
+                } catch (const JsonError&) {
+                }
+                EXPECT_EQ(read, expected) << fragment << " after " << before << " bytes, then " << after;
+            }
+        }
+        // Cut off inside the string: the text ends at every point of the fragment and just after it.
+        for (std::size_t cut = 0; cut <= fragment.size(); ++cut) {
+            const std::string text = "\"" + std::string(61, 'a') + fragment.substr(0, cut);
+            EXPECT_THROW(Deserialize<std::string>(text), JsonError) << fragment << " cut at " << cut;
+        }
     }
 }
 

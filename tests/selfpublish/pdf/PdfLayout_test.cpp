@@ -423,13 +423,17 @@ TEST_F(PdfLayoutTest, PageReferencesPrintTheNumberTheDestinationPageShows) {
     story.Paragraphs.push_back(Text("chapter"));
     story.Paragraphs.back().Bookmark = "Chapter_1";
     Section& back = document.Sections.emplace_back();
-    back.Start = SectionStart::OddPage;  // page 2 would be even: a blank page, then 3
+    back.Start = SectionStart::OddPage;  // the sixth sheet side is a verso: a blank page numbered 2, then 3
     back.Paragraphs.push_back(Text("back"));
     back.Paragraphs.back().Bookmark = "BackMatter_1";
 
+    // Contents, foreword i and ii, then the story's restart at 1 would fall on the fourth page, a verso: a blank
+    // page goes first, whatever number the story's first page prints.
     const LaidOutDocument laidOut = LayOut(document);
-    ASSERT_EQ(laidOut.Pages.size(), 6u);
-    EXPECT_TRUE(laidOut.Pages[4].Blank);
+    ASSERT_EQ(laidOut.Pages.size(), 7u);
+    EXPECT_TRUE(laidOut.Pages[3].Blank);
+    EXPECT_EQ(laidOut.Pages[4].Number, 1);
+    EXPECT_TRUE(laidOut.Pages[5].Blank);
     std::vector<std::string> lines;
     for (const PlacedLine* line : BodyLines(laidOut.Pages[0])) lines.push_back(laidOut.LineText(*line));
     EXPECT_EQ(lines, (std::vector<std::string>{"Foreword i", "late ii", "Chapter_1 1", "BackMatter_1 3"}));

@@ -251,6 +251,12 @@ TEST_F(SceneRepositoryTest, SnapshotsListNewestFirstByTheirTime) {
         EXPECT_FALSE(store_.CheckLatestSnapshot(Committed(store_), scene.Id, other)->SameContent) << other;
     }
     EXPECT_FALSE(store_.CheckLatestSnapshot(Committed(store_), 999, "first"));
+    // The save's first look takes only the newest time, in UTC like the full check.
+    const auto latestTime = store_.GetLatestSnapshotTime(Committed(store_), scene.Id);
+    ASSERT_TRUE(latestTime);
+    EXPECT_EQ(latestTime->Kind(), json::DateTimeKind::Utc);
+    EXPECT_EQ(latestTime->TicksValue(), first.CreatedOn.TicksValue());
+    EXPECT_FALSE(store_.GetLatestSnapshotTime(Committed(store_), 999));
 
     EXPECT_EQ(store_.GetSnapshotById(Committed(store_), second.Id)->Content, "second");
     EXPECT_FALSE(store_.GetSnapshotById(Committed(store_), 999));

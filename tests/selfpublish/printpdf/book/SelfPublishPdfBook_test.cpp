@@ -190,8 +190,8 @@ std::string AllText(const std::vector<Page>& pages) {
     return text;
 }
 
-// Every numbered page with body text has its text block's left edge where the margins put it for its parity, and
-// there are pages of both parities to see it.
+// Every numbered page with body text has its text block's left edge where the margins put it for its side of the
+// sheet (the first page is a recto), and there are pages of both sides to see it.
 void ExpectLeftEdges(const std::vector<Page>& pages, double oddLeft, double evenLeft) {
     int odd = 0;
     int even = 0;
@@ -199,7 +199,7 @@ void ExpectLeftEdges(const std::vector<Page>& pages, double oddLeft, double even
         const auto number = pages[i].Number();
         const auto left = pages[i].BodyLeft();
         if (!number || !left) continue;
-        const bool isOdd = NumberValue(*number) % 2 == 1;
+        const bool isOdd = i % 2 == 0;
         EXPECT_NEAR(*left, isOdd ? oddLeft : evenLeft, 1.0) << "page " << i + 1 << " numbered " << *number << ":\n"
                                                             << pages[i].Text();
         ++(isOdd ? odd : even);
@@ -458,6 +458,7 @@ TEST_F(SelfPublishPdfBook, ExportedBookReadsBackInEveryTrimAndFamily) {
                 const auto page = PageWith(pages, opening);
                 ASSERT_TRUE(page && pages[*page].Number()) << opening;
                 EXPECT_EQ(NumberValue(*pages[*page].Number()) % 2, 1) << opening << " on page " << *page + 1;
+                EXPECT_EQ(*page % 2, 0u) << opening << " is not on a right-hand page: " << *page + 1;
             }
         }
         ExpectContentsMatchPages(pages);

@@ -182,12 +182,24 @@ TEST(PrintPdfMaps, OnePageOnARectoOrASpreadAcrossTheGutter) {
         std::vector<pdf::Alignment> aligns;
         double width, height;
     } cases[] = {
-        {"single", {"Coast", wide, 0, std::nullopt, std::nullopt}, {pdf::SectionStart::OddPage},
-         {pdf::Alignment::Center}, 324, 81},
-        {"spread", {"Coast", "", 1, wide, wide}, {pdf::SectionStart::EvenPage, pdf::SectionStart::OddPage},
-         {pdf::Alignment::Right, pdf::Alignment::Left}, 324, 81},
-        {"spread without a half", {std::nullopt, tall, 1, wide, ""}, {pdf::SectionStart::OddPage},
-         {pdf::Alignment::Center}, 7.3 * 72 / 4, 7.3 * 72},
+        {"single",
+         {"Coast", wide, 0, std::nullopt, std::nullopt},
+         {pdf::SectionStart::OddPage},
+         {pdf::Alignment::Center},
+         324,
+         81},
+        {"spread",
+         {"Coast", "", 1, wide, wide},
+         {pdf::SectionStart::EvenPage, pdf::SectionStart::OddPage},
+         {pdf::Alignment::Right, pdf::Alignment::Left},
+         324,
+         81},
+        {"spread without a half",
+         {std::nullopt, tall, 1, wide, ""},
+         {pdf::SectionStart::OddPage},
+         {pdf::Alignment::Center},
+         7.3 * 72 / 4,
+         7.3 * 72},
         {"no picture", {"Coast", "", 0, std::nullopt, std::nullopt}, {}, {}, 0, 0},
     };
     for (const Case& c : cases) {

@@ -70,8 +70,8 @@ TEST(PrintPdfContents, OneLinkedEntryPerSectionWithItsPageReference) {
     EXPECT_NEAR(title.SpaceAfter, 0.33 * 72, 1e-9);
 
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"Foreword", "Foreword"},         {"Introduction", "Introduction"}, {"Harbour: Lights", "Chapter_1"},
-        {"Salt", "Chapter_2"},            {"Afterword", "BackMatter_1"},    {"Thanks", "BackMatter_2"},
+        {"Foreword", "Foreword"}, {"Introduction", "Introduction"}, {"Harbour: Lights", "Chapter_1"},
+        {"Salt", "Chapter_2"},    {"Afterword", "BackMatter_1"},    {"Thanks", "BackMatter_2"},
         {"Glossary", "Glossary"}};
     ASSERT_EQ(section.Paragraphs.size(), expected.size() + 1);
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -147,15 +147,14 @@ TEST(PrintPdfGlossary, WordLinesAndDetailsInTheirSizesAndOrder) {
     EXPECT_EQ(TextOf(title), "\nGlossary");
     EXPECT_NEAR(title.SpaceAfter, 0.33 * 72, 1e-9);
 
-    const std::vector<std::string> texts = {
-        "Skerry (noun, Norse) [SKEH-ree]",
-        "A rocky islet.\nToo small to live on.",
-        "Etymology",
-        "From Old Norse sker.",
-        "Usage",
-        "The boat struck the skerry.",
-        "Haar (noun)",
-        "Voe (Shetland)"};
+    const std::vector<std::string> texts = {"Skerry (noun, Norse) [SKEH-ree]",
+                                            "A rocky islet.\nToo small to live on.",
+                                            "Etymology",
+                                            "From Old Norse sker.",
+                                            "Usage",
+                                            "The boat struck the skerry.",
+                                            "Haar (noun)",
+                                            "Voe (Shetland)"};
     ASSERT_EQ(section.Paragraphs.size(), texts.size() + 1);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const pdf::Paragraph& paragraph = section.Paragraphs[i + 1];
@@ -240,13 +239,10 @@ TEST_F(PrintPdfContentsLaidOut, EachEntryShowsTheNumberPrintedOnItsPage) {
         std::lock_guard guard(pdf::PdfLibraryLock());
         const pdf::LaidOutDocument laidOut = pdf::LayOutDocument(document);
         const auto numbers = ContentsNumbers(laidOut);
-        const std::vector<std::pair<std::string, std::string>> entries = {{"Foreword", "Foreword"},
-                                                                          {"Introduction", "Introduction"},
-                                                                          {"Harbour: Lights", "Chapter_1"},
-                                                                          {"Salt", "Chapter_2"},
-                                                                          {"Afterword", "BackMatter_1"},
-                                                                          {"Thanks", "BackMatter_2"},
-                                                                          {"Glossary", "Glossary"}};
+        const std::vector<std::pair<std::string, std::string>> entries = {
+            {"Foreword", "Foreword"}, {"Introduction", "Introduction"}, {"Harbour: Lights", "Chapter_1"},
+            {"Salt", "Chapter_2"},    {"Afterword", "BackMatter_1"},    {"Thanks", "BackMatter_2"},
+            {"Glossary", "Glossary"}};
         for (const auto& [text, bookmark] : entries) {
             SCOPED_TRACE(text);
             ASSERT_EQ(numbers.count(text), 1u);

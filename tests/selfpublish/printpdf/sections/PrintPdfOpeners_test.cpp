@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "SectionsFixture.h"
-#include "support/PdfEngineFixture.h"
 #include "selfpublish/printpdf/PrintPdfPages.h"
+#include "support/PdfEngineFixture.h"
 
 namespace orv::selfpublish::printpdf {
 namespace {
@@ -68,12 +68,9 @@ TEST(PrintPdfChapterOpener, PicturePlacementOrdersPictureTitleAndSubtitle) {
         bool subtitle;
         std::vector<std::string> kinds;
     } cases[] = {
-        {0, true, {"spacer", "picture", "Harbour", "Lights"}},
-        {1, true, {"spacer", "Harbour", "picture", "Lights"}},
-        {2, true, {"spacer", "Harbour", "Lights", "picture"}},
-        {1, false, {"spacer", "Harbour", "picture"}},
-        {2, false, {"spacer", "Harbour", "picture"}},
-        {5, true, {"spacer", "Harbour", "Lights"}},
+        {0, true, {"spacer", "picture", "Harbour", "Lights"}}, {1, true, {"spacer", "Harbour", "picture", "Lights"}},
+        {2, true, {"spacer", "Harbour", "Lights", "picture"}}, {1, false, {"spacer", "Harbour", "picture"}},
+        {2, false, {"spacer", "Harbour", "picture"}},          {5, true, {"spacer", "Harbour", "Lights"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.placement) + (c.subtitle ? " with subtitle" : ""));

@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "SectionsFixture.h"
 #include "imaging/Base64.h"
 #include "imaging/ImageCodec.h"
 #include "support/TempFolder.h"
-#include "SectionsFixture.h"
 
 namespace orv::selfpublish::printpdf {
 namespace {
@@ -59,13 +59,11 @@ TEST(PrintPdfPictureFor, MalformedOrUndecodablePicturesFailNamingTheFault) {
          unreadable + "The picture's data is not valid Base64"},
         {"no picture", "data:image/png;base64," + imaging::EncodeBase64(std::vector<std::uint8_t>{'h', 'i', '!'}),
          unreadable + "The data is not an image of a supported format"},
-        {"cut picture",
-         "data:image/png;base64," +
-             imaging::EncodeBase64([&] {
-                 auto bytes = imaging::DecodeBase64(payload);
-                 bytes.resize(bytes.size() / 2);
-                 return bytes;
-             }()),
+        {"cut picture", "data:image/png;base64," + imaging::EncodeBase64([&] {
+                            auto bytes = imaging::DecodeBase64(payload);
+                            bytes.resize(bytes.size() / 2);
+                            return bytes;
+                        }()),
          unreadable},
     };
     for (const Case& c : cases) {
@@ -111,11 +109,11 @@ TEST(PrintPdfChapterPicture, FitsTheBoxOfItsSizeClassKeepingItsProportions) {
         int width, height;
         double fittedWidth, fittedHeight;
     } cases[] = {
-        {1, 200, 100, 162, 81},           // medium: half the width, as wide as the box allows
-        {1, 100, 200, 52.56, 105.12},     // medium: a fifth of the height caps a tall picture
-        {0, 400, 100, 81, 20.25},         // small: a quarter of the width
-        {3, 100, 100, 131.4, 131.4},      // full: a quarter of the height
-        {9, 200, 100, 162, 81},           // unknown: medium
+        {1, 200, 100, 162, 81},        // medium: half the width, as wide as the box allows
+        {1, 100, 200, 52.56, 105.12},  // medium: a fifth of the height caps a tall picture
+        {0, 400, 100, 81, 20.25},      // small: a quarter of the width
+        {3, 100, 100, 131.4, 131.4},   // full: a quarter of the height
+        {9, 200, 100, 162, 81},        // unknown: medium
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sizeClass);

@@ -76,8 +76,8 @@ TEST_F(PrintPdfSectionsRender, EverySectionReadsBackInItsPlace) {
     const auto file = folder.Path() / "book.pdf";
     {
         const auto bytes = SelfPublishExporterPdf().Export(WholeBook());
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                     static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     const std::string info = Shell("pdfinfo '" + file.string() + "'");
     EXPECT_NE(info.find("Page size:       432 x 648 pts"), std::string::npos) << info;
@@ -122,17 +122,20 @@ TEST_F(PrintPdfSectionsRender, EverySectionReadsBackInItsPlace) {
     for (const auto& [needle, page] : order) EXPECT_EQ(pageOf(needle), page) << needle;
     // Chapters, the act page and back matter each open on a recto; the contents give the numbers they show.
     int previous = 8;
-    for (const char* needle : {"The boats came home.", "Part Two", "Rocks under the water.", "After the words.",
-                               "A rocky islet."}) {
+    for (const char* needle :
+         {"The boats came home.", "Part Two", "Rocks under the water.", "After the words.", "A rocky islet."}) {
         const int page = pageOf(needle, previous + 1);
         EXPECT_GT(page, previous) << needle;
         EXPECT_EQ(page % 2, 1) << needle;
         previous = page;
     }
     const std::string& contents = pages.at(6);
-    for (const auto& [entry, number] : std::vector<std::pair<std::string, std::string>>{
-             {"Foreword", "i"}, {"Harbour", "1"}, {"Part Two", "3"}, {"Skerries", "5"}, {"Afterword", "7"},
-             {"Glossary", "9"}}) {
+    for (const auto& [entry, number] : std::vector<std::pair<std::string, std::string>>{{"Foreword", "i"},
+                                                                                        {"Harbour", "1"},
+                                                                                        {"Part Two", "3"},
+                                                                                        {"Skerries", "5"},
+                                                                                        {"Afterword", "7"},
+                                                                                        {"Glossary", "9"}}) {
         const auto at = contents.find(entry);
         ASSERT_NE(at, std::string::npos) << entry << " in\n" << contents;
         const auto lineEnd = contents.find('\n', at);

@@ -58,7 +58,8 @@ if [[ $ours != error* ]]; then
   # A process of its own that runs one export, so the peak is ours alone (no DOCX or HTML written in it).
   /usr/bin/time -v -o "$work/ours.mem" "$bench" --benchmark_filter=BM_PrintReadyPdf --benchmark_min_time=1x \
     > /dev/null 2>&1 ||
-    /usr/bin/time -v -o "$work/ours.mem" "$bench" --benchmark_filter=BM_PrintReadyPdf --benchmark_min_time=0 > /dev/null
+    /usr/bin/time -v -o "$work/ours.mem" "$bench" --benchmark_filter=BM_PrintReadyPdf --benchmark_min_time=0 \
+      > /dev/null 2>&1
   ours_kb=$(awk -F: '/Maximum resident set size/ {gsub(/ /, "", $2); print $2}' "$work/ours.mem")
 fi
 [ -s "$work/book.docx" ] && [ -s "$work/book.html" ] || { echo "compare_print_ready: no peer inputs" >&2; exit 1; }

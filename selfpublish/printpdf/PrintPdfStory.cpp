@@ -103,7 +103,14 @@ void AddFirstSceneWithDropCap(PrintPdfBook& book, pdf::Section& section, const Q
     const std::vector<QuillOp>& ops = *delta.Ops;
     const auto picture = std::find_if(ops.begin(), ops.end(), [](const QuillOp& op) { return op.IsEmbed(); });
     if (picture == ops.end()) {
-        AddDeltaWithDropCap(book, section, delta);
+        // The cap hangs three lines deep whatever the text beside it fills: what follows the scene (a break, the
+        // next scene) starts below it instead of under it.
+        const int unfilled = AddDeltaWithDropCap(book, section, delta);
+        if (unfilled > 0) {
+            pdf::Paragraph clearance;
+            clearance.Spacing = {pdf::LineSpacingRule::Exact, unfilled * StoryLeading(book.Request)};
+            section.Paragraphs.push_back(std::move(clearance));
+        }
         return;
     }
     const QuillDelta before{std::vector<QuillOp>(ops.begin(), picture)};

@@ -66,6 +66,32 @@ TEST_F(PrintPdfInlinePicturesTest, APictureAfterAOneLineOpeningClearsTheDropCap)
         << "two zone lines left unfilled push the picture down";
 }
 
+TEST_F(PrintPdfInlinePicturesTest, WhatFollowsAShortDropCapSceneStartsBelowTheCap) {
+    request.UseDropCap = true;
+    for (const auto& [text, clearance] : std::vector<std::pair<std::string, double>>{{"Short.", 2 * kLeading},
+                                                                                     {[] {
+                                                                                          std::string many;
+                                                                                          for (int i = 0; i < 80; ++i)
+                                                                                              many += "word ";
+                                                                                          return many + "end.";
+                                                                                      }(),
+                                                                                      0}}) {
+        pdf::Section& section = NewSection();
+        AddDeltaToSection(book, section, Delta(R"([{"insert":")" + text + R"(\n"}])"), TextRenderMode::Story, true);
+        AddSceneBreak(book, section);
+        ASSERT_FALSE(section.Paragraphs.empty());
+        EXPECT_FALSE(section.Paragraphs[0].Frames.empty());
+        const pdf::Paragraph& beforeBreak = section.Paragraphs[section.Paragraphs.size() - 2];
+        if (clearance > 0) {
+            EXPECT_TRUE(beforeBreak.Inlines.empty());
+            EXPECT_EQ(beforeBreak.Spacing.Rule, pdf::LineSpacingRule::Exact);
+            EXPECT_NEAR(beforeBreak.Spacing.Value, clearance, 1e-5) << "the break clears the two unfilled lines";
+        } else {
+            EXPECT_FALSE(beforeBreak.Inlines.empty()) << "a scene that fills the zone needs no clearance";
+        }
+    }
+}
+
 TEST_F(PrintPdfInlinePicturesTest, AMalformedPictureEndsTheSceneWithAMessage) {
     for (const char* uri : {"data:image/png;base64", "data:image/png;base64,@@@@", "data:image/png;base64,AAAA"}) {
         SCOPED_TRACE(uri);

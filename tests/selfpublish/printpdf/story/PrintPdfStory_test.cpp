@@ -211,9 +211,10 @@ TEST_F(PrintPdfStoryTest, OnlyAChaptersFirstSceneOpensWithTheCapAndAPictureHands
     pdf::Section& first = NewSection();
     AddDeltaToSection(book, first, opening, TextRenderMode::Story, true);
     EXPECT_EQ(frames(first), std::vector<std::string>{"T"}) << "the cap goes to the first text after the picture";
-    ASSERT_EQ(first.Paragraphs.size(), 2u);
+    ASSERT_EQ(first.Paragraphs.size(), 3u);
     EXPECT_EQ(Text(first.Paragraphs[0]), "ide came in.");
     EXPECT_EQ(Text(first.Paragraphs[1]), "More.");
+    EXPECT_TRUE(first.Paragraphs[2].Inlines.empty()) << "the third zone line is left clear for the cap";
 
     pdf::Section& later = NewSection();
     AddDeltaToSection(book, later, opening, TextRenderMode::Story, false);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "export/request/PageGeometry.h"
+#include "selfpublish/epub/EpubHtmlText.h"
 
 namespace orv::bench {
 namespace {
@@ -16,27 +17,6 @@ using exporting::delta::QuillDelta;
 // The drop cap is three lines tall when its capital spans two leadings plus the body's capital height; 0.66 em is
 // the usual capital height of a book face.
 constexpr double kCapHeight = 0.66;
-
-void AppendEscaped(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-}
 
 std::string StyleSheet(const ExportRequest& r) {
     const double leading = r.FontSize * r.LineHeight;
@@ -115,7 +95,7 @@ void AppendScene(std::string& out, const QuillDelta& scene, bool opening) {
             if (!piece.empty()) {
                 if (bold) paragraph += "<strong>";
                 if (italic) paragraph += "<em>";
-                AppendEscaped(paragraph, piece);
+                selfpublish::epub::AppendHtmlEscaped(paragraph, piece);
                 if (italic) paragraph += "</em>";
                 if (bold) paragraph += "</strong>";
             }
@@ -131,13 +111,13 @@ void AppendScene(std::string& out, const QuillDelta& scene, bool opening) {
 
 std::string PrintBookHtml(const ExportRequest& request) {
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
-    AppendEscaped(html, request.Title.value_or(""));
+    selfpublish::epub::AppendHtmlEscaped(html, request.Title.value_or(""));
     html += "</title>\n<style>\n" + StyleSheet(request) + "</style>\n</head>\n<body>\n";
     if (request.IncludeTableOfContents) {
         html += "<nav>\n<h2>Table of Contents</h2>\n";
         for (std::size_t c = 0; c < request.Chapters.size(); ++c) {
             html += "<p><a href=\"#chapter-" + std::to_string(c + 1) + "\">";
-            AppendEscaped(html, request.Chapters[c].Title.value_or(""));
+            selfpublish::epub::AppendHtmlEscaped(html, request.Chapters[c].Title.value_or(""));
             html += "</a></p>\n";
         }
         html += "</nav>\n";
@@ -145,12 +125,13 @@ std::string PrintBookHtml(const ExportRequest& request) {
     for (std::size_t c = 0; c < request.Chapters.size(); ++c) {
         const auto& chapter = request.Chapters[c];
         html += "<section class=\"chapter\">\n<h1 id=\"chapter-" + std::to_string(c + 1) + "\">";
-        AppendEscaped(html, chapter.Title.value_or(""));
+        selfpublish::epub::AppendHtmlEscaped(html, chapter.Title.value_or(""));
         html += "</h1>\n";
         for (std::size_t s = 0; s < chapter.Scenes.size(); ++s) {
             if (s > 0) {
                 html += "<p class=\"break\">";
-                AppendEscaped(html, request.SceneBreakType == 1 ? request.SceneBreakValue.value_or("") : "");
+                selfpublish::epub::AppendHtmlEscaped(
+                    html, request.SceneBreakType == 1 ? request.SceneBreakValue.value_or("") : "");
                 html += "</p>\n";
             }
             AppendScene(html, chapter.Scenes[s], s == 0 && request.UseDropCap);

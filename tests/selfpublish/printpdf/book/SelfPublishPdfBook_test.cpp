@@ -18,6 +18,7 @@
 
 #include "app/manuscript/SceneCliSession.h"
 #include "support/PrintBookSession.h"
+#include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -28,21 +29,8 @@ using orv::testing::manuscript::FirstId;
 using orv::testing::manuscript::MissingCommand;
 using orv::testing::manuscript::Session;
 
-std::string Shell(const std::string& command, int* status = nullptr) {
-    std::string out;
-    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        const int rc = ::pclose(pipe);
-        if (status) *status = rc;
-    }
-    return out;
-}
-
-bool Have(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " > /dev/null 2>&1").c_str()) == 0;
-}
+using orv::testing::Have;
+using orv::testing::Shell;
 
 // Every text in order, each after the one before.
 void ExpectInOrder(const std::string& text, const std::vector<std::string>& expected) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "export/layout/ImageLayout.h"
+#include "export/request/ChapterOpening.h"
 #include "export/request/PageGeometry.h"
 #include "export/xml/XmlWriter.h"
 #include "selfpublish/docx/BookNavigation.h"
@@ -47,20 +48,6 @@ Paragraph BuildChapterImageParagraph(const std::string& relationshipId, const st
     return paragraph;
 }
 
-struct Opening {
-    bool HasPicture = false;
-    bool HasSubtitle = false;
-    std::int32_t Placement = 0;
-};
-
-Opening ReadOpening(const ExportChapter& chapter) {
-    Opening opening;
-    opening.HasPicture = chapter.Image && !chapter.Image->empty();
-    opening.HasSubtitle = !IsBlank(chapter.Subtitle);
-    opening.Placement = opening.HasPicture ? chapter.ImagePlacement : 0;
-    return opening;
-}
-
 std::int32_t DrawingId(std::size_t index) {
     return static_cast<std::int32_t>(200 + index);
 }
@@ -70,7 +57,8 @@ std::string ChapterPicturePart(Book& book, const ExportChapter& chapter) {
 }
 
 // Steps shared by chapters and act pages once the title is written: the subtitle and the pictures around it.
-void AddSubtitleAndLaterPictures(Book& book, const ExportChapter& chapter, std::size_t index, const Opening& opening) {
+void AddSubtitleAndLaterPictures(Book& book, const ExportChapter& chapter, std::size_t index,
+                                 const exporting::ChapterOpening& opening) {
     auto picture = [&](std::int32_t placement) {
         book.Content.Append(BuildChapterImageParagraph(ChapterPicturePart(book, chapter), *chapter.Image,
                                                        book.Request(), DrawingId(index), placement));
@@ -129,7 +117,7 @@ void AddChapterOpener(Book& book, const ExportChapter& chapter, std::size_t inde
     const ExportRequest& request = book.Request();
     const auto sink =
         static_cast<std::int64_t>(exporting::GetChapterSinkFraction(request) * TextHeightInches(request) * 1440.0);
-    const Opening opening = ReadOpening(chapter);
+    const exporting::ChapterOpening opening = exporting::ReadChapterOpening(chapter);
 
     std::int64_t spacerHeight = sink;
     std::optional<Paragraph> pictureAbove;
@@ -156,7 +144,7 @@ void RenderActPage(Book& book, const ExportChapter& chapter, std::size_t index) 
     if (request.StartChaptersOnRightPage && book.Content.HasParagraph()) AddChapterTransitionSection(book);
     std::string section = CreateSectionProperties(
         book, true, index == 0 ? std::optional<std::int32_t>(1) : std::nullopt, std::nullopt, true, chapter.Title);
-    const Opening opening = ReadOpening(chapter);
+    const exporting::ChapterOpening opening = exporting::ReadChapterOpening(chapter);
     const bool hasContent = chapter.Content && chapter.Content->Ops && !chapter.Content->Ops->empty();
     const auto half = static_cast<std::int64_t>(TextHeightInches(request) * 0.5 * 1440.0);
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/Utf8.h"
+#include "export/request/ChapterOpening.h"
 #include "export/request/PageGeometry.h"
 #include "selfpublish/printpdf/PrintPdfPages.h"
 #include "selfpublish/printpdf/PrintPdfPictures.h"
@@ -25,20 +26,6 @@ constexpr double kSubtitleSpaceAfter = pdf::Inches(0.25);
 constexpr int kTitleLevel = 1;
 constexpr int kSubtitleLevel = 7;
 
-struct Opening {
-    bool HasPicture = false;
-    bool HasSubtitle = false;
-    std::int32_t Placement = 0;
-};
-
-Opening ReadOpening(const ExportChapter& chapter) {
-    Opening opening;
-    opening.HasPicture = chapter.Image && !chapter.Image->empty();
-    opening.HasSubtitle = chapter.Subtitle && !base::utf8::IsBlank(*chapter.Subtitle);
-    opening.Placement = opening.HasPicture ? chapter.ImagePlacement : 0;
-    return opening;
-}
-
 double TextBlockHeight(const ExportRequest& request) {
     return pdf::Inches(static_cast<double>(request.PageHeight) - 2.0 * request.HeaderDistance);
 }
@@ -49,7 +36,8 @@ std::string AfterFirstComma(const std::string& dataUri) {
 }
 
 // A picture above the title is drawn inside the sink: the spacer shrinks by its height and gap, down to nothing.
-double Sink(PrintPdfBook& book, const ExportChapter& chapter, const Opening& opening, double fraction) {
+double Sink(PrintPdfBook& book, const ExportChapter& chapter, const exporting::ChapterOpening& opening,
+            double fraction) {
     double sink = fraction * TextBlockHeight(book.Request);
     if (opening.HasPicture && opening.Placement == 0) {
         const PictureSize size = CalculateChapterImageSize(AfterFirstComma(*chapter.Image), book.Request);
@@ -70,7 +58,7 @@ void AddSpacer(pdf::Section& section, double sink) {
 void AddOpening(PrintPdfBook& book, pdf::Section& section, const ExportChapter& chapter, std::size_t index,
                 double sinkFraction) {
     const ExportRequest& request = book.Request;
-    const Opening opening = ReadOpening(chapter);
+    const exporting::ChapterOpening opening = exporting::ReadChapterOpening(chapter);
     // Read first: a damaged picture ends the export before any of the opener is laid out.
     if (opening.HasPicture) PictureFor(book, *chapter.Image, "chapter picture");
 

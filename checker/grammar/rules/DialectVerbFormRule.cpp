@@ -4,9 +4,9 @@
 namespace nolt {
 
 DialectVerbFormRule::DialectVerbFormRule(const WordTables&)
-    : forI_{{u"were", u"was"}, {u"weren't", u"wasn't"}},
-      forHeSheIt_{{u"do", u"does"}, {u"don't", u"doesn't"}, {u"were", u"was"}, {u"weren't", u"wasn't"}},
-      forWeYouThey_{{u"was", u"were"}, {u"wasn't", u"weren't"}} {}
+    : PronounVerbRuleBase({{u"were", u"was"}, {u"weren't", u"wasn't"}},
+                          {{u"do", u"does"}, {u"don't", u"doesn't"}, {u"were", u"was"}, {u"weren't", u"wasn't"}},
+                          {{u"was", u"were"}, {u"wasn't", u"weren't"}}) {}
 
 const RuleInfo& DialectVerbFormRule::Info() const {
     static const RuleInfo info = DescribeRule<DialectVerbFormRule>({

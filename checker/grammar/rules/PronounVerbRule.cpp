@@ -4,11 +4,22 @@
 namespace nolt {
 
 PronounVerbRule::PronounVerbRule(const WordTables&)
-    : forI_{{u"is", u"am"},         {u"are", u"am"},         {u"has", u"have"},    {u"does", u"do"},
-            {u"doesn't", u"don't"}, {u"hasn't", u"haven't"}, {u"isn't", u"am not"}},
-      forHeSheIt_{{u"are", u"is"}, {u"am", u"is"}, {u"have", u"has"}, {u"aren't", u"isn't"}, {u"haven't", u"hasn't"}},
-      forWeYouThey_{{u"is", u"are"},        {u"am", u"are"},       {u"has", u"have"},      {u"does", u"do"},
-                    {u"doesn't", u"don't"}, {u"isn't", u"aren't"}, {u"hasn't", u"haven't"}} {}
+    : PronounVerbRuleBase(
+          {{u"is", u"am"},
+           {u"are", u"am"},
+           {u"has", u"have"},
+           {u"does", u"do"},
+           {u"doesn't", u"don't"},
+           {u"hasn't", u"haven't"},
+           {u"isn't", u"am not"}},
+          {{u"are", u"is"}, {u"am", u"is"}, {u"have", u"has"}, {u"aren't", u"isn't"}, {u"haven't", u"hasn't"}},
+          {{u"is", u"are"},
+           {u"am", u"are"},
+           {u"has", u"have"},
+           {u"does", u"do"},
+           {u"doesn't", u"don't"},
+           {u"isn't", u"aren't"},
+           {u"hasn't", u"haven't"}}) {}
 
 const RuleInfo& PronounVerbRule::Info() const {
     static const RuleInfo info = DescribeRule<PronounVerbRule>({

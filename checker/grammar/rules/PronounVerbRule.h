@@ -9,16 +9,6 @@ class PronounVerbRule final : public PronounVerbRuleBase {
 public:
     explicit PronounVerbRule(const WordTables& tables);
     const RuleInfo& Info() const override;
-
-protected:
-    const VerbMap& ForI() const override { return forI_; }
-    const VerbMap& ForHeSheIt() const override { return forHeSheIt_; }
-    const VerbMap& ForWeYouThey() const override { return forWeYouThey_; }
-
-private:
-    VerbMap forI_;
-    VerbMap forHeSheIt_;
-    VerbMap forWeYouThey_;
 };
 
 }  // namespace nolt

@@ -68,11 +68,11 @@ void PronounVerbRuleBase::Check(const Sentence& s, std::vector<Finding>& finding
         const std::u16string& pronoun = s.Lower(p);
         const VerbMap* map = nullptr;
         if (pronoun == u"i") {
-            if (s.TextOf(p) == u"I") map = &ForI();
+            if (s.TextOf(p) == u"I") map = &forI_;
         } else if (pronoun == u"he" || pronoun == u"she" || pronoun == u"it") {
-            map = &ForHeSheIt();
+            map = &forHeSheIt_;
         } else if (pronoun == u"we" || pronoun == u"you" || pronoun == u"they") {
-            map = &ForWeYouThey();
+            map = &forWeYouThey_;
         }
         if (map == nullptr) continue;
         const std::u16string& verb = s.Lower(v);

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "checker/StringSet.h"
 #include "checker/grammar/GrammarRule.h"
@@ -25,9 +26,13 @@ public:
     static bool IsOldConditional(const Sentence& s, int p, std::u16string_view pronoun);
 
 protected:
-    virtual const VerbMap& ForI() const = 0;
-    virtual const VerbMap& ForHeSheIt() const = 0;
-    virtual const VerbMap& ForWeYouThey() const = 0;
+    PronounVerbRuleBase(VerbMap forI, VerbMap forHeSheIt, VerbMap forWeYouThey)
+        : forI_(std::move(forI)), forHeSheIt_(std::move(forHeSheIt)), forWeYouThey_(std::move(forWeYouThey)) {}
+
+private:
+    VerbMap forI_;
+    VerbMap forHeSheIt_;
+    VerbMap forWeYouThey_;
 };
 
 }  // namespace nolt

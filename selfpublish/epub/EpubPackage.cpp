@@ -33,6 +33,17 @@ std::vector<std::uint8_t> Utf8Bytes(std::string_view text) {
     return {text.begin(), text.end()};
 }
 
+// Every XHTML document of the book opens the same way: declaration, doctype and the html element with its languages.
+void StartXhtml(XmlWriter& xml) {
+    xml.Declaration();
+    xml.Raw("<!DOCTYPE html>\n");
+    xml.Start("html")
+        .Attr("xmlns", "http://www.w3.org/1999/xhtml")
+        .Attr("xmlns:epub", "http://www.idpf.org/2007/ops")
+        .Attr("xml:lang", "en")
+        .Attr("lang", "en");
+}
+
 }  // namespace
 
 std::string EpubSection::NavigationLabel() const {
@@ -140,13 +151,7 @@ std::string EpubPackage::PackageDocument(const EpubIdentity& identity) const {
 
 std::string EpubPackage::NavigationDocument() const {
     XmlWriter xml;
-    xml.Declaration();
-    xml.Raw("<!DOCTYPE html>\n");
-    xml.Start("html")
-        .Attr("xmlns", "http://www.w3.org/1999/xhtml")
-        .Attr("xmlns:epub", "http://www.idpf.org/2007/ops")
-        .Attr("xml:lang", "en")
-        .Attr("lang", "en");
+    StartXhtml(xml);
     xml.Start("head").Start("title").Text(title_).End().End();
     xml.Start("body");
     xml.Start("nav").Attr("epub:type", "toc").Attr("id", "toc");
@@ -191,13 +196,7 @@ std::string EpubPackage::NcxDocument(const EpubIdentity& identity) const {
 std::string EpubPackage::SectionDocument(std::size_t index) const {
     const EpubSection& section = sections_.at(index);
     XmlWriter xml;
-    xml.Declaration();
-    xml.Raw("<!DOCTYPE html>\n");
-    xml.Start("html")
-        .Attr("xmlns", "http://www.w3.org/1999/xhtml")
-        .Attr("xmlns:epub", "http://www.idpf.org/2007/ops")
-        .Attr("xml:lang", "en")
-        .Attr("lang", "en");
+    StartXhtml(xml);
     xml.Start("head");
     xml.Start("title").Text(section.NavigationLabel()).End();
     xml.Empty("link", {{"rel", "stylesheet"}, {"type", "text/css"}, {"href", section.StyleSheet}});

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "export/fonts/ResourceLocator.h"
@@ -17,6 +18,16 @@ protected:
         selfpublish::pdf::InstallFontResolver(selfpublish::pdf::BundledFontFile);
     }
     void TearDown() override { exporting::fonts::ResourceLocator::SetBaseDirectory({}); }
+
+    // Points the resources at `folder`, whose font folder holds the regular Liberation Serif face and nothing else,
+    // so that any other face is missing.
+    static void UseOnlyRegularSerif(const std::filesystem::path& folder) {
+        std::filesystem::create_directories(folder / "Fonts");
+        const auto built = std::filesystem::path(ORRINVALE_BINARY_DIR) / "Resources" / "Fonts";
+        std::filesystem::copy_file(built / "LiberationSerif-Regular.ttf",
+                                   folder / "Fonts" / "LiberationSerif-Regular.ttf");
+        exporting::fonts::ResourceLocator::SetBaseDirectory(folder);
+    }
 };
 
 }  // namespace orv::testing

@@ -20,6 +20,7 @@
 #include "imaging/Base64.h"
 #include "support/ShellCommand.h"
 #include "support/TempFolder.h"
+#include "support/TextOrder.h"
 
 namespace {
 
@@ -38,15 +39,7 @@ std::string Quoted(const std::string& json) {
     return out + "\"";
 }
 
-// Every text in order, each after the one before.
-void ExpectInOrder(const std::string& text, const std::vector<std::string>& expected) {
-    std::size_t at = 0;
-    for (const auto& piece : expected) {
-        const auto found = text.find(piece, at);
-        ASSERT_NE(found, std::string::npos) << "\"" << piece << "\" missing or out of order in:\n" << text;
-        at = found + piece.size();
-    }
-}
+using orv::testing::ExpectInOrder;
 
 struct PageSizeCase {
     int pageSize;

@@ -257,11 +257,7 @@ TEST_F(PdfLayoutTest, AMissingFaceFailsWithItsPathInsteadOfFallingBack) {
 
 TEST_F(PdfLayoutTest, AMissingBoldFaceFailsOnlyWhenBoldTextUsesIt) {
     orv::testing::TempFolder folder;
-    std::filesystem::create_directories(folder.Path() / "Fonts");
-    const auto built = std::filesystem::path(ORRINVALE_BINARY_DIR) / "Resources" / "Fonts";
-    std::filesystem::copy_file(built / "LiberationSerif-Regular.ttf",
-                               folder.Path() / "Fonts" / "LiberationSerif-Regular.ttf");
-    orv::exporting::fonts::ResourceLocator::SetBaseDirectory(folder.Path());
+    UseOnlyRegularSerif(folder.Path());
     EXPECT_NO_THROW(LayOut(OneSection({Text("plain words")})));
     Paragraph bold{{TextRun{"bold", true}}};
     EXPECT_THROW(LayOut(OneSection({bold})), orv::exporting::FileNotFoundError);

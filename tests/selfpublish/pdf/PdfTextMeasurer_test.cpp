@@ -86,11 +86,7 @@ TEST_F(PdfTextMeasurerTest, MetricsComeFromTheFaceInItsOwnUnits) {
 
 TEST_F(PdfTextMeasurerTest, AMissingFaceFailsWithTheLayoutsMessage) {
     orv::testing::TempFolder folder;
-    std::filesystem::create_directories(folder.Path() / "Fonts");
-    const auto built = std::filesystem::path(ORRINVALE_BINARY_DIR) / "Resources" / "Fonts";
-    std::filesystem::copy_file(built / "LiberationSerif-Regular.ttf",
-                               folder.Path() / "Fonts" / "LiberationSerif-Regular.ttf");
-    orv::exporting::fonts::ResourceLocator::SetBaseDirectory(folder.Path());
+    UseOnlyRegularSerif(folder.Path());
     PdfTextMeasurer measurer("Liberation Serif", 12);
     EXPECT_GT(measurer.Width("plain", false, false), 0);
     try {

@@ -20,6 +20,7 @@
 #include "support/PrintBookSession.h"
 #include "support/ShellCommand.h"
 #include "support/TempFolder.h"
+#include "support/TextOrder.h"
 
 namespace {
 
@@ -32,15 +33,7 @@ using orv::testing::manuscript::Session;
 using orv::testing::Have;
 using orv::testing::Shell;
 
-// Every text in order, each after the one before.
-void ExpectInOrder(const std::string& text, const std::vector<std::string>& expected) {
-    std::size_t at = 0;
-    for (const auto& piece : expected) {
-        const auto found = text.find(piece, at);
-        ASSERT_NE(found, std::string::npos) << "\"" << piece << "\" missing or out of order in:\n" << text;
-        at = found + piece.size();
-    }
-}
+using orv::testing::ExpectInOrder;
 
 std::size_t Count(const std::string& text, const std::string& piece) {
     std::size_t count = 0;

@@ -319,13 +319,8 @@ private:
 
 // Hex is the one string form in which no byte of the text can end or change the string.
 std::string HexString(std::string_view text) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string out = "<";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        out += kDigits[byte >> 4];
-        out += kDigits[byte & 0xF];
-    }
+    AppendHexDigits(out, text);
     return out + ">";
 }
 

@@ -48,13 +48,8 @@ std::string DestinationName(const std::string& bookmark) {
                c == '.';
     });
     if (plain) return bookmark;
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string out = "~";
-    for (const char c : bookmark) {
-        const auto byte = static_cast<unsigned char>(c);
-        out += kDigits[byte >> 4];
-        out += kDigits[byte & 0xF];
-    }
+    AppendHexDigits(out, bookmark);
     return out;
 }
 

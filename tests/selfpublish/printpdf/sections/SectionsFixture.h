@@ -1,7 +1,10 @@
 // What the tests of the sections around the story share: a 6 x 9 book request and pictures as data URIs.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "export/delta/QuillDeltaJson.h"
@@ -30,8 +33,10 @@ inline exporting::ExportRequest SixByNine() {
     return request;
 }
 
-inline exporting::delta::QuillDelta Delta(const std::string& opsJson) {
-    return exporting::delta::QuillDeltaJson::Parse("{\"ops\":" + opsJson + "}").value();
+inline exporting::delta::QuillDelta Delta(std::string_view opsJson) {
+    auto delta = exporting::delta::QuillDeltaJson::Parse("{\"ops\":" + std::string(opsJson) + "}");
+    EXPECT_TRUE(delta.has_value()) << opsJson;
+    return delta.value_or(exporting::delta::QuillDelta{});
 }
 
 inline std::string PngDataUri(int width, int height) {

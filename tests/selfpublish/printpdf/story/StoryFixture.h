@@ -1,4 +1,5 @@
-// What the story and drop-cap tests share: a 6 x 9 book request, deltas from JSON and readable paragraph text.
+// What the story and drop-cap tests share: the sections' 6 x 9 request at a tighter leading with equal margins, and
+// readable paragraph text.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,32 +11,20 @@
 #include "export/delta/QuillDeltaJson.h"
 #include "selfpublish/printpdf/PrintPdfBook.h"
 #include "selfpublish/printpdf/PrintPdfPages.h"
+#include "selfpublish/printpdf/sections/SectionsFixture.h"
 #include "support/PdfEngineFixture.h"
 
 namespace orv::selfpublish::printpdf::testing {
 
 // 11 points at 1.3: the leading is 14.3 points. Equal margins of 0.75 inch leave a 324-point text block.
 inline exporting::ExportRequest BookRequest() {
-    exporting::ExportRequest request;
-    request.Title = "The Salt Road";
-    request.AuthorFirstName = "Ada";
-    request.AuthorLastName = "Marsh";
-    request.FontFamily = "Liberation Serif";
-    request.FontSize = 11;
+    exporting::ExportRequest request = SixByNine();
     request.LineHeight = 1.3f;
-    request.PageWidth = 6;
-    request.PageHeight = 9;
     request.HeaderDistance = 0.853f;
     request.InsideMargin = 0.75f;
     request.OutsideMargin = 0.75f;
     request.IndentParagraphs = true;
     return request;
-}
-
-inline exporting::delta::QuillDelta Delta(std::string_view opsJson) {
-    auto delta = exporting::delta::QuillDeltaJson::Parse("{\"ops\":" + std::string(opsJson) + "}");
-    EXPECT_TRUE(delta.has_value()) << opsJson;
-    return delta.value_or(exporting::delta::QuillDelta{});
 }
 
 // The paragraph's runs joined, soft hyphens left out; a line break reads "|".

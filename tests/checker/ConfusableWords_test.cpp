@@ -42,67 +42,47 @@ std::vector<Issue> IssuesOf(const std::u16string& text, const std::string& rule)
     return results.empty() ? std::vector<Issue>{} : results[0]->Issues;
 }
 
-// Examples the built-in data cannot decide yet: its contexts come from under a million words of training text, where
-// these neighbours are missing or too rare, and the word types come from the stand-in tagger. Each is listed so that
-// a better corpus or tagger shows up as a list to shorten, not as silence.
+// Examples the built-in data cannot decide yet: its contexts come from under two million words of training text,
+// where these neighbours are missing or too rare for the evidence to reach the family's threshold, and the word types
+// come from the stand-in tagger. Each is listed so that a better corpus or tagger shows up as a list to shorten, not as
+// silence.
 const std::set<std::string> kBeyondTheData = {
-    "Everyone came accept for Tom.",
-    "She went over their to look.",
-    "The dog wagged it's tail.",
-    "The cat licked it's paw and looked away.",
-    "Take off you're coat.",
-    "Your not going to believe this.",
     "She was a woman who's husband had left.",
-    "She was taller then her brother.",
-    "He looked at her and than he left.",
     "I don't want to loose you.",
     "One button had come lose.",
     "It did not effect her at all.",
     "She could not except his offer.",
-    "It was to late to go back.",
-    "He was to tired to argue.",
+    "Everyone came accept for Tom.",
     "He turned of the light.",
     "He lead her into the room.",
     "This would led to trouble.",
-    "She walked passed the house.",
-    "The years had past quickly.",
     "She could hardly breath.",
-    "He took a deep breathe.",
-    "She was quiet sure of it.",
-    "The house was very quite.",
     "She took a peak through the curtains.",
-    "They climbed to the peek of the mountain.",
     "He wondered through the streets for hours.",
     "She ordered desert.",
-    "They were lost in the dessert sands.",
     "She was afraid it would brake.",
     "The breaks failed on the hill.",
     "Their principle concern was money.",
-    "The principle reason was money.",
+    "She paid him a complement.",
     "The ship had its full compliment of men.",
-    "I don't know weather he will come.",
     "Come over hear and look at this.",
     "She could not bare to watch.",
     "There was know one in the house.",
     "They lived in piece for years.",
     "The king sat on his thrown and said nothing.",
     "He cut into the juicy stake.",
-    "It was a waist of time.",
     "They went on bored the ship.",
-    "She ate the hole thing.",
-    "I cannot weight any longer.",
     "You were write about him.",
-    "Turn write at the mill.",
     "The plain landed at dawn.",
-    "She played the leading roll.",
     "He caught site of her in the crowd.",
     "There was not a sole in sight.",
     "The fox had a bushy tale.",
+    "He tried to steel a horse.",
     "The wound would not heel.",
-    // Accepted examples the data flags: a pronoun class stands for "they", where "I wonder" dominates; "brake
-    // before" and "pored over" are missing from the training text.
+    // Accepted examples the data flags: "peek at" and "piqued her" lean on the verb use of the other member, "they
+    // wander" on a pronoun before "wonder", and "pored over" is missing from the training text.
+    "She took a peek at the peak, and it piqued her interest.",
     "I wonder where they wander at night.",
-    "He hit the brake before anything could break.",
     "He poured a drink and pored over the map.",
 };
 

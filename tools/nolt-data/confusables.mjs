@@ -1,11 +1,11 @@
 // Builds confusables.bin: for each group of confusable words, how likely each member is beside each neighbouring word.
 //
 // Contexts come from the training half of the tagged Brown corpus (the even-numbered fiction files are held out for
-// the quality report and never read); the members' overall odds come from the subtitle frequencies the lexicon uses.
+// the quality report and never read) and from the edited-looking sentences of nlp-corpus; the members' overall odds
+// come from the same text. Subtitle counts are speech, where "it's" outnumbers "its" a hundred to one; in written
+// narration it is the other way round, and a spoken prior turned sound "its" into false alarms.
 import fs from 'node:fs';
 import path from 'node:path';
-
-import { countOf } from './frequency.mjs';
 
 export const CONFUSABLE_MAGIC = 'FCCW';
 export const CONFUSABLE_VERSION = 1;
@@ -35,11 +35,11 @@ const CLASSES = 14;
 const PUNCTUATION = 10;
 const NUMBER = 7;
 
-// Candidates for the two estimation settings, chosen by the calibration: the fewest sightings that earn a context a
-// row of its own (below it the neighbour's class speaks for it), and the weight, in sightings, of the group's prior
-// in each context's estimate, which keeps one or two sightings from speaking with certainty.
-const MIN_ROW_COUNTS = [1, 2];
-const SMOOTHINGS = [0.5, 1, 3];
+// Candidates for the two estimation settings, chosen by the calibration, both weights in sightings: alpha, of the
+// class estimate in a neighbour's likelihood, which keeps one or two sightings from speaking with certainty; beta, of
+// all text's class shares in a member's class estimate.
+const ALPHAS = [256, 512, 1024];
+const BETAS = [16, 64, 256];
 // The byte a probability of one maps to; lower probabilities sit below it on the log scale, never under the floor.
 const TOP = 255;
 const FLOOR = 30;
@@ -124,33 +124,114 @@ function makeContext(lexiconIds, wordCount) {
   };
 }
 
-// Every use of a group member in the files, with its two contexts and the number of words read.
-function collect(dir, files, memberOf, context) {
+// Every use of a group member in the texts, with its two contexts; and, for every token of the texts, its context on
+// each side with its class, so a context seen only once or twice can lean on how common it is in its classes. Only
+// the measured texts (the tagged training files) count toward the words the false alarms are measured against.
+function collect(texts, memberOf, context) {
   const uses = [];
   let words = 0;
-  for (const name of files) {
-    const sentences = readSentences(fs.readFileSync(path.join(dir, name), 'latin1'));
+  const background = { left: newBackground(), right: newBackground() };
+  for (const { file, sentences, measured } of texts) {
     for (const tokens of sentences) {
       for (let i = 0; i < tokens.length; i++) {
-        if (/\p{L}/u.test(tokens[i].word)) words++;
+        if (measured && /\p{L}/u.test(tokens[i].word)) words++;
+        countContext(background.left, context(tokens, i, true));
+        countContext(background.right, context(tokens, i, false));
         const at = memberOf.get(tokens[i].word.toLowerCase());
         if (!at) continue;
-        uses.push({ file: name, group: at[0], member: at[1], left: context(tokens, i - 1, true),
+        uses.push({ file, measured, group: at[0], member: at[1], left: context(tokens, i - 1, true),
           right: context(tokens, i + 1, false) });
       }
     }
   }
-  return { uses, words };
+  for (const side of ['left', 'right']) {
+    countContext(background[side], { id: -1, cls: SENTENCE_START });
+    countContext(background[side], { id: -1, cls: SENTENCE_END });
+  }
+  return { uses, words, background };
 }
 
-// Within-group prior from the subtitle counts, one added to each so an unseen member is possible.
-function priorsOf(group, frequency) {
-  const counts = group.map((word) => countOf(word, frequency) + 1);
-  const total = counts.reduce((a, b) => a + b, 0);
-  return counts.map((c) => c / total);
+// The commonest class of each word form (lower case) in the tagged files, the stand-in tag of untagged text.
+function commonestClasses(texts) {
+  const counts = new Map();
+  for (const { sentences } of texts) {
+    for (const tokens of sentences) {
+      for (const { word, type } of tokens) {
+        const key = word.toLowerCase();
+        if (!counts.has(key)) counts.set(key, new Array(CLASSES).fill(0));
+        counts.get(key)[type]++;
+      }
+    }
+  }
+  const commonest = new Map();
+  for (const [key, c] of counts) commonest.set(key, c.indexOf(Math.max(...c)));
+  return commonest;
 }
 
-// Counts per context and per class, for one side, reweighted so the corpus's own member odds give way to the priors.
+// One sentence of plain text as corpus-style tokens: words (with inner apostrophes and hyphens) and marks, curly
+// quotes and apostrophes made straight.
+const TOKEN = /[\p{L}\p{N}]+(?:'[\p{L}]+)*(?:-[\p{L}\p{N}]+(?:'[\p{L}]+)*)*|\.\.\.|--|[^\s\p{L}\p{N}]/gu;
+
+function tokenize(text) {
+  const plain = text.replace(/[\u2018\u2019]/gu, "'").replace(/[\u201C\u201D]/gu, '"').replace(/\u2026/gu, '...')
+    .replace(/[\u2014\u2015]/gu, '--');
+  return plain.match(TOKEN) ?? [];
+}
+
+// Plain sentences that read as edited prose: a capital start, a closing mark at the end, and every word a lexicon
+// word (a possessive through its stem). Chat, lyrics and typed-in-a-hurry lines fall out, and with them most of the
+// very slips the rules are to catch.
+function looksEdited(text, words, isWord) {
+  if (!/^["']?\p{Lu}/u.test(text.trim()) || !/[.!?]["')]?$/u.test(text.trim())) return false;
+  if (words.length < 3) return false;
+  return words.every((w) => !/\p{L}/u.test(w) || /^\p{N}+$/u.test(w) || isWord(w) ||
+    (/'s$/u.test(w) && isWord(w.slice(0, -2))));
+}
+
+// The untagged sentences of nlp-corpus, each document a file of its own, tagged with each form's commonest class.
+export function readExtraTexts(dir, isWord, commonest) {
+  const files = fs.readdirSync(dir).filter((n) => /^doc-\d+\.json$/u.test(n))
+    .sort((a, b) => Number(a.match(/\d+/u)[0]) - Number(b.match(/\d+/u)[0]));
+  return files.map((name) => {
+    const sentences = [];
+    for (const text of JSON.parse(fs.readFileSync(path.join(dir, name), 'utf8'))) {
+      if (typeof text !== 'string') continue;
+      const words = tokenize(text);
+      if (!looksEdited(text, words, isWord)) continue;
+      sentences.push(words.map((word) => ({ word, type: classOfPlain(word, commonest) })));
+    }
+    return { file: `nlp-corpus/${name}`, sentences, measured: false };
+  });
+}
+
+function classOfPlain(word, commonest) {
+  if (!/[\p{L}\p{N}]/u.test(word)) return PUNCTUATION;
+  if (/^[\d.,:/-]+$/u.test(word)) return NUMBER;
+  return commonest.get(word.toLowerCase()) ?? 0;
+}
+
+function newBackground() {
+  return { byId: new Map(), classTotals: new Array(CLASSES).fill(0) };
+}
+
+function countContext(background, { id, cls }) {
+  background.classTotals[cls]++;
+  if (id < 0) return;
+  if (!background.byId.has(id)) background.byId.set(id, new Array(CLASSES).fill(0));
+  background.byId.get(id)[cls]++;
+}
+
+// Within-group priors of the members in the given uses, one added to each so an unseen member stays possible.
+function priorsOf(uses, groupWords) {
+  const counts = groupWords.map((g) => g.map(() => 1));
+  for (const use of uses) counts[use.group][use.member]++;
+  return counts.map((c) => {
+    const total = c.reduce((a, b) => a + b, 0);
+    return c.map((x) => x / total);
+  });
+}
+
+// Counts per context and per class of one group's uses, for one side.
 function tally(uses, groupIndex, n, side) {
   const byId = new Map();
   const byClass = Array.from({ length: CLASSES }, () => new Array(n).fill(0));
@@ -167,28 +248,52 @@ function tally(uses, groupIndex, n, side) {
   return { byId, byClass, totals };
 }
 
-function scoreBytes(counts, totals, priors, { scale, smoothing }) {
-  // Each member's count is rescaled by prior / corpus share, then smoothed toward the prior.
-  const corpus = totals.reduce((a, b) => a + b, 0);
-  const weighted = counts.map((c, j) => (totals[j] > 0 && corpus > 0 ? (c * priors[j] * corpus) / totals[j] : 0));
-  const sum = weighted.reduce((a, b) => a + b, 0);
-  return weighted.map((w, j) => {
-    const p = (w + smoothing * priors[j]) / (sum + smoothing);
+// The member odds given one neighbour, on the byte scale: each member's likelihood of the neighbour times its prior,
+// normalised over the group.
+function posteriorBytes(likelihoods, priors, scale) {
+  const joint = likelihoods.map((l, j) => l * priors[j]);
+  const sum = joint.reduce((a, b) => a + b, 0);
+  return joint.map((x) => {
+    const p = sum > 0 ? x / sum : 1 / joint.length;
     return Math.min(TOP, Math.max(FLOOR, Math.round(TOP + scale * Math.log(p))));
   });
 }
 
-function buildGroup(words, uses, groupIndex, priors, settings) {
-  const { scale, minRowCount } = settings;
+// Each member's likelihood of a neighbour comes from its own counts, smoothed toward what its neighbours' classes
+// predict: P(c | m) = (n(c, m) + alpha * sum over classes k of P(k | m) P(c | k)) / (n(m) + alpha), where P(k | m)
+// is itself smoothed toward the class's share of all text. A member seen rarely or never thus leans on its classes,
+// and one sighting weighs against how often the member was seen at all, not against its prior.
+function buildSide(tallied, background, n, { alpha, beta }) {
+  const { byId, byClass, totals } = tallied;
+  const allTokens = background.classTotals.reduce((a, b) => a + b, 0);
+  const classShare = background.classTotals.map((t) => t / allTokens);
+  const classGiven = Array.from({ length: n }, (_, j) =>
+    classShare.map((share, k) => (byClass[k][j] + beta * share) / (totals[j] + beta)));
+  const ids = [...byId.keys()].sort((a, b) => a - b);
+  const rows = ids.map((id) => {
+    const seen = byId.get(id);
+    const byClassOfId = background.byId.get(id);
+    return seen.map((count, j) => {
+      let mean = 0;
+      for (let k = 0; k < CLASSES; k++) {
+        if (byClassOfId && byClassOfId[k] > 0) mean += (classGiven[j][k] * byClassOfId[k]) / background.classTotals[k];
+      }
+      return (count + alpha * mean) / (totals[j] + alpha);
+    });
+  });
+  const fallbacks = classShare.map((_, k) => classGiven.map((given) => given[k]));
+  return { ids, rows, fallbacks };
+}
+
+function buildGroup(words, uses, groupIndex, priors, settings, backgrounds) {
+  const { scale } = settings;
   const n = words.length;
   const sides = {};
   for (const side of ['left', 'right']) {
-    const { byId, byClass, totals } = tally(uses, groupIndex, n, side);
-    const fallbacks = byClass.map((counts) => scoreBytes(counts, totals, priors, settings));
-    const ids = [...byId.keys()].filter((id) => byId.get(id).reduce((a, b) => a + b, 0) >= minRowCount);
-    ids.sort((a, b) => a - b);
-    const rows = ids.map((id) => scoreBytes(byId.get(id), totals, priors, settings));
-    sides[side] = { fallbacks, ids, rows, index: new Map(ids.map((id, k) => [id, k])) };
+    const built = buildSide(tally(uses, groupIndex, n, side), backgrounds[side], n, settings);
+    const rows = built.rows.map((likelihoods) => posteriorBytes(likelihoods, priors, scale));
+    const fallbacks = built.fallbacks.map((likelihoods) => posteriorBytes(likelihoods, priors, scale));
+    sides[side] = { fallbacks, ids: built.ids, rows, index: new Map(built.ids.map((id, k) => [id, k])) };
   }
   const prior = priors.map((p) => Math.min(TOP, Math.max(0, Math.round(TOP + scale * Math.log(p)))));
   return { words, prior, ...sides };
@@ -216,21 +321,23 @@ function bestAlternative(group, left, right, written) {
   return { best, total: bestValue };
 }
 
-// Two-fold calibration on the training files: tables from one half score the untouched uses of the other. For each
-// pair of estimation settings the scale (score units per natural log) is the largest whose false alarms at the
-// checker's thresholds stay within the allowance (false alarms grow with the scale); of those, the settings that find
-// the most swapped-in members back win.
-function calibrate(uses, words, priorsList, groupList, needed) {
-  const files = [...new Set(uses.map((u) => u.file))].sort();
-  const foldOf = new Map(files.map((f, k) => [f, k % 2]));
-  const folds = [0, 1].map((f) => uses.filter((u) => foldOf.get(u.file) === f));
+// Two-fold calibration on the training texts: tables, priors and class counts from one half score the untouched uses
+// of the tagged files of the other (the untagged text trains but is never measured: its slips would count as false
+// alarms). For each pair of estimation settings the scale (score units per natural log) is the largest whose false
+// alarms at the checker's thresholds stay within the allowance (false alarms grow with the scale); of those, the
+// settings that find the most swapped-in members back win.
+function calibrate(folds, groupList, needed) {
+  const words = folds[0].words + folds[1].words;
+  const priors = folds.map((fold) => priorsOf(fold.uses, groupList));
   const measure = (settings) => {
     let alarms = 0;
     let found = 0;
     let seeded = 0;
     for (const f of [0, 1]) {
-      const groups = groupList.map((g, k) => buildGroup(g, folds[1 - f], k, priorsList[k], settings));
-      for (const use of folds[f]) {
+      const other = folds[1 - f];
+      const groups = groupList.map((g, k) => buildGroup(g, other.uses, k, priors[1 - f][k], settings, other.background));
+      for (const use of folds[f].uses) {
+        if (!use.measured) continue;
         const group = groups[use.group];
         const alarm = bestAlternative(group, use.left, use.right, use.member);
         if (alarm.total >= needed(use.group, use.member, alarm.best)) alarms++;
@@ -246,14 +353,14 @@ function calibrate(uses, words, priorsList, groupList, needed) {
       recall: Number((found / seeded).toFixed(4)) };
   };
   let chosen = null;
-  for (const minRowCount of MIN_ROW_COUNTS) {
-    for (const smoothing of SMOOTHINGS) {
-      let low = measure({ scale: MIN_SCALE, minRowCount, smoothing });
+  for (const alpha of ALPHAS) {
+    for (const beta of BETAS) {
+      let low = measure({ scale: MIN_SCALE, alpha, beta });
       if (low.falseAlarmsPer1000 > CALIBRATION_FALSE_ALARMS) continue;
       let high = MAX_SCALE;
       while (high - low.scale > 0.5) {
         const mid = Math.round(low.scale + high) / 2;
-        const m = measure({ scale: mid, minRowCount, smoothing });
+        const m = measure({ scale: mid, alpha, beta });
         if (m.falseAlarmsPer1000 <= CALIBRATION_FALSE_ALARMS) low = m;
         else high = mid;
       }
@@ -309,8 +416,8 @@ export function encodeConfusables(groups, wordCount, lexiconHash) {
   return Uint8Array.from(out);
 }
 
-// lexicon: decoded entries in id order; frequency: the subtitle counts by lower-case word.
-export function buildConfusables({ brownDir, familyTable, lexicon, lexiconHash, frequency }) {
+// lexicon: decoded entries in id order; extraDir: the documents of nlp-corpus.
+export function buildConfusables({ brownDir, extraDir, familyTable, lexicon, lexiconHash }) {
   const { families, thresholds } = readFamilyTable(familyTable);
   const groupWords = families.flatMap((f) => f.groups);
   const familyOfGroup = families.flatMap((f, k) => f.groups.map(() => k));
@@ -327,14 +434,24 @@ export function buildConfusables({ brownDir, familyTable, lexicon, lexiconHash, 
     if (!lexiconIds.has(word)) throw new Error(`confusables: member ${word} is not a lexicon word`);
   }
   const files = trainingFiles(brownDir);
-  const { uses, words } = collect(brownDir, files, memberOf, makeContext(lexiconIds, lexicon.length));
-  const priorsList = groupWords.map((g) => priorsOf(g, frequency));
-  const calibration = calibrate(uses, words, priorsList, groupWords, needed);
-  const groups = groupWords.map((g, k) => buildGroup(g, uses, k, priorsList[k], calibration));
+  const tagged = files.map((file) => ({ file, measured: true,
+    sentences: readSentences(fs.readFileSync(path.join(brownDir, file), 'latin1')) }));
+  const isWord = (w) => lexiconIds.has(w) || lexiconIds.has(w.toLowerCase());
+  const extra = readExtraTexts(extraDir, isWord, commonestClasses(tagged));
+  const texts = [...tagged, ...extra];
+  const context = makeContext(lexiconIds, lexicon.length);
+  const { uses, words, background } = collect(texts, memberOf, context);
+  const foldOf = new Map(texts.map((t) => t.file).sort().map((file, k) => [file, k % 2]));
+  const folds = [0, 1].map((f) => collect(texts.filter((t) => foldOf.get(t.file) === f), memberOf, context));
+  const priorsList = priorsOf(uses, groupWords);
+  const calibration = calibrate(folds, groupWords, needed);
+  const groups = groupWords.map((g, k) => buildGroup(g, uses, k, priorsList[k], calibration, background));
   const bytes = encodeConfusables(groups, lexicon.length, lexiconHash);
   const summary = {
     trainingFiles: files.length,
     trainingWords: words,
+    extraFiles: extra.length,
+    extraSentences: extra.reduce((a, t) => a + t.sentences.length, 0),
     memberUses: uses.length,
     families: families.length,
     groups: groups.length,
@@ -347,13 +464,19 @@ export function buildConfusables({ brownDir, familyTable, lexicon, lexiconHash, 
       meaning: 'score byte = 255 + unitsPerNaturalLog * ln(probability), kept between the floor and 255',
     },
     calibration: {
-      method: 'two folds of the training files; largest scale whose false alarms at the checker\'s thresholds stay within the allowance',
+      method: 'two folds of the training texts, measured on the tagged files only; largest scale whose false alarms at the checker\'s thresholds stay within the allowance',
       allowedFalseAlarmsPer1000: CALIBRATION_FALSE_ALARMS,
       falseAlarmsPer1000: calibration.falseAlarmsPer1000,
       swappedRecall: calibration.recall,
     },
-    minRowCount: calibration.minRowCount,
-    smoothing: calibration.smoothing,
+    estimate: {
+      priors: 'each member\'s share of the group in the training texts, one added to each count',
+      likelihood: 'P(neighbour | member) = (n(neighbour, member) + alpha * sum over classes k of P(k | member) P(neighbour | k)) / (n(member) + alpha)',
+      classes: 'P(k | member) = (n(k, member) + beta * share of k in all text) / (n(member) + beta)',
+      score: 'each member\'s likelihood times its prior, normalised over the group',
+      alpha: calibration.alpha,
+      beta: calibration.beta,
+    },
   };
   return { bytes, summary, files };
 }

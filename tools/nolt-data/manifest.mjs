@@ -82,6 +82,15 @@ export function describeCorpus(dir, files) {
     trainingFiles: files.length, files: { training: hash.digest('hex') } };
 }
 
+// The untagged documents, checksummed together in name order.
+export function describeExtraCorpus(dir) {
+  const hash = crypto.createHash('sha256');
+  const names = fs.readdirSync(dir).filter((n) => n.endsWith('.json')).sort();
+  for (const name of names) hash.update(name).update(fs.readFileSync(path.join(dir, name)));
+  return { package: 'nlp-corpus', from: 'npm', version: npmVersion(dir), documents: names.length,
+    files: { documents: hash.digest('hex') } };
+}
+
 export function describeNpmFile(pkg, file, bytes) {
   return { package: pkg, from: 'npm', version: npmVersion(file), files: { [path.basename(file)]: sha256(bytes) } };
 }

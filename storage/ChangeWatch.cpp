@@ -1,6 +1,10 @@
 // The per-file table counts and the SQLite hooks that keep them.
 #include "storage/ChangeWatch.h"
 
+// The pre-update hook rather than the update hook: SQLite reports every row changed through it, and while one is set
+// it never empties a table wholesale (`DELETE FROM t` without WHERE would otherwise report no rows at all). The
+// library the application links is built with it; its header declares it only on request.
+#define SQLITE_ENABLE_PREUPDATE_HOOK
 #include <sqlite3.h>
 
 #include <cstring>
@@ -63,7 +67,7 @@ std::shared_ptr<FileChanges> ChangesOf(sqlite3* db) {
     return changes;
 }
 
-void OnRowChanged(void* file, int, const char* database, const char* table, sqlite3_int64) {
+void OnRowChanging(void* file, sqlite3*, int, const char* database, const char* table, sqlite3_int64, sqlite3_int64) {
     // An attached database is another file, whose counts this connection does not keep; the application attaches
     // none.
     if (std::strcmp(database, "main") != 0) return;
@@ -79,12 +83,12 @@ void OnRollback(void* file) {
 }  // namespace
 
 ChangeWatch::ChangeWatch(sqlite3* db) : db_(db), id_(nextWatchId.fetch_add(1)), file_(ChangesOf(db)) {
-    sqlite3_update_hook(db_, &OnRowChanged, file_.get());
+    sqlite3_preupdate_hook(db_, &OnRowChanging, file_.get());
     sqlite3_rollback_hook(db_, &OnRollback, file_.get());
 }
 
 ChangeWatch::~ChangeWatch() {
-    sqlite3_update_hook(db_, nullptr, nullptr);
+    sqlite3_preupdate_hook(db_, nullptr, nullptr);
     sqlite3_rollback_hook(db_, nullptr, nullptr);
     if (sqlite3_get_autocommit(db_) == 0) file_->CountAll();
 }

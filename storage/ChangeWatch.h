@@ -6,10 +6,9 @@
 //   later, in any unit on the same file: TableVersion("scene_snapshot") == seen means no row of that table was
 //   inserted, updated or deleted by this process since, and no transaction of this process that had was undone.
 //
-// Changes by other processes are not counted: `PRAGMA data_version` on a connection tells those apart.
-// SQLite reports no rows for `DELETE FROM t` without WHERE (its truncate shortcut), for WITHOUT ROWID tables or
-// for schema changes, and no rollback for `ROLLBACK TO` a savepoint, so a watched table is never emptied or
-// rebuilt that way, nor written under a savepoint, while the process runs.
+// Changes by other processes are not counted: `PRAGMA data_version` on a connection tells those apart. Schema
+// changes report no rows and `ROLLBACK TO` a savepoint reports no rollback, so a watched table is never rebuilt,
+// nor written under a savepoint, while values read from it are kept.
 #pragma once
 
 #include <atomic>

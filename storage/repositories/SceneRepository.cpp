@@ -201,7 +201,8 @@ bool SceneRepository::UpdateContent(UnitOfWork& work, std::int32_t id, const std
     auto update = connection.Prepare(
         "UPDATE scene SET content = @content, last_cursor_position = @lastCursorPosition, updated_on = @updatedOn "
         "WHERE id = @id;");
-    update.Bind("@content", content)
+    // The text is the caller's, alive until this function returns; a long scene is not copied once more.
+    update.BindInPlace("@content", content)
         .Bind("@lastCursorPosition", cursorPosition)
         .Bind("@updatedOn", NowTimestampText())
         .Bind("@id", id);

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "storage/ChangeWatch.h"
 #include "storage/ConnectionPool.h"
 #include "storage/StatementCache.h"
 #include "storage/StorageError.h"
@@ -56,7 +57,7 @@ Connection Connection::Open(const std::filesystem::path& path, OpenMode mode) {
     SqliteHandle db(raw);
     if (rc != SQLITE_OK) ThrowFrom(raw, rc);
     sqlite3_extended_result_codes(raw, 1);
-    Connection connection(OpenHandle{std::move(db), std::make_shared<StatementCache>()}, path);
+    Connection connection(OpenHandle{std::move(db), std::make_shared<StatementCache>(), nullptr}, path);
     // Deletes rely on the schema's cascades, so enforcement comes before any other statement.
     connection.Execute("PRAGMA foreign_keys=ON;");
     sqlite3_busy_timeout(raw, static_cast<int>(kBusyTimeout.count()));
@@ -64,13 +65,18 @@ Connection Connection::Open(const std::filesystem::path& path, OpenMode mode) {
 }
 
 Connection::Connection(OpenHandle handle, std::filesystem::path path)
-    : db_(std::move(handle.Db)), statements_(std::move(handle.Statements)), path_(std::move(path)) {
+    : db_(std::move(handle.Db)),
+      statements_(std::move(handle.Statements)),
+      watch_(std::move(handle.Watch)),
+      path_(std::move(path)) {
     if (!statements_) statements_ = std::make_shared<StatementCache>();
+    if (!watch_) watch_ = std::make_shared<ChangeWatch>(db_.get());
 }
 
 Connection::Connection(Connection&& other) noexcept
     : db_(std::move(other.db_)),
       statements_(std::move(other.statements_)),
+      watch_(std::move(other.watch_)),
       path_(std::move(other.path_)),
       pool_(std::exchange(other.pool_, nullptr)),
       poolKey_(std::move(other.poolKey_)),
@@ -81,6 +87,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
         Connection discarded(std::move(*this));
         db_ = std::move(other.db_);
         statements_ = std::move(other.statements_);
+        watch_ = std::move(other.watch_);
         path_ = std::move(other.path_);
         pool_ = std::exchange(other.pool_, nullptr);
         poolKey_ = std::move(other.poolKey_);
@@ -94,7 +101,7 @@ Connection::~Connection() {
 }
 
 OpenHandle Connection::Release() noexcept {
-    return OpenHandle{std::move(db_), std::move(statements_)};
+    return OpenHandle{std::move(db_), std::move(statements_), std::move(watch_)};
 }
 
 Statement Connection::Prepare(std::string_view sql) {

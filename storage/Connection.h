@@ -21,6 +21,7 @@
 
 namespace orv::storage {
 
+class ChangeWatch;
 class ConnectionPool;
 class StatementCache;
 
@@ -34,10 +35,12 @@ struct SqliteCloser {
 };
 using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
 
-// An open handle with the statements compiled on it; the two travel together through the pool.
+// An open handle with the statements compiled on it and the watch on its changes; they travel together through
+// the pool, and the handle is declared first so that it closes last.
 struct OpenHandle {
     SqliteHandle Db;
     std::shared_ptr<StatementCache> Statements;
+    std::shared_ptr<ChangeWatch> Watch;
 };
 
 class Connection {
@@ -66,6 +69,8 @@ public:
     bool InTransaction() const;
     const std::filesystem::path& Path() const { return path_; }
     sqlite3* Handle() const { return db_.get(); }
+    // What this process has changed in the file, for values kept in memory between commands.
+    ChangeWatch& Watch() const { return *watch_; }
 
 private:
     friend class ConnectionPool;
@@ -74,6 +79,7 @@ private:
 
     SqliteHandle db_;
     std::shared_ptr<StatementCache> statements_;
+    std::shared_ptr<ChangeWatch> watch_;
     std::filesystem::path path_;
     // Set for connections lent by a pool; the pool outlives every connection it lends.
     ConnectionPool* pool_ = nullptr;

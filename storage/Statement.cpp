@@ -97,11 +97,20 @@ Statement& Statement::Bind(std::string_view name, double value) {
     return *this;
 }
 
-Statement& Statement::Bind(std::string_view name, std::string_view value) {
+Statement& Statement::BindText(std::string_view name, std::string_view value, bool copy) {
     const int index = RequireIndex(name);
-    Check(sqlite3_bind_text64(stmt_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+    Check(sqlite3_bind_text64(stmt_, index, value.data(), value.size(), copy ? SQLITE_TRANSIENT : SQLITE_STATIC,
+                              SQLITE_UTF8));
     MarkBound(index);
     return *this;
+}
+
+Statement& Statement::Bind(std::string_view name, std::string_view value) {
+    return BindText(name, value, true);
+}
+
+Statement& Statement::BindInPlace(std::string_view name, std::string_view value) {
+    return BindText(name, value, false);
 }
 
 Statement& Statement::Bind(std::string_view name, const char* value) {

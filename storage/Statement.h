@@ -51,6 +51,12 @@ public:
     Statement& Bind(std::string_view name, const std::optional<T>& value) {
         return value ? Bind(name, *value) : Bind(name, nullptr);
     }
+    // Text read in place instead of copied, for long texts: it must stay alive and unchanged until this statement
+    // object is gone or the parameter is bound again.
+    Statement& BindInPlace(std::string_view name, std::string_view value);
+    Statement& BindInPlace(std::string_view name, const std::optional<std::string>& value) {
+        return value ? BindInPlace(name, std::string_view(*value)) : Bind(name, nullptr);
+    }
     // Binds the parameter only when the statement uses it; for parameter lists shared by several statements.
     bool BindIfPresent(std::string_view name, const DbValue& value);
     bool HasParameter(std::string_view name) const;
@@ -85,6 +91,7 @@ private:
     // The index of a parameter that must exist.
     int RequireIndex(std::string_view name) const;
     void MarkBound(int index);
+    Statement& BindText(std::string_view name, std::string_view value, bool copy);
     void Check(int rc) const;
     void CheckAllBound() const;
     void Dispose() noexcept;

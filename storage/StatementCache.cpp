@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace orv::storage {
 
 StatementCache::~StatementCache() {
@@ -12,10 +14,9 @@ StatementCache::~StatementCache() {
 sqlite3_stmt* StatementCache::Take(std::string_view sql) {
     std::lock_guard lock(mutex_);
     const auto found = idle_.find(sql);
-    if (found == idle_.end()) return nullptr;
-    sqlite3_stmt* stmt = found->second;
-    idle_.erase(found);
-    return stmt;
+    if (found == idle_.end() || !found->second) return nullptr;
+    --idleCount_;
+    return std::exchange(found->second, nullptr);
 }
 
 void StatementCache::Give(sqlite3_stmt* stmt) noexcept {
@@ -26,7 +27,15 @@ void StatementCache::Give(sqlite3_stmt* stmt) noexcept {
     const char* text = sqlite3_sql(stmt);
     try {
         std::lock_guard lock(mutex_);
-        if (text && idle_.size() < kCapacity && idle_.emplace(text, stmt).second) return;
+        if (text) {
+            auto found = idle_.find(std::string_view(text));
+            if (found == idle_.end() && idle_.size() < kCapacity) found = idle_.emplace(text, nullptr).first;
+            if (found != idle_.end() && !found->second) {
+                found->second = stmt;
+                ++idleCount_;
+                return;
+            }
+        }
     } catch (...) {
         // Out of memory for the key: the statement is simply not kept.
     }
@@ -35,7 +44,7 @@ void StatementCache::Give(sqlite3_stmt* stmt) noexcept {
 
 std::size_t StatementCache::IdleCount() const {
     std::lock_guard lock(mutex_);
-    return idle_.size();
+    return idleCount_;
 }
 
 }  // namespace orv::storage

@@ -30,7 +30,10 @@ public:
 
 private:
     mutable std::mutex mutex_;
+    // A text keeps its entry while its statement is lent (null then), so that lending and taking back, done for
+    // every statement of every command, allocate nothing.
     std::map<std::string, sqlite3_stmt*, std::less<>> idle_;
+    std::size_t idleCount_ = 0;
 };
 
 }  // namespace orv::storage

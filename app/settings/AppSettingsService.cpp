@@ -103,9 +103,7 @@ wire::FunctionResult AppSettingsService::SaveAppSettings(wire::AppSettings setti
 }
 
 storage::SnapshotRules AppSettingsService::GetSnapshotRules() const {
-    const auto rules = storage::Complete(repository_->BeginWork(storage::WorkKind::Read),
-                                         [&](storage::UnitOfWork& work) { return repository_->GetSnapshotRules(work); });
-    if (rules) return *rules;
+    if (const auto rules = repository_->ReadSnapshotRules()) return *rules;
     // No row yet: the whole read creates it with the defaults.
     const wire::AppSettings settings = GetAppSettings();
     return storage::SnapshotRules{settings.SnapshotCount, settings.SnapshotTimeoutMinutes};

@@ -1,8 +1,12 @@
 // The settings row: one column list drives the select, the insert, the update and the mapping.
 #include "storage/repositories/AppSettingsRepository.h"
 
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string_view>
 
+#include "storage/ChangeWatch.h"
 #include "storage/Connection.h"
 #include "storage/Timestamps.h"
 
@@ -133,6 +137,41 @@ std::optional<AppSettings> ReadFirst(Connection& connection) {
     return MapAppSettings(select);
 }
 
+// The snapshot rules last read from each settings file, with the count of the table's changes they were read at.
+class KnownSnapshotRules {
+public:
+    std::optional<SnapshotRules> Find(const std::string& file) {
+        std::lock_guard lock(mutex_);
+        const auto found = known_.find(file);
+        if (found == known_.end()) return std::nullopt;
+        const auto table = found->second.Table.lock();
+        if (!table || table->Count.load() != found->second.Seen) return std::nullopt;
+        return found->second.Rules;
+    }
+
+    void Keep(const std::string& file, std::weak_ptr<const TableChanges> table, std::uint64_t seen,
+              const SnapshotRules& rules) {
+        std::lock_guard lock(mutex_);
+        known_.insert_or_assign(file, Entry{std::move(table), seen, rules});
+    }
+
+private:
+    struct Entry {
+        std::weak_ptr<const TableChanges> Table;
+        std::uint64_t Seen = 0;
+        SnapshotRules Rules;
+    };
+    std::mutex mutex_;
+    std::map<std::string, Entry> known_;
+};
+
+KnownSnapshotRules& Known() {
+    static KnownSnapshotRules known;
+    return known;
+}
+
+constexpr std::string_view kSettingsTable = "app_settings";
+
 std::int32_t InsertRow(Connection& connection, const AppSettings& settings) {
     auto insert = connection.Prepare(InsertSql());
     insert.Bind("@installationId", settings.InstallationId);
@@ -190,10 +229,24 @@ std::int32_t AppSettingsRepository::MapWindowState(std::int64_t stored) {
 
 std::optional<SnapshotRules> AppSettingsRepository::GetSnapshotRules(UnitOfWork& work) const {
     Connection& connection = work.GetConnection();
-    auto select = connection.Prepare(
-        "SELECT snapshot_count, snapshot_timeout_minutes FROM app_settings ORDER BY id LIMIT 1;");
+    auto select =
+        connection.Prepare("SELECT snapshot_count, snapshot_timeout_minutes FROM app_settings ORDER BY id LIMIT 1;");
     if (!select.Step()) return std::nullopt;
     return SnapshotRules{select.GetInt32(0), select.GetInt32(1)};
+}
+
+std::optional<SnapshotRules> AppSettingsRepository::ReadSnapshotRules() const {
+    const std::string file = path_.string();
+    if (auto rules = Known().Find(file)) return rules;
+    // A write unit, though it only reads: once it has begun, every other writer of this process has committed or
+    // rolled back, so the count taken now matches what the read sees, and any later write counts past it.
+    auto work = BeginWork(WorkKind::Write);
+    ChangeWatch& watch = work.GetConnection().Watch();
+    const std::uint64_t seen = watch.TableVersion(kSettingsTable);
+    auto rules = GetSnapshotRules(work);
+    work.Commit();
+    if (rules) Known().Keep(file, watch.Table(kSettingsTable), seen, *rules);
+    return rules;
 }
 
 std::optional<WindowData> AppSettingsRepository::GetWindowData(UnitOfWork& work) const {

@@ -47,6 +47,10 @@ public:
 
     std::optional<WindowData> GetWindowData(UnitOfWork& work) const;
     std::optional<SnapshotRules> GetSnapshotRules(UnitOfWork& work) const;
+    // The same rules in a unit of their own, or from memory while no connection of this process has written the
+    // settings table since they were read (every scene save asks). Another process writing the file is not seen:
+    // the application runs as one instance. None while there is no row.
+    std::optional<SnapshotRules> ReadSnapshotRules() const;
     bool SaveWindowData(UnitOfWork& work, std::int32_t width, std::int32_t height, std::int32_t state) const;
     bool SaveWindowState(UnitOfWork& work, std::int32_t state) const;
     bool UpdateInstallationId(UnitOfWork& work, std::int32_t id, const std::string& installationId) const;

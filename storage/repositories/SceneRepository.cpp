@@ -2,8 +2,11 @@
 #include "storage/repositories/SceneRepository.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 
+#include "storage/ChangeWatch.h"
 #include "storage/PositionNormalizer.h"
 #include "storage/StorageError.h"
 #include "storage/Timestamps.h"
@@ -85,6 +88,58 @@ std::optional<wire::Scene> ReadSceneById(UnitOfWork& work, std::int32_t id) {
     return ReadScene(select);
 }
 
+// The newest snapshot's time per scene, as last read on one connection. The column follows the scene's whole
+// text in the row, so reading it walks that text's overflow pages: too dear to repeat on every save when nothing
+// has changed. A stamp says what the times were read against: the connection, the commits of every other
+// connection (`PRAGMA data_version`, which counts other processes too) and the snapshot rows this process has
+// changed or undone. Any difference and the times are forgotten.
+class LatestSnapshotTimes {
+public:
+    struct Stamp {
+        std::uint64_t Connection = 0;
+        std::int64_t OtherCommits = 0;
+        std::uint64_t SnapshotChanges = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+
+    static Stamp StampOf(Connection& connection) {
+        auto version = connection.Prepare("PRAGMA data_version;");
+        version.Step();
+        return Stamp{connection.Watch().Id(), version.GetInt64(0), connection.Watch().TableVersion("scene_snapshot")};
+    }
+
+    // Outer empty: not known; inner empty: the scene has no snapshot.
+    std::optional<std::optional<json::DateTime>> Find(const Stamp& stamp, std::int32_t sceneId) {
+        std::lock_guard lock(mutex_);
+        if (!(stamp == stamp_)) return std::nullopt;
+        const auto found = times_.find(sceneId);
+        if (found == times_.end()) return std::nullopt;
+        return found->second;
+    }
+
+    void Keep(const Stamp& stamp, std::int32_t sceneId, const std::optional<json::DateTime>& time) {
+        std::lock_guard lock(mutex_);
+        // Only the connection in use keeps times; a project has a bounded number of scenes, but a bound keeps
+        // this from growing with every project opened in a long session.
+        if (!(stamp == stamp_) || times_.size() >= kMaxScenes) {
+            times_.clear();
+            stamp_ = stamp;
+        }
+        times_[sceneId] = time;
+    }
+
+private:
+    static constexpr std::size_t kMaxScenes = 4096;
+    std::mutex mutex_;
+    Stamp stamp_;
+    std::unordered_map<std::int32_t, std::optional<json::DateTime>> times_;
+};
+
+LatestSnapshotTimes& KnownSnapshotTimes() {
+    static LatestSnapshotTimes times;
+    return times;
+}
+
 }  // namespace
 
 SceneRepository::SceneRepository(std::shared_ptr<WorldConnectionManager> worlds) : worlds_(std::move(worlds)) {
@@ -146,7 +201,8 @@ bool SceneRepository::UpdateContent(UnitOfWork& work, std::int32_t id, const std
     auto update = connection.Prepare(
         "UPDATE scene SET content = @content, last_cursor_position = @lastCursorPosition, updated_on = @updatedOn "
         "WHERE id = @id;");
-    update.Bind("@content", content)
+    // The text is the caller's, alive until this function returns; a long scene is not copied once more.
+    update.BindInPlace("@content", content)
         .Bind("@lastCursorPosition", cursorPosition)
         .Bind("@updatedOn", NowTimestampText())
         .Bind("@id", id);
@@ -224,16 +280,20 @@ std::optional<wire::SceneSnapshot> SceneRepository::GetLatestSnapshot(UnitOfWork
 
 std::optional<json::DateTime> SceneRepository::GetLatestSnapshotTime(UnitOfWork& work, std::int32_t sceneId) const {
     Connection& connection = work.GetConnection();
+    const auto stamp = LatestSnapshotTimes::StampOf(connection);
+    if (auto known = KnownSnapshotTimes().Find(stamp, sceneId)) return *known;
     static const std::string sql =
         std::string("SELECT created_on FROM scene_snapshot WHERE scene_id = @sceneId") + kNewestFirst + " LIMIT 1;";
     auto select = connection.Prepare(sql);
     select.Bind("@sceneId", sceneId);
-    if (!select.Step()) return std::nullopt;
-    return ReadUtcTimestamp(select.GetString(0));
+    std::optional<json::DateTime> latest;
+    if (select.Step()) latest = ReadUtcTimestamp(select.GetString(0));
+    KnownSnapshotTimes().Keep(stamp, sceneId, latest);
+    return latest;
 }
 
 std::optional<LatestSnapshotCheck> SceneRepository::CheckLatestSnapshot(UnitOfWork& work, std::int32_t sceneId,
-                                                                       const std::string& content) const {
+                                                                        const std::string& content) const {
     Connection& connection = work.GetConnection();
     // The comparison stays in SQLite (byte for byte, the column's binary collation), so a long scene's text is not
     // copied out on every save.

@@ -65,7 +65,8 @@ public:
     std::vector<wire::SceneSnapshot> GetSnapshots(UnitOfWork& work, std::int32_t sceneId) const;
     // The newest snapshot, its CreatedOn kept in UTC so that its age can be taken from the UTC clock.
     std::optional<wire::SceneSnapshot> GetLatestSnapshot(UnitOfWork& work, std::int32_t sceneId) const;
-    // The newest snapshot's time (UTC), without its text: the save's cheap look before the whole rule.
+    // The newest snapshot's time (UTC), without its text: the save's cheap look before the whole rule. Answered
+    // from memory while the connection sees no change to the snapshots since it last read the scene's.
     std::optional<json::DateTime> GetLatestSnapshotTime(UnitOfWork& work, std::int32_t sceneId) const;
     // The newest snapshot's time (UTC) and whether its text is exactly `content`.
     std::optional<LatestSnapshotCheck> CheckLatestSnapshot(UnitOfWork& work, std::int32_t sceneId,

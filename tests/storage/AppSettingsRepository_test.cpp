@@ -2,7 +2,9 @@
 #include "storage/repositories/AppSettingsRepository.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <functional>
 #include <latch>
 #include <thread>
 #include <vector>
@@ -180,6 +182,80 @@ TEST_F(AppSettingsRepositoryTest, ConcurrentFirstReadsCreateOneRow) {
     defaults.Theme = "ignored";
     EXPECT_EQ(repository.GetOrInsert(Committed(repository), defaults).Theme, "dark")
         << "an existing row is read, not replaced";
+}
+
+// Every scene save asks for the snapshot rules, so they are kept in memory; these are the writes that must make the
+// next ask read the table again. Each case first changes the rules the way another process would, unseen, so that
+// only the write under test can make the new values appear.
+TEST_F(AppSettingsRepositoryTest, KeptSnapshotRulesGiveWayToEveryWriteOfTheTable) {
+    AppSettingsRepository repository(Path(), pool_);
+    const SnapshotRules kept{10, 5};
+    const SnapshotRules behind{3, 7};
+    AppSettings settings = repository.Insert(Committed(repository), Filled());
+    const auto changeUnseen = [&](const std::string& sql) {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(Path().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        const int rc = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+        ASSERT_EQ(rc, SQLITE_OK) << sql;
+    };
+    const std::string toBehind = "UPDATE app_settings SET snapshot_count = 3, snapshot_timeout_minutes = 7;";
+    struct Case {
+        const char* Name;
+        std::string Unseen;
+        std::function<void()> Write;
+        SnapshotRules Expected;
+    };
+    const std::vector<Case> cases = {
+        {"insert of a second row", toBehind, [&] { repository.Insert(Committed(repository), Filled()); }, behind},
+        {"first read inserting the row", "DELETE FROM app_settings;",
+         [&] {
+             AppSettings defaults = Filled();
+             defaults.SnapshotCount = 4;
+             defaults.SnapshotTimeoutMinutes = 9;
+             repository.GetOrInsert(Committed(repository), defaults);
+         },
+         SnapshotRules{4, 9}},
+        {"save of the whole row", "",
+         [&] {
+             settings = *repository.Get(Committed(repository));
+             settings.SnapshotCount = 3;
+             settings.SnapshotTimeoutMinutes = 7;
+             repository.Save(Committed(repository), settings);
+         },
+         behind},
+        {"window size", toBehind, [&] { repository.SaveWindowData(Committed(repository), 800, 600, 0); }, behind},
+        {"window state", toBehind, [&] { repository.SaveWindowState(Committed(repository), 2); }, behind},
+        {"installation id", toBehind,
+         [&] { repository.UpdateInstallationId(Committed(repository), settings.Id, "id"); }, behind},
+        {"dialect", toBehind,
+         [&] { repository.UpdateSpellcheckDialect(Committed(repository), settings.Id, "british"); }, behind},
+        {"seeded guide", toBehind, [&] { repository.UpdateSeededGuide(Committed(repository), settings.Id, "Guide"); },
+         behind},
+        {"another connection of this process", "", [&] { Connection::Open(Path()).Execute(toBehind); }, behind},
+        {"a save rolled back", toBehind,
+         [&] {
+             auto work = repository.BeginWork(WorkKind::Write);
+             AppSettings changed = *repository.Get(work);
+             changed.SnapshotCount = 1;
+             repository.Save(work, changed);
+         },
+         behind},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Connection::Open(Path()).Execute(
+            "DELETE FROM app_settings WHERE id > (SELECT MIN(id) FROM app_settings);"
+            "UPDATE app_settings SET snapshot_count = 10, snapshot_timeout_minutes = 5;");
+        settings = *repository.Get(Committed(repository));
+        ASSERT_EQ(repository.ReadSnapshotRules(), kept);
+        if (!c.Unseen.empty()) {
+            changeUnseen(c.Unseen);
+            ASSERT_EQ(repository.ReadSnapshotRules(), kept) << "the kept rules are in use";
+        }
+        c.Write();
+        EXPECT_EQ(repository.ReadSnapshotRules(), c.Expected);
+    }
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 #include "app/manuscript/SceneService.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "json/BraskJsonOptions.h"
 #include "json/Codec.h"
+#include "storage/Connection.h"
 #include "storage/ConnectionPool.h"
 #include "storage/Timestamps.h"
 #include "storage/schema/AppDatabase.h"
@@ -58,6 +61,16 @@ protected:
         auto update = worlds_->OpenConnection().Prepare("UPDATE scene_snapshot SET created_on = @t WHERE id = @id;");
         update.Bind("@t", storage::ToTimestampText(takenUtc)).Bind("@id", snapshot.Id).ExecuteNonQuery();
         return snapshot.Id;
+    }
+
+    // SQL run the way another process would: a handle of its own that this process's stores know nothing of.
+    void RunElsewhere(const std::string& sql) {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(worlds_->DatabasePath()->c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        sqlite3_busy_timeout(raw, 5000);
+        const int rc = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+        ASSERT_EQ(rc, SQLITE_OK) << sql;
     }
 
     std::vector<std::string> SnapshotTexts() {
@@ -270,6 +283,63 @@ TEST_F(SceneServiceTest, CreateAndDelete) {
     const auto again = service_.DeleteScene(second->Id);
     EXPECT_FALSE(again.Success);
     EXPECT_EQ(again.Message, "Scene not found");
+}
+
+TEST_F(SceneServiceTest, TheSaveSeesEveryChangeToTheNewestSnapshotAfterItLooked) {
+    Configure(5, 10);
+    now_ = DateTime::UtcNow();
+    const auto minutesAgo = [&](std::int64_t minutes) {
+        return storage::ToTimestampText(
+            DateTime(now_.TicksValue() - minutes * kTicksPerMinute, json::DateTimeKind::Utc));
+    };
+    std::int32_t recent = 0;
+    struct Case {
+        const char* Name;
+        std::function<void()> Change;
+        bool Taken;
+    };
+    const std::vector<Case> cases = {
+        {"deleted through the stores' own connection",
+         [&] { worlds_->OpenConnection().Execute("DELETE FROM scene_snapshot WHERE id = " + std::to_string(recent)); },
+         true},
+        {"every snapshot deleted at once", [&] { worlds_->OpenConnection().Execute("DELETE FROM scene_snapshot;"); },
+         true},
+        {"made older by another connection of this process",
+         [&] {
+             auto other = storage::Connection::Open(*worlds_->DatabasePath());
+             other.Execute("UPDATE scene_snapshot SET created_on = '" + minutesAgo(10) + "';");
+         },
+         true},
+        {"made older by another process",
+         [&] { RunElsewhere("UPDATE scene_snapshot SET created_on = '" + minutesAgo(10) + "';"); }, true},
+        {"deleted by another process", [&] { RunElsewhere("DELETE FROM scene_snapshot;"); }, true},
+        {"a manual snapshot kept with room for none", [&] { service_.CreateSnapshot(sceneId_, kWords, 0); }, true},
+        {"restored, keeping none", [&] { ASSERT_TRUE(service_.RestoreSnapshot(recent, 0).Success); }, true},
+        {"a manual snapshot kept", [&] { service_.CreateSnapshot(sceneId_, kWords, 10); }, false},
+        {"nothing", [] {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        worlds_->OpenConnection().Execute("DELETE FROM scene_snapshot;");
+        recent = SnapshotAt(kWords, DateTime(now_.TicksValue() - kTicksPerMinute, json::DateTimeKind::Utc));
+        // This save looks at the newest snapshot, finds it too recent and keeps what it saw.
+        ASSERT_FALSE(service_.UpdateSceneContent(sceneId_, kOther, 0).SnapshotCreated);
+        c.Change();
+        EXPECT_EQ(service_.UpdateSceneContent(sceneId_, kOther, 0).SnapshotCreated, c.Taken);
+    }
+}
+
+TEST_F(SceneServiceTest, WhatAnUndoneUnitSawOfTheSnapshotsIsForgotten) {
+    Configure(5, 10);
+    now_ = DateTime::UtcNow();
+    {
+        auto work = scenes_->BeginWork(storage::WorkKind::Write);
+        scenes_->InsertSnapshot(work, sceneId_, kWords);
+        ASSERT_TRUE(scenes_->GetLatestSnapshotTime(work, sceneId_));
+        // Rolled back here: the scene never had that snapshot.
+    }
+    EXPECT_TRUE(service_.UpdateSceneContent(sceneId_, kOther, 0).SnapshotCreated);
+    EXPECT_EQ(SnapshotTexts(), std::vector<std::string>{kOther});
 }
 
 }  // namespace

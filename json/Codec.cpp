@@ -60,32 +60,6 @@ WriteLease::~WriteLease() {
     if (leased_) Cache().InUse = false;
 }
 
-namespace {
-
-// Member names are short: comparing them in place beats a call to memcmp for each candidate.
-bool SameName(std::string_view a, std::string_view b) noexcept {
-    const std::size_t n = a.size();
-    if (n != b.size()) return false;
-    if (n >= 8) {
-        // Eight bytes at a time, the last eight overlapping the ones before when n is not a multiple of eight.
-        std::uint64_t x = 0, y = 0;
-        for (std::size_t i = 0; i + 8 < n; i += 8) {
-            std::memcpy(&x, a.data() + i, 8);
-            std::memcpy(&y, b.data() + i, 8);
-            if (x != y) return false;
-        }
-        std::memcpy(&x, a.data() + n - 8, 8);
-        std::memcpy(&y, b.data() + n - 8, 8);
-        return x == y;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (a[i] != b[i]) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 std::size_t FindMember(const std::vector<std::string_view>& names, std::string_view input, std::size_t expected,
                        bool caseInsensitive) noexcept {
     if (caseInsensitive) {

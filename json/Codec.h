@@ -23,6 +23,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -310,25 +311,70 @@ const std::vector<std::string_view>& ReadNamesOf(NameForm form) {
 
 inline constexpr std::size_t kNoMember = static_cast<std::size_t>(-1);
 
+// Member names are short: comparing them in place beats a call to memcmp for each candidate.
+inline bool SameName(std::string_view a, std::string_view b) noexcept {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n >= 8) {
+        // Eight bytes at a time, the last eight overlapping the ones before when n is not a multiple of eight.
+        std::uint64_t x = 0, y = 0;
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            std::memcpy(&x, a.data() + i, 8);
+            std::memcpy(&y, b.data() + i, 8);
+            if (x != y) return false;
+        }
+        std::memcpy(&x, a.data() + n - 8, 8);
+        std::memcpy(&y, b.data() + n - 8, 8);
+        return x == y;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 // The index of the member an input name (raw bytes, escapes as written) names, or kNoMember. Writers put members in
 // declaration order, so the member after the last one matched (`expected`) is tried first. Case-insensitive names
 // could match two members, so they take no guess: the first match in declaration order wins.
 std::size_t FindMember(const std::vector<std::string_view>& names, std::string_view input, std::size_t expected,
                        bool caseInsensitive) noexcept;
 
-// Reads the value of the member at one index, passing every other member by.
-struct RecordReadVisitor {
-    JsonReader& R;
-    const ReadContext& Ctx;
-    std::size_t Wanted;
-    std::size_t Index = 0;
+
+// How one member of a record is read: where it lies in the record and the reader of its type. A record's slots are
+// made once, so that a member found by name is read with one call rather than a walk past the members before it.
+struct MemberSlot {
+    std::size_t Offset;
+    void (*Read)(JsonReader&, void*, const ReadContext&);
+};
+
+template <class F>
+void ReadMemberSlot(JsonReader& r, void* member, const ReadContext& ctx) {
+    ValueCodec<F>::Read(r, *static_cast<F*>(member), ctx);
+}
+
+// Collects the slots of a record's members in declaration order (computed members take no place, as in the names).
+struct RecordSlotsVisitor {
+    const void* Self;
+    std::vector<MemberSlot>& Slots;
     template <class F>
-    void Field(NamesFn, F& value) {
-        if (Index++ == Wanted) ValueCodec<F>::Read(R, value, Ctx);
+    void Field(NamesFn, const F& value) {
+        const auto offset = reinterpret_cast<const char*>(&value) - static_cast<const char*>(Self);
+        Slots.push_back({static_cast<std::size_t>(offset), &ReadMemberSlot<F>});
     }
     template <class Getter>
     void Computed(NamesFn, const Getter&) {}
 };
+
+template <JsonRecord R>
+const std::vector<MemberSlot>& SlotsOf() {
+    static const std::vector<MemberSlot> slots = [] {
+        std::vector<MemberSlot> made;
+        const R sample{};
+        R::JsonMembers(sample, RecordSlotsVisitor{&sample, made});
+        return made;
+    }();
+    return slots;
+}
 
 // Reading fills the caller's value in place (every caller hands a fresh one), so a record in a list is built where
 // it ends up instead of being moved there through temporaries.
@@ -349,17 +395,23 @@ struct ValueCodec<R> {
         // Absent members read as zero values, not as the defaults a constructed record starts with.
         R::JsonMembers(out, RecordZeroVisitor{});
         const std::vector<std::string_view>& names = ReadNamesOf<R>(ctx.Form);
+        const std::vector<MemberSlot>& slots = SlotsOf<R>();
         std::size_t expected = 0;
         while (r.Read() && r.Token() != TokenType::EndObject) {
             const std::string_view name = r.RawValue();
             r.Read();
-            const std::size_t index = FindMember(names, name, expected, ctx.CaseInsensitive);
+            // Writers put members in declaration order, so the member after the last one read is tried first.
+            const std::size_t index =
+                expected < names.size() && !ctx.CaseInsensitive && SameName(names[expected], name)
+                    ? expected
+                    : FindMember(names, name, expected, ctx.CaseInsensitive);
             if (index == kNoMember) {
                 r.Skip();
                 continue;
             }
             expected = index + 1;
-            R::JsonMembers(out, RecordReadVisitor{r, ctx, index});
+            const MemberSlot& slot = slots[index];
+            slot.Read(r, reinterpret_cast<char*>(&out) + slot.Offset, ctx);
         }
     }
 };

@@ -207,8 +207,8 @@ char* PutUtf8(char* d, std::uint32_t cp) noexcept {
 // The code point of a \u escape whose four digits start at p[0], p[-2] being its backslash; `i` is just past the
 // escape and moves past a low surrogate that pairs with it. A surrogate without its partner reads as U+FFFD.
 // `end` bounds the bytes that may be looked at.
-std::uint32_t UnicodeEscape(const unsigned char* p, std::size_t& i, const unsigned char* text,
-                            std::size_t end) noexcept {
+[[gnu::always_inline]] inline std::uint32_t UnicodeEscape(const unsigned char* p, std::size_t& i,
+                                                          const unsigned char* text, std::size_t end) noexcept {
     const std::uint32_t unit = Hex4(p);
     if (unit < 0xD800 || unit > 0xDFFF) [[likely]]
         return unit;
@@ -222,12 +222,13 @@ std::uint32_t UnicodeEscape(const unsigned char* p, std::size_t& i, const unsign
     return 0xFFFD;
 }
 
-// What one pass over a string's content found.
+// What one pass over a string's content found. Each is handed back on its own: copied out of one struct, the flags
+// were read back as a pair right after being stored one by one, which stalls the load.
 struct StringScan {
-    std::size_t End = 0;  // the closing quote
-    bool Escaped = false;
-    bool High = false;  // a byte of 0x80 or above
-    std::size_t DecodedSize = 0;
+    std::size_t& End;  // the closing quote
+    bool& Escaped;
+    bool& High;  // a byte of 0x80 or above
+    std::size_t& DecodedSize;
 };
 
 }  // namespace
@@ -333,6 +334,11 @@ bool ScanString(const unsigned char* text, std::size_t size, std::size_t start, 
         }
         if (i + 6 > size || !AreHex4(text + i + 2)) return false;
         i += 6;
+        if (text[i - 4] == '0' && text[i - 3] == '0' && text[i - 2] < '8') {
+            // U+0000 to U+007F: what a writer escapes to keep markup inert ('"', '&', '<', '>', '\'').
+            *d++ = static_cast<char>(((text[i - 2] & 0x0F) << 4) | kHexValues[text[i - 1]]);
+            continue;
+        }
         d = PutUtf8(d, UnicodeEscape(text + i - 4, i, text, size));
     }
 }
@@ -529,19 +535,27 @@ void JsonReader::ReadStringToken(TokenType as) {
     const std::size_t start = ++pos_;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
     const auto grow = [this](std::size_t used, std::size_t need) { return GrowDecoded(used, need); };
-    StringScan scan;
+    std::size_t end = 0;
+    std::size_t decodedSize = 0;
+    bool escaped = false;
+    bool high = false;
+    StringScan scan{end, escaped, high, decodedSize};
     const bool scanned = portable_ ? ScanString<false>(bytes, text_.size(), start, scan, grow)
                                    : ScanString<true>(bytes, text_.size(), start, scan, grow);
     if (!scanned) {
         // Malformed: the walk stops at the first fault with its exact error.
-        scan.End = WalkString(start, scan.Escaped, scan.High);
+        bool walkEscaped = false;
+        bool walkHigh = false;
+        end = WalkString(start, walkEscaped, walkHigh);
+        escaped = walkEscaped;
+        high = walkHigh;
     }
-    decodedReady_ = scanned && scan.Escaped;
-    decodedSize_ = scan.DecodedSize;
-    pos_ = scan.End;
+    decodedReady_ = scanned && escaped;
+    decodedSize_ = decodedSize;
+    pos_ = end;
     raw_ = text_.substr(start, pos_ - start);
-    escaped_ = scan.Escaped;
-    highBytes_ = scan.High;
+    escaped_ = escaped;
+    highBytes_ = high;
     ++pos_;
     token_ = as;
     if (as == TokenType::PropertyName) {

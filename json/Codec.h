@@ -339,7 +339,6 @@ inline bool SameName(std::string_view a, std::string_view b) noexcept {
 std::size_t FindMember(const std::vector<std::string_view>& names, std::string_view input, std::size_t expected,
                        bool caseInsensitive) noexcept;
 
-
 // How one member of a record is read: where it lies in the record and the reader of its type. A record's slots are
 // made once, so that a member found by name is read with one call rather than a walk past the members before it.
 struct MemberSlot {
@@ -401,10 +400,9 @@ struct ValueCodec<R> {
             const std::string_view name = r.RawValue();
             r.Read();
             // Writers put members in declaration order, so the member after the last one read is tried first.
-            const std::size_t index =
-                expected < names.size() && !ctx.CaseInsensitive && SameName(names[expected], name)
-                    ? expected
-                    : FindMember(names, name, expected, ctx.CaseInsensitive);
+            const std::size_t index = expected < names.size() && !ctx.CaseInsensitive && SameName(names[expected], name)
+                                          ? expected
+                                          : FindMember(names, name, expected, ctx.CaseInsensitive);
             if (index == kNoMember) {
                 r.Skip();
                 continue;

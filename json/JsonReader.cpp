@@ -246,101 +246,192 @@ char* JsonReader::GrowDecoded(std::size_t used, std::size_t need) {
 
 namespace {
 
-// The room asked for ahead of the decoding position when `left` bytes of text remain: what the next step writes at
-// most, plus a stretch of what may follow so that the buffer is not asked again at every step.
+// The room asked for ahead of the decoding position when `left` bytes of text remain: what one window writes at most
+// (its 64 bytes, an escape reaching past it and a 16-byte store running over), plus a stretch of what may follow so
+// that the buffer is not asked again at every window.
 constexpr std::size_t RoomFor(std::size_t left) noexcept {
-    return 16 + (left < 4096 ? left : 4096);
+    return 128 + (left < 4096 ? left : 4096);
+}
+
+// A string is looked at 64 bytes at a time: one mask of the window's stops ('"', '\\' and control bytes) is walked bit
+// by bit, so a text dense with escapes (a Quill Delta inside a string) finds each next stop from the mask in hand
+// instead of loading and comparing again after every escape.
+constexpr std::size_t kWindow = 64;
+
+struct WindowMasks {
+    std::uint64_t Stops = 0;
+    std::uint64_t High = 0;  // bytes of 0x80 and above
+};
+
+template <bool Vector>
+inline WindowMasks MasksOf(const unsigned char* p) noexcept {
+#if defined(__SSE2__)
+    if constexpr (Vector) {
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i control = _mm_set1_epi8(0x1F);
+        WindowMasks m;
+        for (int part = 0; part < 4; ++part) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + part * 16));
+            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                             _mm_cmpeq_epi8(_mm_min_epu8(v, control), v));
+            m.Stops |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (part * 16);
+            m.High |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v))) << (part * 16);
+        }
+        return m;
+    }
+#endif
+    WindowMasks m;
+    for (std::size_t k = 0; k < kWindow; ++k) {
+        m.Stops |= static_cast<std::uint64_t>(kStringStop[p[k]]) << k;
+        m.High |= static_cast<std::uint64_t>(p[k] >> 7) << k;
+    }
+    return m;
+}
+
+// Copies a plain run of n bytes. With `roomy` (sixteen bytes may be read past the run's end) it moves sixteen bytes at
+// a time, the last move running over: the decode buffer always has room for that, and what lies past the run is
+// written over next.
+template <bool Vector>
+inline void CopyRun(char* d, const unsigned char* s, std::size_t n, bool roomy) noexcept {
+#if defined(__SSE2__)
+    if constexpr (Vector) {
+        if (roomy) {
+            for (std::size_t j = 0; j < n; j += 16) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j)));
+            }
+            return;
+        }
+    }
+#endif
+    (void)roomy;
+    std::memcpy(d, s, n);
 }
 
 // One pass over a string's content from `start`: finds the closing quote, checks every escape and, once the first
 // backslash shows up, writes the content with its escapes resolved through `grow` (see JsonReader::GrowDecoded).
 // A plain string is never copied. False when the string is malformed or the text ends inside it: the byte-exact
 // error is then left to the walk. Nothing at or after the end of the text is read.
+#if defined(__SSE2__)
+// The common case settled in one look at 32 bytes: a short string with no escape, no control byte and its closing
+// quote in view (names, numbers in words, dates, most titles). False leaves the string to the full scan.
+inline bool ScanShortPlainString(const unsigned char* text, std::size_t size, std::size_t start, std::size_t& end,
+                                 bool& high) noexcept {
+    if (start + 32 > size) return false;
+    const auto masks = [](__m128i v, unsigned& quotes, unsigned& others) {
+        quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+        others = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v))));
+    };
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start + 16));
+    unsigned quotesLo = 0, othersLo = 0, quotesHi = 0, othersHi = 0;
+    masks(lo, quotesLo, othersLo);
+    masks(hi, quotesHi, othersHi);
+    const std::uint32_t quotes = quotesLo | (quotesHi << 16);
+    const std::uint32_t others = othersLo | (othersHi << 16);
+    const std::uint32_t before = (quotes & (~quotes + 1)) - 1;
+    if (quotes == 0 || (others & before) != 0) return false;
+    const auto highs = static_cast<std::uint32_t>(static_cast<unsigned>(_mm_movemask_epi8(lo)) |
+                                                  (static_cast<unsigned>(_mm_movemask_epi8(hi)) << 16));
+    end = start + static_cast<std::size_t>(__builtin_ctz(quotes));
+    high = (highs & before) != 0;
+    return true;
+}
+#endif
+
 template <bool Vector, class Grow>
 bool ScanString(const unsigned char* text, std::size_t size, std::size_t start, StringScan& scan, Grow&& grow) {
-    std::size_t i = start;
-    char* base = nullptr;  // the decode buffer, once the first escape is met
+    std::size_t i = start;  // where the current window begins
+    char* base = nullptr;   // the decode buffer, once the first escape is met
     char* d = nullptr;
     char* limit = nullptr;
     bool high = false;
-    for (;;) {
-        // Every step below writes at most sixteen bytes.
-        if (base != nullptr && limit - d < 16) [[unlikely]] {
+    unsigned char padded[kWindow];
+    while (i < size) {
+        const bool whole = size - i >= kWindow;
+        const unsigned char* p = text + i;
+        if (!whole) {
+            // The last bytes of the text, padded with spaces, which are never stops.
+            std::memset(padded, ' ', kWindow);
+            std::memcpy(padded, p, size - i);
+            p = padded;
+        }
+        const WindowMasks m = MasksOf<Vector>(p);
+        if (base != nullptr && limit - d < 128) [[unlikely]] {
             const auto used = static_cast<std::size_t>(d - base);
             const std::size_t need = RoomFor(size - i);
             d = grow(used, need);
             base = d - used;
             limit = d + need;
         }
-#if defined(__SSE2__)
-        if (Vector && i + 16 <= size) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-            const __m128i stop = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
-                _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v));
-            const auto stops = static_cast<unsigned>(_mm_movemask_epi8(stop));
-            const auto highs = static_cast<unsigned>(_mm_movemask_epi8(v));
-            // Sixteen bytes are stored whole even when a stop cuts them short: what lies past the stop is written
-            // over next, and the room was made above.
-            if (base != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+        std::uint64_t stops = m.Stops;
+        std::size_t k = 0;  // the first byte of the window not taken yet
+        for (;;) {
             if (stops == 0) {
-                high = high || highs != 0;
-                i += 16;
-                d += base != nullptr ? 16 : 0;
-                continue;
+                if (!whole) return false;  // the text ends inside the string
+                if (base != nullptr) {
+                    CopyRun<Vector>(d, text + i + k, kWindow - k, i + kWindow + 16 <= size);
+                    d += kWindow - k;
+                }
+                high = high || m.High != 0;
+                i += kWindow;
+                break;
             }
-            const auto k = static_cast<unsigned>(__builtin_ctz(stops));
-            high = high || (highs & ((1u << k) - 1)) != 0;
-            i += k;
-            d += base != nullptr ? k : 0;
-        } else
-#endif
-        {
-            const std::size_t stepEnd = size - i < 16 ? size : i + 16;
-            while (i < stepEnd && !kStringStop[text[i]]) {
-                high = high || text[i] >= 0x80;
-                if (base != nullptr) *d++ = static_cast<char>(text[i]);
-                ++i;
+            const auto s = static_cast<std::size_t>(__builtin_ctzll(stops));
+            const std::size_t at = i + s;
+            if (base != nullptr) {
+                CopyRun<Vector>(d, text + i + k, s - k, at + 16 <= size);
+                d += s - k;
             }
-            if (i == stepEnd) {
-                if (i >= size) return false;
-                continue;
+            const unsigned char c = text[at];
+            if (c == '"') {
+                // Bytes before the quote are content or escapes, and escapes are ASCII: the whole prefix can count.
+                scan.End = at;
+                scan.High = high || (m.High & ((std::uint64_t{1} << s) - 1)) != 0;
+                scan.Escaped = base != nullptr;
+                scan.DecodedSize = base != nullptr ? static_cast<std::size_t>(d - base) : 0;
+                return true;
             }
+            if (c != '\\' || at + 1 >= size) return false;
+            if (base == nullptr) {
+                // The first escape: the plain content before it is copied once, and decoding goes on from here.
+                const std::size_t run = at - start;
+                const std::size_t need = RoomFor(size - at);
+                base = grow(0, run + need);
+                std::memcpy(base, text + start, run);
+                d = base + run;
+                limit = d + need;
+            }
+            const char meaning = kEscapes[text[at + 1]];
+            std::size_t next = at + 2;
+            if (meaning == 0) return false;
+            if (meaning != 'u') [[likely]] {
+                *d++ = meaning;
+            } else {
+                if (at + 6 > size) return false;
+                next = at + 6;
+                const int low = kHexValues[text[at + 5]];
+                if (text[at + 2] == '0' && text[at + 3] == '0' && text[at + 4] >= '0' && text[at + 4] < '8' &&
+                    low >= 0) {
+                    // U+0000 to U+007F: what a writer escapes to keep markup inert ('"', '&', '<', '>', '\'').
+                    *d++ = static_cast<char>(((text[at + 4] - '0') << 4) | low);
+                } else {
+                    if (!AreHex4(text + at + 2)) return false;
+                    d = PutUtf8(d, UnicodeEscape(text + at + 2, next, text, size));
+                }
+            }
+            if (next >= i + kWindow) {
+                high = high || m.High != 0;
+                i = next;  // the escape reaches past the window: the next one starts after it
+                break;
+            }
+            k = next - i;
+            stops &= ~std::uint64_t{0} << k;
         }
-        const unsigned char c = text[i];
-        if (c == '"') {
-            scan.End = i;
-            scan.High = high;
-            scan.Escaped = base != nullptr;
-            scan.DecodedSize = base != nullptr ? static_cast<std::size_t>(d - base) : 0;
-            return true;
-        }
-        if (c != '\\' || i + 1 >= size) return false;
-        if (base == nullptr) {
-            // The first escape: the plain run before it is copied once, and decoding goes on from here.
-            const std::size_t run = i - start;
-            const std::size_t need = RoomFor(size - i);
-            base = grow(0, run + need);
-            std::memcpy(base, text + start, run);
-            d = base + run;
-            limit = d + need;
-        }
-        const char meaning = kEscapes[text[i + 1]];
-        if (meaning == 0) return false;
-        if (meaning != 'u') [[likely]] {
-            *d++ = meaning;
-            i += 2;
-            continue;
-        }
-        if (i + 6 > size || !AreHex4(text + i + 2)) return false;
-        i += 6;
-        if (text[i - 4] == '0' && text[i - 3] == '0' && text[i - 2] < '8') {
-            // U+0000 to U+007F: what a writer escapes to keep markup inert ('"', '&', '<', '>', '\'').
-            *d++ = static_cast<char>(((text[i - 2] & 0x0F) << 4) | kHexValues[text[i - 1]]);
-            continue;
-        }
-        d = PutUtf8(d, UnicodeEscape(text + i - 4, i, text, size));
     }
+    return false;
 }
 
 }  // namespace
@@ -390,6 +481,15 @@ void JsonReader::Fail(std::string_view what) const {
     FailAt(pos_, what);
 }
 
+void JsonReader::FailOn(char c, std::string_view rest) const {
+    Fail("'" + Printable(c) + "'" + std::string(rest));
+}
+
+void JsonReader::FailTooDeep(bool object) const {
+    Fail("The maximum configured depth of " + std::to_string(MaxDepth) + " has been exceeded. Cannot read next JSON " +
+         (object ? "object." : "array."));
+}
+
 void JsonReader::SkipWhitespaceRun() noexcept {
     while (pos_ < text_.size() && IsWhite(text_[pos_])) ++pos_;
 }
@@ -421,8 +521,8 @@ bool JsonReader::Read() {
                 return true;
             }
             if (c != ',') {
-                Fail("'" + Printable(c) + "' is invalid after a value. Expected either ',', '" + (object ? "}" : "]") +
-                     "'.");
+                FailOn(c, object ? " is invalid after a value. Expected either ',', '}'."
+                                 : " is invalid after a value. Expected either ',', ']'.");
             }
             ++pos_;
             SkipWhitespace();
@@ -432,7 +532,7 @@ bool JsonReader::Read() {
             c = text_[pos_];
             if (object) {
                 if (c == '}') Fail("The JSON object contains a trailing comma at the end which is not supported.");
-                if (c != '"') Fail("'" + Printable(c) + "' is an invalid start of a property name. Expected a '\"'.");
+                if (c != '"') FailOn(c, " is an invalid start of a property name. Expected a '\"'.");
                 ReadStringToken(TokenType::PropertyName);
                 return true;
             }
@@ -445,7 +545,7 @@ bool JsonReader::Read() {
                 closeContainer(true);
                 return true;
             }
-            if (c != '"') Fail("'" + Printable(c) + "' is an invalid start of a property name. Expected a '\"'.");
+            if (c != '"') FailOn(c, " is an invalid start of a property name. Expected a '\"'.");
             ReadStringToken(TokenType::PropertyName);
             return true;
         case Expect::ValueOrEnd:
@@ -470,8 +570,7 @@ void JsonReader::ReadValueToken() {
     raw_ = {};
     if (c == '{' || c == '[') {
         if (depth_ >= MaxDepth) {
-            Fail("The maximum configured depth of " + std::to_string(MaxDepth) +
-                 " has been exceeded. Cannot read next JSON " + (c == '{' ? "object." : "array."));
+            FailTooDeep(c == '{');
         }
         inObject_[static_cast<std::size_t>(depth_++)] = c == '{';
         ++pos_;
@@ -490,7 +589,7 @@ void JsonReader::ReadValueToken() {
     } else if (c == 'n') {
         ReadLiteral("null", TokenType::Null);
     } else {
-        Fail("'" + Printable(c) + "' is an invalid start of a value.");
+        FailOn(c, " is an invalid start of a value.");
     }
     expect_ = depth_ == 0 ? Expect::Done : Expect::CommaOrEnd;
 }
@@ -525,16 +624,17 @@ std::size_t JsonReader::WalkString(std::size_t start, bool& escaped, bool& high)
             }
             pos_ += 4;
         } else if (meaning == 0) {
-            Fail("'" + Printable(e) + "' is an invalid escapable character within a JSON string.");
+            FailOn(e, " is an invalid escapable character within a JSON string.");
         }
         at = pos_;  // the escape's last byte
     }
 }
 
-void JsonReader::ReadStringToken(TokenType as) {
-    const std::size_t start = ++pos_;
+std::size_t JsonReader::ScanLongString(std::size_t start) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
-    const auto grow = [this](std::size_t used, std::size_t need) { return GrowDecoded(used, need); };
+    const auto grow = [this](std::size_t used, std::size_t need) {
+        return decodedCapacity_ - used >= need ? decoded_.get() + used : GrowDecoded(used, need);
+    };
     std::size_t end = 0;
     std::size_t decodedSize = 0;
     bool escaped = false;
@@ -552,18 +652,35 @@ void JsonReader::ReadStringToken(TokenType as) {
     }
     decodedReady_ = scanned && escaped;
     decodedSize_ = decodedSize;
-    pos_ = end;
-    raw_ = text_.substr(start, pos_ - start);
     escaped_ = escaped;
     highBytes_ = high;
+    return end;
+}
+
+void JsonReader::ReadStringToken(TokenType as) {
+    const std::size_t start = ++pos_;
+    std::size_t end = 0;
+#if defined(__SSE2__)
+    bool high = false;
+    if (!portable_ &&
+        ScanShortPlainString(reinterpret_cast<const unsigned char*>(text_.data()), text_.size(), start, end, high)) {
+        escaped_ = false;
+        highBytes_ = high;
+        decodedReady_ = false;
+    } else
+#endif
+    {
+        end = ScanLongString(start);
+    }
+    raw_ = std::string_view(text_.data() + start, end - start);
+    pos_ = end;
     ++pos_;
     token_ = as;
     if (as == TokenType::PropertyName) {
         tokenDepth_ = depth_;
         SkipWhitespace();
         if (pos_ >= text_.size()) Fail("Expected a ':' after a property name, but instead reached end of data.");
-        if (text_[pos_] != ':')
-            Fail("'" + Printable(text_[pos_]) + "' is invalid after a property name. Expected a ':'.");
+        if (text_[pos_] != ':') FailOn(text_[pos_], " is invalid after a property name. Expected a ':'.");
         ++pos_;
         expect_ = Expect::Value;
     }
@@ -578,25 +695,23 @@ void JsonReader::ReadNumberToken() {
     } else if (IsDigit(at(pos_))) {
         while (IsDigit(at(pos_))) ++pos_;
     } else {
-        Fail("'" + Printable(at(pos_)) + "' is an invalid number: expected a digit.");
+        FailOn(at(pos_), " is an invalid number: expected a digit.");
     }
     if (at(pos_) == '.') {
         ++pos_;
-        if (!IsDigit(at(pos_)))
-            Fail("'" + Printable(at(pos_)) + "' is an invalid number: expected a digit after the point.");
+        if (!IsDigit(at(pos_))) FailOn(at(pos_), " is an invalid number: expected a digit after the point.");
         while (IsDigit(at(pos_))) ++pos_;
     }
     if (at(pos_) == 'e' || at(pos_) == 'E') {
         ++pos_;
         if (at(pos_) == '+' || at(pos_) == '-') ++pos_;
-        if (!IsDigit(at(pos_)))
-            Fail("'" + Printable(at(pos_)) + "' is an invalid number: expected a digit in the exponent.");
+        if (!IsDigit(at(pos_))) FailOn(at(pos_), " is an invalid number: expected a digit in the exponent.");
         while (IsDigit(at(pos_))) ++pos_;
     }
     if (pos_ < text_.size()) {
         char d = text_[pos_];
         if (!IsWhite(d) && d != ',' && d != ']' && d != '}') {
-            Fail("'" + Printable(d) + "' is an invalid end of a number. Expected a delimiter.");
+            FailOn(d, " is an invalid end of a number. Expected a delimiter.");
         }
     }
     raw_ = text_.substr(start, pos_ - start);

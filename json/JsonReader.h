@@ -77,8 +77,12 @@ public:
     DateTime GetDateTime() const;
 
 private:
-    [[noreturn]] void Fail(std::string_view what) const;
-    [[noreturn]] void FailAt(std::size_t pos, std::string_view what) const;
+    // Failures are out of line and cold, so the token paths keep a light frame.
+    [[noreturn, gnu::cold]] void Fail(std::string_view what) const;
+    [[noreturn, gnu::cold]] void FailAt(std::size_t pos, std::string_view what) const;
+    // "'<byte>'" followed by `rest`, at the current position.
+    [[noreturn, gnu::cold]] void FailOn(char c, std::string_view rest) const;
+    [[noreturn, gnu::cold]] void FailTooDeep(bool object) const;
     // Compact text (all the bridge sends) has no white space between tokens: look at one byte before looping.
     void SkipWhitespace() noexcept {
         if (pos_ < text_.size() && IsWhiteByte(text_[pos_])) [[unlikely]]
@@ -91,6 +95,8 @@ private:
     // Walks a string byte by byte from `start` and fails with the exact error of a malformed one; returns the
     // closing quote's index.
     std::size_t WalkString(std::size_t start, bool& escaped, bool& high);
+    // Scans a string that the quick look could not settle; sets the string's flags and returns its closing quote.
+    [[gnu::noinline]] std::size_t ScanLongString(std::size_t start);
     // Makes room for `need` more decoded bytes after the first `used` ones; returns where the next byte goes.
     char* GrowDecoded(std::size_t used, std::size_t need);
     void ReadNumberToken();

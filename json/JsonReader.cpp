@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/ByteScan.h"
 #include "base/Utf8.h"
 #include "json/DateTime.h"
 #include "json/JsonError.h"
@@ -231,6 +232,12 @@ struct StringScan {
     std::size_t& DecodedSize;
 };
 
+// The decoded size of a string too long to be kept decoded (see kLongestDecoded).
+constexpr std::size_t kNotDecoded = static_cast<std::size_t>(-1);
+// Strings up to this length are decoded while scanned; longer ones (images and map chunks as Base64) are decoded
+// straight into their value when it is read, which spares a copy of megabytes and keeps the buffer cache-sized.
+constexpr std::size_t kLongestDecoded = 32 * 1024;
+
 }  // namespace
 
 char* JsonReader::GrowDecoded(std::size_t used, std::size_t need) {
@@ -297,7 +304,9 @@ inline void CopyRun(char* d, const unsigned char* s, std::size_t n, bool roomy) 
 #if defined(__SSE2__)
     if constexpr (Vector) {
         if (roomy) {
-            for (std::size_t j = 0; j < n; j += 16) {
+            // Runs between escapes are mostly short: the first sixteen bytes go without a loop test.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+            for (std::size_t j = 16; j < n; j += 16) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j),
                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j)));
             }
@@ -348,6 +357,7 @@ bool ScanString(const unsigned char* text, std::size_t size, std::size_t start, 
     char* d = nullptr;
     char* limit = nullptr;
     bool high = false;
+    bool tooLong = false;
     unsigned char padded[kWindow];
     while (i < size) {
         const bool whole = size - i >= kWindow;
@@ -360,19 +370,28 @@ bool ScanString(const unsigned char* text, std::size_t size, std::size_t start, 
         }
         const WindowMasks m = MasksOf<Vector>(p);
         if (base != nullptr && limit - d < 128) [[unlikely]] {
-            const auto used = static_cast<std::size_t>(d - base);
-            const std::size_t need = RoomFor(size - i);
-            d = grow(used, need);
-            base = d - used;
-            limit = d + need;
+            if (d - base >= static_cast<std::ptrdiff_t>(kLongestDecoded) || tooLong) {
+                // Past this length the buffer would only add a copy and fresh pages: the escapes are still checked,
+                // their output written over the same few bytes, and the value is decoded when asked for.
+                tooLong = true;
+                d = base;
+            } else {
+                const auto used = static_cast<std::size_t>(d - base);
+                const std::size_t need = RoomFor(size - i);
+                d = grow(used, need);
+                base = d - used;
+                limit = d + need;
+            }
         }
         std::uint64_t stops = m.Stops;
         std::size_t k = 0;  // the first byte of the window not taken yet
+        // Sixteen bytes past the window are still text: runs copy in whole moves and escapes need no end check.
+        const bool roomy = i + kWindow + 16 <= size;
         for (;;) {
             if (stops == 0) {
                 if (!whole) return false;  // the text ends inside the string
                 if (base != nullptr) {
-                    CopyRun<Vector>(d, text + i + k, kWindow - k, i + kWindow + 16 <= size);
+                    CopyRun<Vector>(d, text + i + k, kWindow - k, roomy);
                     d += kWindow - k;
                 }
                 high = high || m.High != 0;
@@ -382,7 +401,7 @@ bool ScanString(const unsigned char* text, std::size_t size, std::size_t start, 
             const auto s = static_cast<std::size_t>(__builtin_ctzll(stops));
             const std::size_t at = i + s;
             if (base != nullptr) {
-                CopyRun<Vector>(d, text + i + k, s - k, at + 16 <= size);
+                CopyRun<Vector>(d, text + i + k, s - k, roomy);
                 d += s - k;
             }
             const unsigned char c = text[at];
@@ -391,10 +410,10 @@ bool ScanString(const unsigned char* text, std::size_t size, std::size_t start, 
                 scan.End = at;
                 scan.High = high || (m.High & ((std::uint64_t{1} << s) - 1)) != 0;
                 scan.Escaped = base != nullptr;
-                scan.DecodedSize = base != nullptr ? static_cast<std::size_t>(d - base) : 0;
+                scan.DecodedSize = tooLong ? kNotDecoded : base != nullptr ? static_cast<std::size_t>(d - base) : 0;
                 return true;
             }
-            if (c != '\\' || at + 1 >= size) return false;
+            if (c != '\\' || (!roomy && at + 1 >= size)) return false;
             if (base == nullptr) {
                 // The first escape: the plain content before it is copied once, and decoding goes on from here.
                 const std::size_t run = at - start;
@@ -410,14 +429,19 @@ bool ScanString(const unsigned char* text, std::size_t size, std::size_t start, 
             if (meaning != 'u') [[likely]] {
                 *d++ = meaning;
             } else {
-                if (at + 6 > size) return false;
+                if (!roomy && at + 6 > size) return false;
                 next = at + 6;
                 const int low = kHexValues[text[at + 5]];
-                if (text[at + 2] == '0' && text[at + 3] == '0' && text[at + 4] >= '0' && text[at + 4] < '8' &&
-                    low >= 0) {
-                    // U+0000 to U+007F: what a writer escapes to keep markup inert ('"', '&', '<', '>', '\'').
-                    *d++ = static_cast<char>(((text[at + 4] - '0') << 4) | low);
-                } else {
+                bool ascii = false;
+                if constexpr (std::endian::native == std::endian::little) {
+                    // "00" and a digit from 0 to 7: U+0000 to U+007F, what a writer escapes to keep markup inert
+                    // ('"', '&', '<', '>', '\''), all in one compare.
+                    std::uint32_t digits = 0;
+                    std::memcpy(&digits, text + at + 2, 4);
+                    ascii = (digits & 0xF8FFFFu) == 0x303030u && low >= 0;
+                    if (ascii) *d++ = static_cast<char>(((digits >> 12) & 0x70u) | static_cast<unsigned>(low));
+                }
+                if (!ascii) {
                     if (!AreHex4(text + at + 2)) return false;
                     d = PutUtf8(d, UnicodeEscape(text + at + 2, next, text, size));
                 }
@@ -650,7 +674,7 @@ std::size_t JsonReader::ScanLongString(std::size_t start) {
         escaped = walkEscaped;
         high = walkHigh;
     }
-    decodedReady_ = scanned && escaped;
+    decodedReady_ = scanned && escaped && decodedSize != kNotDecoded;
     decodedSize_ = decodedSize;
     escaped_ = escaped;
     highBytes_ = high;
@@ -776,6 +800,21 @@ std::string JsonReader::GetString() const {
     const bool wellFormed = !highBytes_ || base::utf8::IsValid(s);
     if (wellFormed && !escaped_) return std::string(s);
     if (wellFormed && decodedReady_) return std::string(decoded_.get(), decodedSize_);
+    if (wellFormed) {
+        // A long text with escapes here and there (Base64 with its escaped '+'): copy the runs between them.
+        std::string out;
+        out.reserve(s.size());
+        std::size_t i = 0;
+        while (i < s.size()) {
+            const std::size_t next = base::FindByte(s.data(), i, s.size(), '\\');
+            out.append(s.data() + i, next - i);
+            if (next >= s.size()) break;
+            i = next + 1;
+            char buffer[4];
+            out.append(buffer, static_cast<std::size_t>(PutEscape(s, i, buffer) - buffer));
+        }
+        return out;
+    }
     // Ill-formed sequences become U+FFFD, which can be longer than the bytes it replaces: build by appending.
     std::string out;
     out.reserve(s.size());

@@ -311,31 +311,30 @@ const std::vector<std::string_view>& ReadNamesOf(NameForm form) {
 
 inline constexpr std::size_t kNoMember = static_cast<std::size_t>(-1);
 
-// Member names are short: comparing them in place beats a call to memcmp for each candidate.
+// Member names are short: comparing them in place, in a few overlapping loads, beats a call to memcmp.
 inline bool SameName(std::string_view a, std::string_view b) noexcept {
     const std::size_t n = a.size();
     if (n != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    const auto same = [x, y]<class Word>(std::size_t at, Word) {
+        Word u, v;
+        std::memcpy(&u, x + at, sizeof u);
+        std::memcpy(&v, y + at, sizeof v);
+        return u == v;
+    };
     if (n >= 8) {
         // Eight bytes at a time, the last eight overlapping the ones before when n is not a multiple of eight.
-        std::uint64_t x = 0, y = 0;
         for (std::size_t i = 0; i + 8 < n; i += 8) {
-            std::memcpy(&x, a.data() + i, 8);
-            std::memcpy(&y, b.data() + i, 8);
-            if (x != y) return false;
+            if (!same(i, std::uint64_t{})) return false;
         }
-        std::memcpy(&x, a.data() + n - 8, 8);
-        std::memcpy(&y, b.data() + n - 8, 8);
-        return x == y;
+        return same(n - 8, std::uint64_t{});
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (a[i] != b[i]) return false;
-    }
-    return true;
+    if (n >= 4) return same(0, std::uint32_t{}) && same(n - 4, std::uint32_t{});
+    // One to three bytes: the first, middle and last cover them all.
+    return n == 0 || (x[0] == y[0] && x[n / 2] == y[n / 2] && x[n - 1] == y[n - 1]);
 }
 
-// The index of the member an input name (raw bytes, escapes as written) names, or kNoMember. Writers put members in
-// declaration order, so the member after the last one matched (`expected`) is tried first. Case-insensitive names
-// could match two members, so they take no guess: the first match in declaration order wins.
 std::size_t FindMember(const std::vector<std::string_view>& names, std::string_view input, std::size_t expected,
                        bool caseInsensitive) noexcept;
 

@@ -141,6 +141,30 @@ std::string Format(const DateTime& d, bool trimFraction) {
     return true;
 }
 
+// "YYYY-MM-DDTHH:MM:SS", the head of every date the writer puts out, checked and read in one pass without a length
+// check per field. False when the text does not start so; the field by field reading then decides.
+bool ReadFullHead(std::string_view text, int& year, int& month, int& day, int& hour, int& minute,
+                  int& second) noexcept {
+    if (text.size() < 19) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    if (p[4] != '-' || p[7] != '-' || p[10] != 'T' || p[13] != ':' || p[16] != ':') return false;
+    constexpr int kDigitsAt[14] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
+    int d[14];
+    bool bad = false;
+    for (int k = 0; k < 14; ++k) {
+        d[k] = p[kDigitsAt[k]] - '0';
+        bad |= static_cast<unsigned>(d[k]) > 9;
+    }
+    if (bad) return false;
+    year = d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3];
+    month = d[4] * 10 + d[5];
+    day = d[6] * 10 + d[7];
+    hour = d[8] * 10 + d[9];
+    minute = d[10] * 10 + d[11];
+    second = d[12] * 10 + d[13];
+    return true;
+}
+
 }  // namespace
 
 DateTime::DateTime(std::int64_t ticks, DateTimeKind kind) : ticks_(ticks), kind_(kind) {
@@ -260,37 +284,44 @@ std::string DateTime::ToRoundTripString() const {
 
 std::optional<DateTime> DateTime::TryParseIso(std::string_view t) {
     int year, month, day;
-    if (t.size() < 10 || !Digits(t, 0, 4, year) || t[4] != '-' || !Digits(t, 5, 2, month) || t[7] != '-' ||
-        !Digits(t, 8, 2, day)) {
+    int hour = 0, minute = 0, second = 0;
+    const bool fullHead = ReadFullHead(t, year, month, day, hour, minute, second);
+    if (!fullHead && (t.size() < 10 || !Digits(t, 0, 4, year) || t[4] != '-' || !Digits(t, 5, 2, month) ||
+                      t[7] != '-' || !Digits(t, 8, 2, day))) {
         return std::nullopt;
     }
     if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
-    int hour = 0, minute = 0, second = 0;
     std::int64_t fraction = 0;
     std::size_t pos = 10;
     DateTimeKind kind = DateTimeKind::Unspecified;
     int offsetSeconds = 0;
     bool hasOffset = false;
     if (pos < t.size()) {
-        if (t[pos] != 'T' || !Digits(t, pos + 1, 2, hour) || pos + 3 >= t.size() || t[pos + 3] != ':' ||
-            !Digits(t, pos + 4, 2, minute)) {
-            return std::nullopt;
-        }
-        pos += 6;
-        if (pos < t.size() && t[pos] == ':') {
-            if (!Digits(t, pos + 1, 2, second)) return std::nullopt;
-            pos += 3;
-            if (pos < t.size() && t[pos] == '.') {
-                ++pos;
-                int count = 0;
-                while (pos < t.size() && t[pos] >= '0' && t[pos] <= '9') {
-                    if (count < 7) fraction = fraction * 10 + (t[pos] - '0');
-                    ++count;
-                    ++pos;
-                }
-                if (count == 0 || count > 16) return std::nullopt;
-                for (int i = count; i < 7; ++i) fraction *= 10;
+        bool hasSeconds = fullHead;
+        if (fullHead) {
+            pos = 19;
+        } else {
+            if (t[pos] != 'T' || !Digits(t, pos + 1, 2, hour) || pos + 3 >= t.size() || t[pos + 3] != ':' ||
+                !Digits(t, pos + 4, 2, minute)) {
+                return std::nullopt;
             }
+            pos += 6;
+            if (pos < t.size() && t[pos] == ':') {
+                if (!Digits(t, pos + 1, 2, second)) return std::nullopt;
+                pos += 3;
+                hasSeconds = true;
+            }
+        }
+        if (hasSeconds && pos < t.size() && t[pos] == '.') {
+            ++pos;
+            int count = 0;
+            while (pos < t.size() && t[pos] >= '0' && t[pos] <= '9') {
+                if (count < 7) fraction = fraction * 10 + (t[pos] - '0');
+                ++count;
+                ++pos;
+            }
+            if (count == 0 || count > 16) return std::nullopt;
+            for (int i = count; i < 7; ++i) fraction *= 10;
         }
         if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
         if (pos < t.size()) {

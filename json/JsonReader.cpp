@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -119,9 +120,61 @@ long LeadingExponent(std::string_view num) {
     return lead;
 }
 
+// Powers of ten that a double holds exactly.
+constexpr std::array<double, 23> kExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A number text the tokenizer has checked, read as a double without a library call when that is exact: with at
+// most fifteen significant digits and a decimal exponent within 22, both the digits and the power of ten are exact
+// doubles, and one correctly rounded multiplication or division gives the correctly rounded value. False leaves
+// the text to from_chars.
+bool TryExactDouble(std::string_view raw, double& value) noexcept {
+    const char* p = raw.data();
+    const char* const end = p + raw.size();
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    std::uint64_t digits = 0;
+    int count = 0;  // digits taken into `digits`, leading zeros aside
+    int scale = 0;  // the power of ten `digits` is to be multiplied by
+    for (; p != end && IsDigit(*p); ++p) {
+        digits = digits * 10 + static_cast<unsigned>(*p - '0');
+        count += digits != 0;
+    }
+    if (p != end && *p == '.') {
+        for (++p; p != end && IsDigit(*p); ++p) {
+            digits = digits * 10 + static_cast<unsigned>(*p - '0');
+            count += digits != 0;
+            --scale;
+        }
+    }
+    if (count > 15) return false;
+    if (p != end) {
+        // An exponent: 'e' or 'E', an optional sign and digits, as the tokenizer has checked.
+        ++p;
+        const bool down = *p == '-';
+        if (*p == '+' || *p == '-') ++p;
+        int exponent = 0;
+        for (; p != end; ++p) {
+            if (exponent > 1000) return false;
+            exponent = exponent * 10 + (*p - '0');
+        }
+        scale += down ? -exponent : exponent;
+    }
+    if (scale < -22 || scale > 22) return false;
+    const auto magnitude = static_cast<double>(digits);
+    value = scale < 0 ? magnitude / kExactPowersOfTen[static_cast<std::size_t>(-scale)]
+                      : magnitude * kExactPowersOfTen[static_cast<std::size_t>(scale)];
+    if (negative) value = -value;
+    return true;
+}
+
 template <class F>
 F ParseFloating(std::string_view raw, const char* typeName) {
     F value{};
+    if constexpr (std::is_same_v<F, double>) {
+        if (TryExactDouble(raw, value)) return value;
+    }
     auto res = std::from_chars(raw.data(), raw.data() + raw.size(), value);
     if (res.ec == std::errc::result_out_of_range && res.ptr == raw.data() + raw.size()) {
         // Too small to represent reads as zero; too large is refused, as it would not be finite.

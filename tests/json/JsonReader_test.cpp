@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
+#include <bit>
+#include <charconv>
 #include <cstring>
 #include <memory>
+#include <random>
 
 #include "json/Json.h"
 
@@ -86,6 +89,38 @@ TEST(JsonReader, GettersRefuseOtherTokens) {
     r.Read();
     EXPECT_TRUE(r.GetBoolean());
     EXPECT_THROW(r.GetDouble(), JsonError);
+}
+
+TEST(JsonReader, DoublesReadToTheLastBitAsTheLibraryReadsThem) {
+    // Short decimals take a shortcut; long ones and large exponents do not. Either way the value must be the
+    // correctly rounded one, bit for bit, signs and zeros included.
+    std::mt19937_64 random(20240305);
+    for (int n = 0; n < 100000; ++n) {
+        std::string text = random() % 4 == 0 ? "-" : "";
+        const std::size_t intDigits = 1 + random() % 18;
+        for (std::size_t i = 0; i < intDigits; ++i) text += static_cast<char>('0' + random() % 10);
+        if (text.back() != '-' && intDigits > 1 && text[text.size() - intDigits] == '0')
+            text[text.size() - intDigits] = '1';
+        if (random() % 2) {
+            text += '.';
+            const std::size_t fracDigits = 1 + random() % 18;
+            for (std::size_t i = 0; i < fracDigits; ++i) text += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 3 == 0) text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        JsonReader reader(text);
+        reader.Read();
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(reader.GetDouble()), std::bit_cast<std::uint64_t>(expected)) << text;
+    }
+    for (const char* text :
+         {"0", "-0", "-0.0", "0e5", "9007199254740993", "0.1", "1e22", "1e23", "123456789012345e-22"}) {
+        double expected = 0;
+        std::from_chars(text, text + std::strlen(text), expected);
+        JsonReader reader(text);
+        reader.Read();
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(reader.GetDouble()), std::bit_cast<std::uint64_t>(expected)) << text;
+    }
 }
 
 TEST(JsonReader, StringsResolveEscapesAndRepairBrokenText) {

@@ -68,11 +68,18 @@ std::size_t FindMember(const std::vector<std::string_view>& names, std::string_v
         }
         return kNoMember;
     }
-    if (expected < names.size() && SameName(names[expected], input)) return expected;
+    if (expected < names.size() && base::SameBytes(names[expected], input)) return expected;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (SameName(names[i], input)) return i;
+        if (base::SameBytes(names[i], input)) return i;
     }
     return kNoMember;
+}
+
+bool IsPlainName(std::string_view name) noexcept {
+    for (const char c : name) {
+        if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') return false;
+    }
+    return true;
 }
 
 void StartWholeRead(JsonReader& reader) {

@@ -23,7 +23,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +31,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/ByteScan.h"
 #include "json/BraskJsonOptions.h"
 #include "json/DateTime.h"
 #include "json/JsonError.h"
@@ -295,14 +295,26 @@ struct RecordNamesVisitor {
     void Computed(NamesFn, const Getter&) {}
 };
 
+// The read names of a record's members under one naming form, and which of them can be matched byte for byte in
+// the text (see JsonReader::ReadPlainPropertyName).
+struct ReadNames {
+    std::vector<std::string_view> Names;
+    std::vector<char> Plain;
+};
+
+// True when a name holds only printable ASCII other than '"' and '\\', so that it stands in the text as it is.
+bool IsPlainName(std::string_view name) noexcept;
+
 // The read names of a record's members under each naming form, made once per record type.
 template <JsonRecord R>
-const std::vector<std::string_view>& ReadNamesOf(NameForm form) {
-    static const std::array<std::vector<std::string_view>, 4> tables = [] {
-        std::array<std::vector<std::string_view>, 4> made;
+const ReadNames& ReadNamesOf(NameForm form) {
+    static const std::array<ReadNames, 4> tables = [] {
+        std::array<ReadNames, 4> made;
         const R sample{};
         for (NameForm f : {NameForm::Camel, NameForm::Snake, NameForm::Kebab, NameForm::Declared}) {
-            R::JsonMembers(sample, RecordNamesVisitor{f, made[static_cast<std::size_t>(f)]});
+            ReadNames& table = made[static_cast<std::size_t>(f)];
+            R::JsonMembers(sample, RecordNamesVisitor{f, table.Names});
+            for (std::string_view name : table.Names) table.Plain.push_back(IsPlainName(name) ? 1 : 0);
         }
         return made;
     }();
@@ -310,30 +322,6 @@ const std::vector<std::string_view>& ReadNamesOf(NameForm form) {
 }
 
 inline constexpr std::size_t kNoMember = static_cast<std::size_t>(-1);
-
-// Member names are short: comparing them in place, in a few overlapping loads, beats a call to memcmp.
-inline bool SameName(std::string_view a, std::string_view b) noexcept {
-    const std::size_t n = a.size();
-    if (n != b.size()) return false;
-    const char* x = a.data();
-    const char* y = b.data();
-    const auto same = [x, y]<class Word>(std::size_t at, Word) {
-        Word u, v;
-        std::memcpy(&u, x + at, sizeof u);
-        std::memcpy(&v, y + at, sizeof v);
-        return u == v;
-    };
-    if (n >= 8) {
-        // Eight bytes at a time, the last eight overlapping the ones before when n is not a multiple of eight.
-        for (std::size_t i = 0; i + 8 < n; i += 8) {
-            if (!same(i, std::uint64_t{})) return false;
-        }
-        return same(n - 8, std::uint64_t{});
-    }
-    if (n >= 4) return same(0, std::uint32_t{}) && same(n - 4, std::uint32_t{});
-    // One to three bytes: the first, middle and last cover them all.
-    return n == 0 || (x[0] == y[0] && x[n / 2] == y[n / 2] && x[n - 1] == y[n - 1]);
-}
 
 std::size_t FindMember(const std::vector<std::string_view>& names, std::string_view input, std::size_t expected,
                        bool caseInsensitive) noexcept;
@@ -392,16 +380,25 @@ struct ValueCodec<R> {
         if (r.Token() != TokenType::StartObject) ThrowExpected(TokenType::StartObject);
         // Absent members read as zero values, not as the defaults a constructed record starts with.
         R::JsonMembers(out, RecordZeroVisitor{});
-        const std::vector<std::string_view>& names = ReadNamesOf<R>(ctx.Form);
+        const ReadNames& table = ReadNamesOf<R>(ctx.Form);
+        const std::vector<std::string_view>& names = table.Names;
         const std::vector<MemberSlot>& slots = SlotsOf<R>();
         std::size_t expected = 0;
-        while (r.Read() && r.Token() != TokenType::EndObject) {
-            const std::string_view name = r.RawValue();
+        for (;;) {
+            // Writers put members in declaration order, so the member after the last one read is tried first, and
+            // where its name stands in the text as it is, it is matched right there. Matching case-insensitively,
+            // an earlier member could match too, so every name goes through the search then.
+            std::size_t index = expected;
+            const bool plainMatch = expected < names.size() && !ctx.CaseInsensitive && table.Plain[expected] != 0 &&
+                                    r.ReadPlainPropertyName(names[expected]);
+            if (!plainMatch) {
+                if (!r.Read() || r.Token() == TokenType::EndObject) break;
+                const std::string_view name = r.RawValue();
+                index = expected < names.size() && !ctx.CaseInsensitive && base::SameBytes(names[expected], name)
+                            ? expected
+                            : FindMember(names, name, expected, ctx.CaseInsensitive);
+            }
             r.Read();
-            // Writers put members in declaration order, so the member after the last one read is tried first.
-            const std::size_t index = expected < names.size() && !ctx.CaseInsensitive && SameName(names[expected], name)
-                                          ? expected
-                                          : FindMember(names, name, expected, ctx.CaseInsensitive);
             if (index == kNoMember) {
                 r.Skip();
                 continue;

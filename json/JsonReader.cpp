@@ -641,6 +641,31 @@ bool JsonReader::Read() {
     return false;
 }
 
+bool JsonReader::ReadPlainPropertyName(std::string_view name) noexcept {
+    std::size_t at = pos_;
+    if (expect_ == Expect::CommaOrEnd) {
+        if (!inObject_[static_cast<std::size_t>(depth_ - 1)] || at >= text_.size() || text_[at] != ',') return false;
+        ++at;
+    } else if (expect_ != Expect::NameOrEnd) {
+        return false;
+    }
+    const std::size_t n = name.size();
+    if (text_.size() - at < n + 3) return false;
+    const char* p = text_.data() + at;
+    if (p[0] != '"' || p[n + 1] != '"' || p[n + 2] != ':' || !base::SameBytes(std::string_view(p + 1, n), name))
+        return false;
+    started_ = true;
+    escaped_ = false;
+    highBytes_ = false;
+    decodedReady_ = false;
+    token_ = TokenType::PropertyName;
+    tokenDepth_ = depth_;
+    raw_ = std::string_view(p + 1, n);
+    pos_ = at + n + 3;
+    expect_ = Expect::Value;
+    return true;
+}
+
 void JsonReader::ReadValueToken() {
     char c = text_[pos_];
     tokenDepth_ = depth_;

@@ -1,7 +1,10 @@
 // DateTime arithmetic, the system time zone's offsets, and the ISO 8601 text forms.
 #include "json/DateTime.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 
 #include "json/JsonError.h"
@@ -141,27 +144,46 @@ std::string Format(const DateTime& d, bool trimFraction) {
     return true;
 }
 
-// "YYYY-MM-DDTHH:MM:SS", the head of every date the writer puts out, checked and read in one pass without a length
-// check per field. False when the text does not start so; the field by field reading then decides.
+// Whether the eight bytes of w are all ASCII digits: adding 6 carries a byte past '9' into the next sixteen.
+constexpr bool AllDigits(std::uint64_t w) noexcept {
+    return ((w & 0xF0F0F0F0F0F0F0F0u) | (((w + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) ==
+           0x3333333333333333u;
+}
+
+// "YYYY-MM-DDTHH:MM:SS", the head of every date the writer puts out, checked eight bytes at a time and read without
+// a length check per field. False when the text does not start so; the field by field reading then decides.
 bool ReadFullHead(std::string_view text, int& year, int& month, int& day, int& hour, int& minute,
                   int& second) noexcept {
+    if constexpr (std::endian::native != std::endian::little) return false;
     if (text.size() < 19) return false;
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    if (p[4] != '-' || p[7] != '-' || p[10] != 'T' || p[13] != ':' || p[16] != ':') return false;
-    constexpr int kDigitsAt[14] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
-    int d[14];
-    bool bad = false;
-    for (int k = 0; k < 14; ++k) {
-        d[k] = p[kDigitsAt[k]] - '0';
-        bad |= static_cast<unsigned>(d[k]) > 9;
+    // "YYYY-MM-", "DDTHH:MM" and "HH:MM:SS" (the last overlapping the one before), byte 0 lowest.
+    std::uint64_t date = 0, middle = 0, time = 0;
+    std::memcpy(&date, text.data(), 8);
+    std::memcpy(&middle, text.data() + 8, 8);
+    std::memcpy(&time, text.data() + 11, 8);
+    constexpr std::uint64_t kDateSeparators = 0xFF0000FF00000000u;    // bytes 4 and 7
+    constexpr std::uint64_t kMiddleSeparators = 0x0000FF0000FF0000u;  // bytes 2 and 5
+    constexpr std::uint64_t kTimeSeparators = 0x0000FF0000FF0000u;    // bytes 2 and 5
+    constexpr std::uint64_t kZeros = 0x3030303030303030u;
+    if ((date & kDateSeparators) != 0x2D00002D00000000u || (middle & kMiddleSeparators) != 0x00003A0000540000u ||
+        (time & kTimeSeparators) != 0x00003A00003A0000u) {
+        return false;
     }
-    if (bad) return false;
-    year = d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3];
-    month = d[4] * 10 + d[5];
-    day = d[6] * 10 + d[7];
-    hour = d[8] * 10 + d[9];
-    minute = d[10] * 10 + d[11];
-    second = d[12] * 10 + d[13];
+    // With each separator turned into a '0', every byte must be a digit.
+    date = (date & ~kDateSeparators) | (kZeros & kDateSeparators);
+    middle = (middle & ~kMiddleSeparators) | (kZeros & kMiddleSeparators);
+    time = (time & ~kTimeSeparators) | (kZeros & kTimeSeparators);
+    if (!AllDigits(date) || !AllDigits(middle) || !AllDigits(time)) return false;
+    date -= kZeros;
+    middle -= kZeros;
+    time -= kZeros;
+    const auto at = [](std::uint64_t w, int byte) { return static_cast<int>((w >> (byte * 8)) & 0xFF); };
+    year = at(date, 0) * 1000 + at(date, 1) * 100 + at(date, 2) * 10 + at(date, 3);
+    month = at(date, 5) * 10 + at(date, 6);
+    day = at(middle, 0) * 10 + at(middle, 1);
+    hour = at(middle, 3) * 10 + at(middle, 4);
+    minute = at(middle, 6) * 10 + at(middle, 7);
+    second = at(time, 6) * 10 + at(time, 7);
     return true;
 }
 

@@ -789,22 +789,34 @@ void JsonReader::ReadStringToken(TokenType as) {
 }
 
 void JsonReader::ReadNumberToken() {
-    std::size_t start = pos_;
+    const std::size_t start = pos_;
+    integer_ = 0;  // "0" and "-0" are the only texts that skip the digit loop below
+    integerKnown_ = true;
     auto at = [&](std::size_t i) { return i < text_.size() ? text_[i] : '\0'; };
     if (at(pos_) == '-') ++pos_;
     if (at(pos_) == '0') {
         ++pos_;
     } else if (IsDigit(at(pos_))) {
-        while (IsDigit(at(pos_))) ++pos_;
+        // The integer part's value is summed on the way, so that reading it as an integer needs no second pass.
+        std::uint64_t magnitude = 0;
+        const std::size_t first = pos_;
+        for (char c = at(pos_); IsDigit(c); c = at(++pos_)) magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
+        integerKnown_ = pos_ - first <= 18;
+        if (integerKnown_) {
+            const auto value = static_cast<std::int64_t>(magnitude);
+            integer_ = text_[start] == '-' ? -value : value;
+        }
     } else {
         FailOn(at(pos_), " is an invalid number: expected a digit.");
     }
     if (at(pos_) == '.') {
+        integerKnown_ = false;
         ++pos_;
         if (!IsDigit(at(pos_))) FailOn(at(pos_), " is an invalid number: expected a digit after the point.");
         while (IsDigit(at(pos_))) ++pos_;
     }
     if (at(pos_) == 'e' || at(pos_) == 'E') {
+        integerKnown_ = false;
         ++pos_;
         if (at(pos_) == '+' || at(pos_) == '-') ++pos_;
         if (!IsDigit(at(pos_))) FailOn(at(pos_), " is an invalid number: expected a digit in the exponent.");
@@ -921,11 +933,17 @@ std::string JsonReader::GetString() const {
 
 std::int32_t JsonReader::GetInt32() const {
     RequireNumber("a number");
+    if (integerKnown_) {
+        if (integer_ < std::numeric_limits<std::int32_t>::min() || integer_ > std::numeric_limits<std::int32_t>::max())
+            ThrowIntegerFormat("Int32");
+        return static_cast<std::int32_t>(integer_);
+    }
     return ParseInteger<std::int32_t>(raw_, "Int32");
 }
 
 std::int64_t JsonReader::GetInt64() const {
     RequireNumber("a number");
+    if (integerKnown_) return integer_;
     return ParseInteger<std::int64_t>(raw_, "Int64");
 }
 

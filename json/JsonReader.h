@@ -124,6 +124,9 @@ private:
     bool highBytes_ = false;  // the string token may hold bytes of 0x80 and above
     bool started_ = false;
     bool portable_ = false;
+    // A number token without fraction or exponent and of at most eighteen digits: its value, summed by the tokenizer.
+    bool integerKnown_ = false;
+    std::int64_t integer_ = 0;
     // An escaped string token's content with its escapes resolved, written while the token was scanned, so reading
     // its value is one copy. Reused by every string of the text; not zero-filled, since only the written part is read.
     std::unique_ptr<char[]> decoded_;

@@ -411,6 +411,7 @@ bool ScanString(const unsigned char* text, std::size_t size, std::size_t start, 
     char* limit = nullptr;
     bool high = false;
     bool tooLong = false;
+    char scratch[8];
     unsigned char padded[kWindow];
     while (i < size) {
         const bool whole = size - i >= kWindow;
@@ -423,11 +424,13 @@ bool ScanString(const unsigned char* text, std::size_t size, std::size_t start, 
         }
         const WindowMasks m = MasksOf<Vector>(p);
         if (base != nullptr && limit - d < 128) [[unlikely]] {
-            if (d - base >= static_cast<std::ptrdiff_t>(kLongestDecoded) || tooLong) {
-                // Past this length the buffer would only add a copy and fresh pages: the escapes are still checked,
-                // their output written over the same few bytes, and the value is decoded when asked for.
+            if (d - base >= static_cast<std::ptrdiff_t>(kLongestDecoded)) {
+                // Past this length the buffer would only add a copy and fresh pages: from here on the escapes are
+                // only checked (their output goes to a scratch of a few bytes), and the value is decoded when asked
+                // for.
                 tooLong = true;
-                d = base;
+                base = nullptr;
+                d = scratch;
             } else {
                 const auto used = static_cast<std::size_t>(d - base);
                 const std::size_t need = RoomFor(size - i);
@@ -462,12 +465,14 @@ bool ScanString(const unsigned char* text, std::size_t size, std::size_t start, 
                 // Bytes before the quote are content or escapes, and escapes are ASCII: the whole prefix can count.
                 scan.End = at;
                 scan.High = high || (m.High & ((std::uint64_t{1} << s) - 1)) != 0;
-                scan.Escaped = base != nullptr;
+                scan.Escaped = base != nullptr || tooLong;
                 scan.DecodedSize = tooLong ? kNotDecoded : base != nullptr ? static_cast<std::size_t>(d - base) : 0;
                 return true;
             }
             if (c != '\\' || (!roomy && at + 1 >= size)) return false;
-            if (base == nullptr) {
+            if (tooLong) {
+                d = scratch;
+            } else if (base == nullptr) {
                 // The first escape: the plain content before it is copied once, and decoding goes on from here.
                 const std::size_t run = at - start;
                 const std::size_t need = RoomFor(size - at);

@@ -1,8 +1,11 @@
-// Finding bytes in long texts sixteen at a time: the scans under every string the page sends (scene saves, map
-// chunks, images as Base64).
+// Finding bytes in long texts sixteen at a time and comparing short ones in a few loads: the scans under every
+// string the page sends (scene saves, map chunks, images as Base64) and every member name read.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -28,6 +31,31 @@ inline std::size_t FindEitherByte(const char* p, std::size_t i, std::size_t n, c
 // The index of the first byte at or after i that equals c, or n.
 inline std::size_t FindByte(const char* p, std::size_t i, std::size_t n, char c) noexcept {
     return FindEitherByte(p, i, n, c, c);
+}
+
+// Whether two short texts (member names, keys) are equal, compared in a few overlapping loads rather than by a
+// call to memcmp.
+inline bool SameBytes(std::string_view a, std::string_view b) noexcept {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    const auto same = [x, y]<class Word>(std::size_t at, Word) {
+        Word u, v;
+        std::memcpy(&u, x + at, sizeof u);
+        std::memcpy(&v, y + at, sizeof v);
+        return u == v;
+    };
+    if (n >= 8) {
+        // Eight bytes at a time, the last eight overlapping the ones before when n is not a multiple of eight.
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            if (!same(i, std::uint64_t{})) return false;
+        }
+        return same(n - 8, std::uint64_t{});
+    }
+    if (n >= 4) return same(0, std::uint32_t{}) && same(n - 4, std::uint32_t{});
+    // One to three bytes: the first, middle and last cover them all.
+    return n == 0 || (x[0] == y[0] && x[n / 2] == y[n / 2] && x[n - 1] == y[n - 1]);
 }
 
 }  // namespace orv::base

@@ -60,32 +60,6 @@ WriteLease::~WriteLease() {
     if (leased_) Cache().InUse = false;
 }
 
-namespace {
-
-// Member names are short: comparing them in place beats a call to memcmp for each candidate.
-bool SameName(std::string_view a, std::string_view b) noexcept {
-    const std::size_t n = a.size();
-    if (n != b.size()) return false;
-    if (n >= 8) {
-        // Eight bytes at a time, the last eight overlapping the ones before when n is not a multiple of eight.
-        std::uint64_t x = 0, y = 0;
-        for (std::size_t i = 0; i + 8 < n; i += 8) {
-            std::memcpy(&x, a.data() + i, 8);
-            std::memcpy(&y, b.data() + i, 8);
-            if (x != y) return false;
-        }
-        std::memcpy(&x, a.data() + n - 8, 8);
-        std::memcpy(&y, b.data() + n - 8, 8);
-        return x == y;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (a[i] != b[i]) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 std::size_t FindMember(const std::vector<std::string_view>& names, std::string_view input, std::size_t expected,
                        bool caseInsensitive) noexcept {
     if (caseInsensitive) {
@@ -94,11 +68,18 @@ std::size_t FindMember(const std::vector<std::string_view>& names, std::string_v
         }
         return kNoMember;
     }
-    if (expected < names.size() && SameName(names[expected], input)) return expected;
+    if (expected < names.size() && base::SameBytes(names[expected], input)) return expected;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (SameName(names[i], input)) return i;
+        if (base::SameBytes(names[i], input)) return i;
     }
     return kNoMember;
+}
+
+bool IsPlainName(std::string_view name) noexcept {
+    for (const char c : name) {
+        if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') return false;
+    }
+    return true;
 }
 
 void StartWholeRead(JsonReader& reader) {

@@ -31,6 +31,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/ByteScan.h"
 #include "json/BraskJsonOptions.h"
 #include "json/DateTime.h"
 #include "json/JsonError.h"
@@ -294,14 +295,26 @@ struct RecordNamesVisitor {
     void Computed(NamesFn, const Getter&) {}
 };
 
+// The read names of a record's members under one naming form, and which of them can be matched byte for byte in
+// the text (see JsonReader::ReadPlainPropertyName).
+struct ReadNames {
+    std::vector<std::string_view> Names;
+    std::vector<char> Plain;
+};
+
+// True when a name holds only printable ASCII other than '"' and '\\', so that it stands in the text as it is.
+bool IsPlainName(std::string_view name) noexcept;
+
 // The read names of a record's members under each naming form, made once per record type.
 template <JsonRecord R>
-const std::vector<std::string_view>& ReadNamesOf(NameForm form) {
-    static const std::array<std::vector<std::string_view>, 4> tables = [] {
-        std::array<std::vector<std::string_view>, 4> made;
+const ReadNames& ReadNamesOf(NameForm form) {
+    static const std::array<ReadNames, 4> tables = [] {
+        std::array<ReadNames, 4> made;
         const R sample{};
         for (NameForm f : {NameForm::Camel, NameForm::Snake, NameForm::Kebab, NameForm::Declared}) {
-            R::JsonMembers(sample, RecordNamesVisitor{f, made[static_cast<std::size_t>(f)]});
+            ReadNames& table = made[static_cast<std::size_t>(f)];
+            R::JsonMembers(sample, RecordNamesVisitor{f, table.Names});
+            for (std::string_view name : table.Names) table.Plain.push_back(IsPlainName(name) ? 1 : 0);
         }
         return made;
     }();
@@ -310,25 +323,44 @@ const std::vector<std::string_view>& ReadNamesOf(NameForm form) {
 
 inline constexpr std::size_t kNoMember = static_cast<std::size_t>(-1);
 
-// The index of the member an input name (raw bytes, escapes as written) names, or kNoMember. Writers put members in
-// declaration order, so the member after the last one matched (`expected`) is tried first. Case-insensitive names
-// could match two members, so they take no guess: the first match in declaration order wins.
 std::size_t FindMember(const std::vector<std::string_view>& names, std::string_view input, std::size_t expected,
                        bool caseInsensitive) noexcept;
 
-// Reads the value of the member at one index, passing every other member by.
-struct RecordReadVisitor {
-    JsonReader& R;
-    const ReadContext& Ctx;
-    std::size_t Wanted;
-    std::size_t Index = 0;
+// How one member of a record is read: where it lies in the record and the reader of its type. A record's slots are
+// made once, so that a member found by name is read with one call rather than a walk past the members before it.
+struct MemberSlot {
+    std::size_t Offset;
+    void (*Read)(JsonReader&, void*, const ReadContext&);
+};
+
+template <class F>
+void ReadMemberSlot(JsonReader& r, void* member, const ReadContext& ctx) {
+    ValueCodec<F>::Read(r, *static_cast<F*>(member), ctx);
+}
+
+// Collects the slots of a record's members in declaration order (computed members take no place, as in the names).
+struct RecordSlotsVisitor {
+    const void* Self;
+    std::vector<MemberSlot>& Slots;
     template <class F>
-    void Field(NamesFn, F& value) {
-        if (Index++ == Wanted) ValueCodec<F>::Read(R, value, Ctx);
+    void Field(NamesFn, const F& value) {
+        const auto offset = reinterpret_cast<const char*>(&value) - static_cast<const char*>(Self);
+        Slots.push_back({static_cast<std::size_t>(offset), &ReadMemberSlot<F>});
     }
     template <class Getter>
     void Computed(NamesFn, const Getter&) {}
 };
+
+template <JsonRecord R>
+const std::vector<MemberSlot>& SlotsOf() {
+    static const std::vector<MemberSlot> slots = [] {
+        std::vector<MemberSlot> made;
+        const R sample{};
+        R::JsonMembers(sample, RecordSlotsVisitor{&sample, made});
+        return made;
+    }();
+    return slots;
+}
 
 // Reading fills the caller's value in place (every caller hands a fresh one), so a record in a list is built where
 // it ends up instead of being moved there through temporaries.
@@ -348,18 +380,32 @@ struct ValueCodec<R> {
         if (r.Token() != TokenType::StartObject) ThrowExpected(TokenType::StartObject);
         // Absent members read as zero values, not as the defaults a constructed record starts with.
         R::JsonMembers(out, RecordZeroVisitor{});
-        const std::vector<std::string_view>& names = ReadNamesOf<R>(ctx.Form);
+        const ReadNames& table = ReadNamesOf<R>(ctx.Form);
+        const std::vector<std::string_view>& names = table.Names;
+        const std::vector<MemberSlot>& slots = SlotsOf<R>();
         std::size_t expected = 0;
-        while (r.Read() && r.Token() != TokenType::EndObject) {
-            const std::string_view name = r.RawValue();
+        for (;;) {
+            // Writers put members in declaration order, so the member after the last one read is tried first, and
+            // where its name stands in the text as it is, it is matched right there. Matching case-insensitively,
+            // an earlier member could match too, so every name goes through the search then.
+            std::size_t index = expected;
+            const bool plainMatch = expected < names.size() && !ctx.CaseInsensitive && table.Plain[expected] != 0 &&
+                                    r.ReadPlainPropertyName(names[expected]);
+            if (!plainMatch) {
+                if (!r.Read() || r.Token() == TokenType::EndObject) break;
+                const std::string_view name = r.RawValue();
+                index = expected < names.size() && !ctx.CaseInsensitive && base::SameBytes(names[expected], name)
+                            ? expected
+                            : FindMember(names, name, expected, ctx.CaseInsensitive);
+            }
             r.Read();
-            const std::size_t index = FindMember(names, name, expected, ctx.CaseInsensitive);
             if (index == kNoMember) {
                 r.Skip();
                 continue;
             }
             expected = index + 1;
-            R::JsonMembers(out, RecordReadVisitor{r, ctx, index});
+            const MemberSlot& slot = slots[index];
+            slot.Read(r, reinterpret_cast<char*>(&out) + slot.Offset, ctx);
         }
     }
 };

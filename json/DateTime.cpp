@@ -1,7 +1,10 @@
 // DateTime arithmetic, the system time zone's offsets, and the ISO 8601 text forms.
 #include "json/DateTime.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 
 #include "json/JsonError.h"
@@ -141,6 +144,49 @@ std::string Format(const DateTime& d, bool trimFraction) {
     return true;
 }
 
+// Whether the eight bytes of w are all ASCII digits: adding 6 carries a byte past '9' into the next sixteen.
+constexpr bool AllDigits(std::uint64_t w) noexcept {
+    return ((w & 0xF0F0F0F0F0F0F0F0u) | (((w + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) ==
+           0x3333333333333333u;
+}
+
+// "YYYY-MM-DDTHH:MM:SS", the head of every date the writer puts out, checked eight bytes at a time and read without
+// a length check per field. False when the text does not start so; the field by field reading then decides.
+bool ReadFullHead(std::string_view text, int& year, int& month, int& day, int& hour, int& minute,
+                  int& second) noexcept {
+    if constexpr (std::endian::native != std::endian::little) return false;
+    if (text.size() < 19) return false;
+    // "YYYY-MM-", "DDTHH:MM" and "HH:MM:SS" (the last overlapping the one before), byte 0 lowest.
+    std::uint64_t date = 0, middle = 0, time = 0;
+    std::memcpy(&date, text.data(), 8);
+    std::memcpy(&middle, text.data() + 8, 8);
+    std::memcpy(&time, text.data() + 11, 8);
+    constexpr std::uint64_t kDateSeparators = 0xFF0000FF00000000u;    // bytes 4 and 7
+    constexpr std::uint64_t kMiddleSeparators = 0x0000FF0000FF0000u;  // bytes 2 and 5
+    constexpr std::uint64_t kTimeSeparators = 0x0000FF0000FF0000u;    // bytes 2 and 5
+    constexpr std::uint64_t kZeros = 0x3030303030303030u;
+    if ((date & kDateSeparators) != 0x2D00002D00000000u || (middle & kMiddleSeparators) != 0x00003A0000540000u ||
+        (time & kTimeSeparators) != 0x00003A00003A0000u) {
+        return false;
+    }
+    // With each separator turned into a '0', every byte must be a digit.
+    date = (date & ~kDateSeparators) | (kZeros & kDateSeparators);
+    middle = (middle & ~kMiddleSeparators) | (kZeros & kMiddleSeparators);
+    time = (time & ~kTimeSeparators) | (kZeros & kTimeSeparators);
+    if (!AllDigits(date) || !AllDigits(middle) || !AllDigits(time)) return false;
+    date -= kZeros;
+    middle -= kZeros;
+    time -= kZeros;
+    const auto at = [](std::uint64_t w, int byte) { return static_cast<int>((w >> (byte * 8)) & 0xFF); };
+    year = at(date, 0) * 1000 + at(date, 1) * 100 + at(date, 2) * 10 + at(date, 3);
+    month = at(date, 5) * 10 + at(date, 6);
+    day = at(middle, 0) * 10 + at(middle, 1);
+    hour = at(middle, 3) * 10 + at(middle, 4);
+    minute = at(middle, 6) * 10 + at(middle, 7);
+    second = at(time, 6) * 10 + at(time, 7);
+    return true;
+}
+
 }  // namespace
 
 DateTime::DateTime(std::int64_t ticks, DateTimeKind kind) : ticks_(ticks), kind_(kind) {
@@ -260,37 +306,44 @@ std::string DateTime::ToRoundTripString() const {
 
 std::optional<DateTime> DateTime::TryParseIso(std::string_view t) {
     int year, month, day;
-    if (t.size() < 10 || !Digits(t, 0, 4, year) || t[4] != '-' || !Digits(t, 5, 2, month) || t[7] != '-' ||
-        !Digits(t, 8, 2, day)) {
+    int hour = 0, minute = 0, second = 0;
+    const bool fullHead = ReadFullHead(t, year, month, day, hour, minute, second);
+    if (!fullHead && (t.size() < 10 || !Digits(t, 0, 4, year) || t[4] != '-' || !Digits(t, 5, 2, month) ||
+                      t[7] != '-' || !Digits(t, 8, 2, day))) {
         return std::nullopt;
     }
     if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
-    int hour = 0, minute = 0, second = 0;
     std::int64_t fraction = 0;
     std::size_t pos = 10;
     DateTimeKind kind = DateTimeKind::Unspecified;
     int offsetSeconds = 0;
     bool hasOffset = false;
     if (pos < t.size()) {
-        if (t[pos] != 'T' || !Digits(t, pos + 1, 2, hour) || pos + 3 >= t.size() || t[pos + 3] != ':' ||
-            !Digits(t, pos + 4, 2, minute)) {
-            return std::nullopt;
-        }
-        pos += 6;
-        if (pos < t.size() && t[pos] == ':') {
-            if (!Digits(t, pos + 1, 2, second)) return std::nullopt;
-            pos += 3;
-            if (pos < t.size() && t[pos] == '.') {
-                ++pos;
-                int count = 0;
-                while (pos < t.size() && t[pos] >= '0' && t[pos] <= '9') {
-                    if (count < 7) fraction = fraction * 10 + (t[pos] - '0');
-                    ++count;
-                    ++pos;
-                }
-                if (count == 0 || count > 16) return std::nullopt;
-                for (int i = count; i < 7; ++i) fraction *= 10;
+        bool hasSeconds = fullHead;
+        if (fullHead) {
+            pos = 19;
+        } else {
+            if (t[pos] != 'T' || !Digits(t, pos + 1, 2, hour) || pos + 3 >= t.size() || t[pos + 3] != ':' ||
+                !Digits(t, pos + 4, 2, minute)) {
+                return std::nullopt;
             }
+            pos += 6;
+            if (pos < t.size() && t[pos] == ':') {
+                if (!Digits(t, pos + 1, 2, second)) return std::nullopt;
+                pos += 3;
+                hasSeconds = true;
+            }
+        }
+        if (hasSeconds && pos < t.size() && t[pos] == '.') {
+            ++pos;
+            int count = 0;
+            while (pos < t.size() && t[pos] >= '0' && t[pos] <= '9') {
+                if (count < 7) fraction = fraction * 10 + (t[pos] - '0');
+                ++count;
+                ++pos;
+            }
+            if (count == 0 || count > 16) return std::nullopt;
+            for (int i = count; i < 7; ++i) fraction *= 10;
         }
         if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
         if (pos < t.size()) {

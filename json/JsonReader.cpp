@@ -1,21 +1,23 @@
 // The pull reader: a validating tokenizer over one complete text, and the typed value getters.
 #include "json/JsonReader.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include "json/DateTime.h"
-#include "json/JsonError.h"
 #include "base/ByteScan.h"
 #include "base/Utf8.h"
+#include "json/DateTime.h"
+#include "json/JsonError.h"
 
 namespace orv::json {
 namespace {
@@ -29,53 +31,6 @@ constexpr std::array<bool, 256> MakeStringStops() {
     return t;
 }
 constexpr std::array<bool, 256> kStringStop = MakeStringStops();
-
-// A string is read in blocks of 64 bytes: one mask of its stops ('"', '\\' and control bytes) per block, whose bits
-// are then walked, so a text dense with escapes (a Quill Delta inside a string) costs a few instructions per escape
-// rather than a fresh scan after each one.
-constexpr std::size_t kBlock = 64;
-// From this length on, clearing a string's output before decoding into it costs more than appending its runs.
-constexpr std::size_t kLongString = 4096;
-
-#if defined(__SSE2__)
-// The stops of the 64 bytes at p, one bit per byte; `high` is set when any of them is 0x80 or above.
-inline std::uint64_t StopsOfBlock(const unsigned char* p, bool& high) noexcept {
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i control = _mm_set1_epi8(0x1F);
-    std::uint64_t stops = 0;
-    int highMask = 0;
-    for (int part = 0; part < 4; ++part) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + part * 16));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
-                                         _mm_cmpeq_epi8(_mm_min_epu8(v, control), v));
-        stops |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (part * 16);
-        highMask |= _mm_movemask_epi8(v);
-    }
-    high = high || highMask != 0;
-    return stops;
-}
-#else
-// The portable form of the block scan above.
-inline std::uint64_t StopsOfBlock(const unsigned char* p, bool& high) noexcept {
-    std::uint64_t stops = 0;
-    for (std::size_t k = 0; k < kBlock; ++k) {
-        if (kStringStop[p[k]]) stops |= std::uint64_t{1} << k;
-        high = high || p[k] >= 0x80;
-    }
-    return stops;
-}
-#endif
-
-// The same for the n (< 64) bytes left at the end of the text.
-inline std::uint64_t StopsOfTail(const unsigned char* p, std::size_t n, bool& high) noexcept {
-    std::uint64_t stops = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-        if (kStringStop[p[k]]) stops |= std::uint64_t{1} << k;
-        high = high || p[k] >= 0x80;
-    }
-    return stops;
-}
 
 // Stops at '\\' and bytes of 0x80 and above (the runs GetString copies unchanged from ill-formed text).
 std::size_t ScanPlainAscii(const unsigned char* p, std::size_t i, std::size_t n) noexcept {
@@ -165,9 +120,61 @@ long LeadingExponent(std::string_view num) {
     return lead;
 }
 
+// Powers of ten that a double holds exactly.
+constexpr std::array<double, 23> kExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A number text the tokenizer has checked, read as a double without a library call when that is exact: with at
+// most fifteen significant digits and a decimal exponent within 22, both the digits and the power of ten are exact
+// doubles, and one correctly rounded multiplication or division gives the correctly rounded value. False leaves
+// the text to from_chars.
+bool TryExactDouble(std::string_view raw, double& value) noexcept {
+    const char* p = raw.data();
+    const char* const end = p + raw.size();
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    std::uint64_t digits = 0;
+    int count = 0;  // digits taken into `digits`, leading zeros aside
+    int scale = 0;  // the power of ten `digits` is to be multiplied by
+    for (; p != end && IsDigit(*p); ++p) {
+        digits = digits * 10 + static_cast<unsigned>(*p - '0');
+        count += digits != 0;
+    }
+    if (p != end && *p == '.') {
+        for (++p; p != end && IsDigit(*p); ++p) {
+            digits = digits * 10 + static_cast<unsigned>(*p - '0');
+            count += digits != 0;
+            --scale;
+        }
+    }
+    if (count > 15) return false;
+    if (p != end) {
+        // An exponent: 'e' or 'E', an optional sign and digits, as the tokenizer has checked.
+        ++p;
+        const bool down = *p == '-';
+        if (*p == '+' || *p == '-') ++p;
+        int exponent = 0;
+        for (; p != end; ++p) {
+            if (exponent > 1000) return false;
+            exponent = exponent * 10 + (*p - '0');
+        }
+        scale += down ? -exponent : exponent;
+    }
+    if (scale < -22 || scale > 22) return false;
+    const auto magnitude = static_cast<double>(digits);
+    value = scale < 0 ? magnitude / kExactPowersOfTen[static_cast<std::size_t>(-scale)]
+                      : magnitude * kExactPowersOfTen[static_cast<std::size_t>(scale)];
+    if (negative) value = -value;
+    return true;
+}
+
 template <class F>
 F ParseFloating(std::string_view raw, const char* typeName) {
     F value{};
+    if constexpr (std::is_same_v<F, double>) {
+        if (TryExactDouble(raw, value)) return value;
+    }
     auto res = std::from_chars(raw.data(), raw.data() + raw.size(), value);
     if (res.ec == std::errc::result_out_of_range && res.ptr == raw.data() + raw.size()) {
         // Too small to represent reads as zero; too large is refused, as it would not be finite.
@@ -202,7 +209,8 @@ I ParseInteger(std::string_view raw, const char* typeName) {
             magnitude = magnitude * 10 + digit;
         }
         const auto value = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
-        if (value < std::numeric_limits<I>::min() || value > std::numeric_limits<I>::max()) ThrowIntegerFormat(typeName);
+        if (value < std::numeric_limits<I>::min() || value > std::numeric_limits<I>::max())
+            ThrowIntegerFormat(typeName);
         return static_cast<I>(value);
     }
     I value{};
@@ -211,198 +219,298 @@ I ParseInteger(std::string_view raw, const char* typeName) {
     return value;
 }
 
-// The quotes, backslashes and control bytes of one 64-byte block, one bit per byte.
-struct StringBlock {
-    std::uint64_t Quotes = 0;
-    std::uint64_t Backslashes = 0;
-    std::uint64_t Controls = 0;
+// The value of four hex digits already checked to be hex digits.
+std::uint32_t Hex4(const unsigned char* p) noexcept {
+    if constexpr (std::endian::native == std::endian::little) {
+        // All four at once: a digit's low nibble is its value, and a letter of either case (bit 6 set) adds nine.
+        std::uint32_t x = 0;
+        std::memcpy(&x, p, 4);
+        x = (x & 0x0F0F0F0Fu) + ((x >> 6) & 0x01010101u) * 9;
+        return ((x & 0xFFu) << 12) | (((x >> 8) & 0xFFu) << 8) | (((x >> 16) & 0xFFu) << 4) | (x >> 24);
+    } else {
+        std::uint32_t v = 0;
+        for (int k = 0; k < 4; ++k) v = (v << 4) | static_cast<std::uint32_t>(kHexValues[p[k]]);
+        return v;
+    }
+}
+
+bool AreHex4(const unsigned char* p) noexcept {
+    return (kHexValues[p[0]] | kHexValues[p[1]] | kHexValues[p[2]] | kHexValues[p[3]]) >= 0;
+}
+
+// Writes the UTF-8 form of a code point at d and returns the end.
+char* PutUtf8(char* d, std::uint32_t cp) noexcept {
+    if (cp < 0x80) {
+        *d++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *d++ = static_cast<char>(0xC0 | (cp >> 6));
+        *d++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *d++ = static_cast<char>(0xE0 | (cp >> 12));
+        *d++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *d++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        *d++ = static_cast<char>(0xF0 | (cp >> 18));
+        *d++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *d++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *d++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return d;
+}
+
+// The code point of a \u escape whose four digits start at p[0], p[-2] being its backslash; `i` is just past the
+// escape and moves past a low surrogate that pairs with it. A surrogate without its partner reads as U+FFFD.
+// `end` bounds the bytes that may be looked at.
+[[gnu::always_inline]] inline std::uint32_t UnicodeEscape(const unsigned char* p, std::size_t& i,
+                                                          const unsigned char* text, std::size_t end) noexcept {
+    const std::uint32_t unit = Hex4(p);
+    if (unit < 0xD800 || unit > 0xDFFF) [[likely]]
+        return unit;
+    if (unit <= 0xDBFF && i + 6 <= end && text[i] == '\\' && text[i + 1] == 'u' && AreHex4(text + i + 2)) {
+        const std::uint32_t low = Hex4(text + i + 2);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+            i += 6;
+            return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        }
+    }
+    return 0xFFFD;
+}
+
+// What one pass over a string's content found. Each is handed back on its own: copied out of one struct, the flags
+// were read back as a pair right after being stored one by one, which stalls the load.
+struct StringScan {
+    std::size_t& End;  // the closing quote
+    bool& Escaped;
+    bool& High;  // a byte of 0x80 or above
+    std::size_t& DecodedSize;
 };
 
-#if defined(__SSE2__)
-inline StringBlock ClassifyBlock(const unsigned char* p, bool& high) noexcept {
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i control = _mm_set1_epi8(0x1F);
-    StringBlock m;
-    int highMask = 0;
-    for (int part = 0; part < 4; ++part) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + part * 16));
-        const auto bits = [&](__m128i hit) {
-            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (part * 16);
-        };
-        m.Quotes |= bits(_mm_cmpeq_epi8(v, quote));
-        m.Backslashes |= bits(_mm_cmpeq_epi8(v, backslash));
-        m.Controls |= bits(_mm_cmpeq_epi8(_mm_min_epu8(v, control), v));
-        highMask |= _mm_movemask_epi8(v);
+// The decoded size of a string too long to be kept decoded (see kLongestDecoded).
+constexpr std::size_t kNotDecoded = static_cast<std::size_t>(-1);
+// Strings up to this length are decoded while scanned; longer ones (images and map chunks as Base64) are decoded
+// straight into their value when it is read, which spares a copy of megabytes and keeps the buffer cache-sized.
+constexpr std::size_t kLongestDecoded = 32 * 1024;
+
+}  // namespace
+
+char* JsonReader::GrowDecoded(std::size_t used, std::size_t need) {
+    if (decodedCapacity_ - used < need) {
+        const std::size_t capacity = std::max({decodedCapacity_ * 2, used + need, std::size_t{256}});
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        if (used != 0) std::memcpy(grown.get(), decoded_.get(), used);
+        decoded_ = std::move(grown);
+        decodedCapacity_ = capacity;
     }
-    high = high || highMask != 0;
+    return decoded_.get() + used;
+}
+
+namespace {
+
+// The room asked for ahead of the decoding position when `left` bytes of text remain: what one window writes at most
+// (its 64 bytes, an escape reaching past it and a 16-byte store running over), plus a stretch of what may follow so
+// that the buffer is not asked again at every window.
+constexpr std::size_t RoomFor(std::size_t left) noexcept {
+    return 128 + (left < 4096 ? left : 4096);
+}
+
+// A string is looked at 64 bytes at a time: one mask of the window's stops ('"', '\\' and control bytes) is walked bit
+// by bit, so a text dense with escapes (a Quill Delta inside a string) finds each next stop from the mask in hand
+// instead of loading and comparing again after every escape.
+constexpr std::size_t kWindow = 64;
+
+struct WindowMasks {
+    std::uint64_t Stops = 0;
+    std::uint64_t High = 0;  // bytes of 0x80 and above
+};
+
+template <bool Vector>
+inline WindowMasks MasksOf(const unsigned char* p) noexcept {
+#if defined(__SSE2__)
+    if constexpr (Vector) {
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i control = _mm_set1_epi8(0x1F);
+        WindowMasks m;
+        for (int part = 0; part < 4; ++part) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + part * 16));
+            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                             _mm_cmpeq_epi8(_mm_min_epu8(v, control), v));
+            m.Stops |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (part * 16);
+            m.High |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v))) << (part * 16);
+        }
+        return m;
+    }
+#endif
+    WindowMasks m;
+    for (std::size_t k = 0; k < kWindow; ++k) {
+        m.Stops |= static_cast<std::uint64_t>(kStringStop[p[k]]) << k;
+        m.High |= static_cast<std::uint64_t>(p[k] >> 7) << k;
+    }
     return m;
 }
-#else
-inline StringBlock ClassifyBlock(const unsigned char* p, bool& high) noexcept {
-    StringBlock m;
-    for (std::size_t k = 0; k < kBlock; ++k) {
-        const std::uint64_t bit = std::uint64_t{1} << k;
-        if (p[k] == '"') m.Quotes |= bit;
-        if (p[k] == '\\') m.Backslashes |= bit;
-        if (p[k] < 0x20) m.Controls |= bit;
-        high = high || p[k] >= 0x80;
-    }
-    return m;
-}
-#endif
 
+// Copies a plain run of n bytes. With `roomy` (sixteen bytes may be read past the run's end) it moves sixteen bytes at
+// a time, the last move running over: the decode buffer always has room for that, and what lies past the run is
+// written over next.
+template <bool Vector>
+inline void CopyRun(char* d, const unsigned char* s, std::size_t n, bool roomy) noexcept {
 #if defined(__SSE2__)
-// Bytes of v within [lo, hi], as a movemask: min and max leave a byte unchanged only inside the range.
-inline unsigned InRange(__m128i v, char lo, char hi) noexcept {
-    const __m128i clamped = _mm_max_epu8(_mm_min_epu8(v, _mm_set1_epi8(hi)), _mm_set1_epi8(lo));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(clamped, v)));
-}
-
-// The hex digits of a block, looked at only for blocks dense with \u escapes.
-inline std::uint64_t HexDigits(const unsigned char* p) noexcept {
-    std::uint64_t hex = 0;
-    for (int part = 0; part < 4; ++part) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + part * 16));
-        const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
-        hex |= static_cast<std::uint64_t>(InRange(v, '0', '9') | InRange(lower, 'a', 'f')) << (part * 16);
-    }
-    return hex;
-}
-#else
-inline std::uint64_t HexDigits(const unsigned char* p) noexcept {
-    std::uint64_t hex = 0;
-    for (std::size_t k = 0; k < kBlock; ++k) {
-        if (kHexValues[p[k]] >= 0) hex |= std::uint64_t{1} << k;
-    }
-    return hex;
-}
-#endif
-
-constexpr std::uint64_t kEvenBits = 0x5555555555555555ULL;
-
-// The bytes that a backslash escapes, found for the whole block at once. A run of backslashes escapes the byte after
-// it when its length is odd; adding a run's first bit to the mask carries past the run, so the carry lands on that
-// byte, and the parity of where it lands against where the run began gives the length's parity. `carry` says on
-// entry that the block's first byte is escaped by a run from the block before, and on return the same of the next.
-inline std::uint64_t EscapedBytes(std::uint64_t backslashes, bool& carry) noexcept {
-    const std::uint64_t first = carry ? 1 : 0;
-    backslashes &= ~first;  // itself escaped, this backslash escapes nothing
-    const std::uint64_t starts = backslashes & ~(backslashes << 1);
-    const std::uint64_t evenLanding = (backslashes + (starts & kEvenBits)) & ~backslashes;
-    std::uint64_t oddSum = 0;
-    carry = __builtin_add_overflow(backslashes, starts & ~kEvenBits, &oddSum);
-    const std::uint64_t oddLanding = oddSum & ~backslashes;
-    return first | (evenLanding & ~kEvenBits) | (oddLanding & kEvenBits);
-}
-
-// Finds the closing quote of a string whose content starts at `start` with few data-dependent branches. False when
-// the string is malformed or the text ends inside it: the byte-exact error is then left to the walk.
-bool ScanWellFormedString(const unsigned char* bytes, std::size_t size, std::size_t start, std::size_t& end,
-                          bool& escaped, bool& high) noexcept {
-#if defined(__SSE2__)
-    // Names and most values are short and plain: one look at sixteen bytes settles them.
-    if (start + 16 <= size) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + start));
-        const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
-        const auto others = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')),
-                                           _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v))));
-        if (quotes != 0) {
-            const unsigned before = (quotes & (~quotes + 1)) - 1;
-            if ((others & before) == 0) {
-                end = start + static_cast<std::size_t>(__builtin_ctz(quotes));
-                high = (static_cast<unsigned>(_mm_movemask_epi8(v)) & before) != 0;
-                return true;
+    if constexpr (Vector) {
+        if (roomy) {
+            // Runs between escapes are mostly short: the first sixteen bytes go without a loop test.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+            for (std::size_t j = 16; j < n; j += 16) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j)));
             }
+            return;
         }
     }
 #endif
-    bool carry = false;
-    std::uint64_t spilledHex = 0;  // digits of a \u escape that began in the block before
-    unsigned char padded[kBlock];
-    for (std::size_t block = start, next = start; block < size; block = next) {
-        const std::size_t left = size - block;
-        next = block + kBlock;
-        const unsigned char* p = bytes + block;
-        if (left < kBlock) {
-            // The last bytes of the text, padded with spaces, which are neither stops, escapes nor hex digits.
-            std::memset(padded, ' ', kBlock);
-            std::memcpy(padded, p, left);
+    (void)roomy;
+    std::memcpy(d, s, n);
+}
+
+// One pass over a string's content from `start`: finds the closing quote, checks every escape and, once the first
+// backslash shows up, writes the content with its escapes resolved through `grow` (see JsonReader::GrowDecoded).
+// A plain string is never copied. False when the string is malformed or the text ends inside it: the byte-exact
+// error is then left to the walk. Nothing at or after the end of the text is read.
+#if defined(__SSE2__)
+// The common case settled in one look at 32 bytes: a short string with no escape, no control byte and its closing
+// quote in view (names, numbers in words, dates, most titles). False leaves the string to the full scan.
+inline bool ScanShortPlainString(const unsigned char* text, std::size_t size, std::size_t start, std::size_t& end,
+                                 bool& high) noexcept {
+    if (start + 32 > size) return false;
+    const auto masks = [](__m128i v, unsigned& quotes, unsigned& others) {
+        quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+        others = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v))));
+    };
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start + 16));
+    unsigned quotesLo = 0, othersLo = 0, quotesHi = 0, othersHi = 0;
+    masks(lo, quotesLo, othersLo);
+    masks(hi, quotesHi, othersHi);
+    const std::uint32_t quotes = quotesLo | (quotesHi << 16);
+    const std::uint32_t others = othersLo | (othersHi << 16);
+    const std::uint32_t before = (quotes & (~quotes + 1)) - 1;
+    if (quotes == 0 || (others & before) != 0) return false;
+    const auto highs = static_cast<std::uint32_t>(static_cast<unsigned>(_mm_movemask_epi8(lo)) |
+                                                  (static_cast<unsigned>(_mm_movemask_epi8(hi)) << 16));
+    end = start + static_cast<std::size_t>(__builtin_ctz(quotes));
+    high = (highs & before) != 0;
+    return true;
+}
+#endif
+
+template <bool Vector, class Grow>
+bool ScanString(const unsigned char* text, std::size_t size, std::size_t start, StringScan& scan, Grow&& grow) {
+    std::size_t i = start;  // where the current window begins
+    char* base = nullptr;   // the decode buffer, once the first escape is met
+    char* d = nullptr;
+    char* limit = nullptr;
+    bool high = false;
+    bool tooLong = false;
+    char scratch[8];
+    unsigned char padded[kWindow];
+    while (i < size) {
+        const bool whole = size - i >= kWindow;
+        const unsigned char* p = text + i;
+        if (!whole) {
+            // The last bytes of the text, padded with spaces, which are never stops.
+            std::memset(padded, ' ', kWindow);
+            std::memcpy(padded, p, size - i);
             p = padded;
         }
-        std::uint64_t stops = StopsOfBlock(p, high);
-        const std::uint64_t allButLowest = stops & (stops - 1);
-        if (!carry && spilledHex == 0 && (allButLowest & (allButLowest - 1)) == 0) {
-            // None, one or two stops (long plain runs of Base64 with an escaped sign here and there, or the end):
-            // looking at each alone is cheaper than the whole block's escape arithmetic.
-            while (stops != 0) {
-                const auto k = static_cast<std::size_t>(__builtin_ctzll(stops));
-                const std::size_t at = block + k;
-                if (p[k] == '"') {
-                    end = at;
-                    return true;
-                }
-                if (p[k] < 0x20 || at + 1 >= size) return false;
-                escaped = true;
-                const char meaning = kEscapes[bytes[at + 1]];
-                std::size_t after = at + 2;
-                if (meaning == 0) return false;
-                if (meaning == 'u') {
-                    if (at + 5 >= size || (kHexValues[bytes[at + 2]] | kHexValues[bytes[at + 3]] |
-                                           kHexValues[bytes[at + 4]] | kHexValues[bytes[at + 5]]) < 0)
-                        return false;
-                    after = at + 6;
-                }
-                if (after >= block + kBlock) {
-                    // The escape runs past the block: the next one starts after it.
-                    next = after;
-                    break;
-                }
-                stops &= ~std::uint64_t{0} << (after - block);
-            }
-            continue;
-        }
-        const StringBlock m = ClassifyBlock(p, high);
-        const std::uint64_t escapedBytes = EscapedBytes(m.Backslashes, carry);
-        const std::uint64_t quotes = m.Quotes & ~escapedBytes;
-        if (quotes == 0 && left <= kBlock) return false;
-        const std::uint64_t inside = quotes != 0 ? (quotes & (~quotes + 1)) - 1 : ~std::uint64_t{0};
-        if ((m.Controls & inside) != 0) return false;
-        escaped = escaped || (m.Backslashes & inside) != 0 || (escapedBytes & 1) != 0;
-        const std::uint64_t escapes = escapedBytes & inside;
-        if (escapes != 0 || spilledHex != 0) {
-            bool bad = false;
-            std::uint64_t unicode = 0;
-            for (std::uint64_t e = escapes; e != 0; e &= e - 1) {
-                const auto k = static_cast<unsigned>(__builtin_ctzll(e));
-                const char meaning = kEscapes[p[k]];
-                bad = bad || meaning == 0;
-                unicode |= static_cast<std::uint64_t>(meaning == 'u') << k;
-            }
-            if (bad) return false;
-            if ((unicode & (unicode - 1)) == 0 && spilledHex == 0 && (unicode >> 59) == 0) {
-                // One \u at most, wholly inside the block (a long text's odd escaped sign): its four digits alone
-                // are looked at, rather than the whole block classified.
-                if (unicode != 0) {
-                    const auto k = static_cast<unsigned>(__builtin_ctzll(unicode));
-                    if ((kHexValues[p[k + 1]] | kHexValues[p[k + 2]] | kHexValues[p[k + 3]] | kHexValues[p[k + 4]]) <
-                        0)
-                        return false;
-                }
+        const WindowMasks m = MasksOf<Vector>(p);
+        if (base != nullptr && limit - d < 128) [[unlikely]] {
+            if (d - base >= static_cast<std::ptrdiff_t>(kLongestDecoded)) {
+                // Past this length the buffer would only add a copy and fresh pages: from here on the escapes are
+                // only checked (their output goes to a scratch of a few bytes), and the value is decoded when asked
+                // for.
+                tooLong = true;
+                base = nullptr;
+                d = scratch;
             } else {
-                // Each \u needs the four bytes after it to be hex digits; those past the block are checked in the
-                // next one.
-                const std::uint64_t digits =
-                    (unicode << 1) | (unicode << 2) | (unicode << 3) | (unicode << 4) | spilledHex;
-                if ((digits & ~HexDigits(p)) != 0) return false;
-                const std::uint64_t late = unicode >> 60;
-                spilledHex = late != 0 ? (std::uint64_t{2} << (63 - __builtin_clzll(late))) - 1 : 0;
+                const auto used = static_cast<std::size_t>(d - base);
+                const std::size_t need = RoomFor(size - i);
+                d = grow(used, need);
+                base = d - used;
+                limit = d + need;
             }
         }
-        if (quotes != 0) {
-            end = block + static_cast<std::size_t>(__builtin_ctzll(quotes));
-            return true;
+        std::uint64_t stops = m.Stops;
+        std::size_t k = 0;  // the first byte of the window not taken yet
+        // Sixteen bytes past the window are still text: runs copy in whole moves and escapes need no end check.
+        const bool roomy = i + kWindow + 16 <= size;
+        for (;;) {
+            if (stops == 0) {
+                if (!whole) return false;  // the text ends inside the string
+                if (base != nullptr) {
+                    CopyRun<Vector>(d, text + i + k, kWindow - k, roomy);
+                    d += kWindow - k;
+                }
+                high = high || m.High != 0;
+                i += kWindow;
+                break;
+            }
+            const auto s = static_cast<std::size_t>(__builtin_ctzll(stops));
+            const std::size_t at = i + s;
+            if (base != nullptr) {
+                CopyRun<Vector>(d, text + i + k, s - k, roomy);
+                d += s - k;
+            }
+            const unsigned char c = text[at];
+            if (c == '"') {
+                // Bytes before the quote are content or escapes, and escapes are ASCII: the whole prefix can count.
+                scan.End = at;
+                scan.High = high || (m.High & ((std::uint64_t{1} << s) - 1)) != 0;
+                scan.Escaped = base != nullptr || tooLong;
+                scan.DecodedSize = tooLong ? kNotDecoded : base != nullptr ? static_cast<std::size_t>(d - base) : 0;
+                return true;
+            }
+            if (c != '\\' || (!roomy && at + 1 >= size)) return false;
+            if (tooLong) {
+                d = scratch;
+            } else if (base == nullptr) {
+                // The first escape: the plain content before it is copied once, and decoding goes on from here.
+                const std::size_t run = at - start;
+                const std::size_t need = RoomFor(size - at);
+                base = grow(0, run + need);
+                std::memcpy(base, text + start, run);
+                d = base + run;
+                limit = d + need;
+            }
+            const char meaning = kEscapes[text[at + 1]];
+            std::size_t next = at + 2;
+            if (meaning == 0) return false;
+            if (meaning != 'u') [[likely]] {
+                *d++ = meaning;
+            } else {
+                if (!roomy && at + 6 > size) return false;
+                next = at + 6;
+                const int low = kHexValues[text[at + 5]];
+                bool ascii = false;
+                if constexpr (std::endian::native == std::endian::little) {
+                    // "00" and a digit from 0 to 7: U+0000 to U+007F, what a writer escapes to keep markup inert
+                    // ('"', '&', '<', '>', '\''), all in one compare.
+                    std::uint32_t digits = 0;
+                    std::memcpy(&digits, text + at + 2, 4);
+                    ascii = (digits & 0xF8FFFFu) == 0x303030u && low >= 0;
+                    if (ascii) *d++ = static_cast<char>(((digits >> 12) & 0x70u) | static_cast<unsigned>(low));
+                }
+                if (!ascii) {
+                    if (!AreHex4(text + at + 2)) return false;
+                    d = PutUtf8(d, UnicodeEscape(text + at + 2, next, text, size));
+                }
+            }
+            if (next >= i + kWindow) {
+                high = high || m.High != 0;
+                i = next;  // the escape reaches past the window: the next one starts after it
+                break;
+            }
+            k = next - i;
+            stops &= ~std::uint64_t{0} << k;
         }
     }
     return false;
@@ -455,6 +563,15 @@ void JsonReader::Fail(std::string_view what) const {
     FailAt(pos_, what);
 }
 
+void JsonReader::FailOn(char c, std::string_view rest) const {
+    Fail("'" + Printable(c) + "'" + std::string(rest));
+}
+
+void JsonReader::FailTooDeep(bool object) const {
+    Fail("The maximum configured depth of " + std::to_string(MaxDepth) + " has been exceeded. Cannot read next JSON " +
+         (object ? "object." : "array."));
+}
+
 void JsonReader::SkipWhitespaceRun() noexcept {
     while (pos_ < text_.size() && IsWhite(text_[pos_])) ++pos_;
 }
@@ -486,8 +603,8 @@ bool JsonReader::Read() {
                 return true;
             }
             if (c != ',') {
-                Fail("'" + Printable(c) + "' is invalid after a value. Expected either ',', '" + (object ? "}" : "]") +
-                     "'.");
+                FailOn(c, object ? " is invalid after a value. Expected either ',', '}'."
+                                 : " is invalid after a value. Expected either ',', ']'.");
             }
             ++pos_;
             SkipWhitespace();
@@ -497,7 +614,7 @@ bool JsonReader::Read() {
             c = text_[pos_];
             if (object) {
                 if (c == '}') Fail("The JSON object contains a trailing comma at the end which is not supported.");
-                if (c != '"') Fail("'" + Printable(c) + "' is an invalid start of a property name. Expected a '\"'.");
+                if (c != '"') FailOn(c, " is an invalid start of a property name. Expected a '\"'.");
                 ReadStringToken(TokenType::PropertyName);
                 return true;
             }
@@ -510,7 +627,7 @@ bool JsonReader::Read() {
                 closeContainer(true);
                 return true;
             }
-            if (c != '"') Fail("'" + Printable(c) + "' is an invalid start of a property name. Expected a '\"'.");
+            if (c != '"') FailOn(c, " is an invalid start of a property name. Expected a '\"'.");
             ReadStringToken(TokenType::PropertyName);
             return true;
         case Expect::ValueOrEnd:
@@ -529,14 +646,38 @@ bool JsonReader::Read() {
     return false;
 }
 
+bool JsonReader::ReadPlainPropertyName(std::string_view name) noexcept {
+    std::size_t at = pos_;
+    if (expect_ == Expect::CommaOrEnd) {
+        if (!inObject_[static_cast<std::size_t>(depth_ - 1)] || at >= text_.size() || text_[at] != ',') return false;
+        ++at;
+    } else if (expect_ != Expect::NameOrEnd) {
+        return false;
+    }
+    const std::size_t n = name.size();
+    if (text_.size() - at < n + 3) return false;
+    const char* p = text_.data() + at;
+    if (p[0] != '"' || p[n + 1] != '"' || p[n + 2] != ':' || !base::SameBytes(std::string_view(p + 1, n), name))
+        return false;
+    started_ = true;
+    escaped_ = false;
+    highBytes_ = false;
+    decodedReady_ = false;
+    token_ = TokenType::PropertyName;
+    tokenDepth_ = depth_;
+    raw_ = std::string_view(p + 1, n);
+    pos_ = at + n + 3;
+    expect_ = Expect::Value;
+    return true;
+}
+
 void JsonReader::ReadValueToken() {
     char c = text_[pos_];
     tokenDepth_ = depth_;
     raw_ = {};
     if (c == '{' || c == '[') {
         if (depth_ >= MaxDepth) {
-            Fail("The maximum configured depth of " + std::to_string(MaxDepth) +
-                 " has been exceeded. Cannot read next JSON " + (c == '{' ? "object." : "array."));
+            FailTooDeep(c == '{');
         }
         inObject_[static_cast<std::size_t>(depth_++)] = c == '{';
         ++pos_;
@@ -555,7 +696,7 @@ void JsonReader::ReadValueToken() {
     } else if (c == 'n') {
         ReadLiteral("null", TokenType::Null);
     } else {
-        Fail("'" + Printable(c) + "' is an invalid start of a value.");
+        FailOn(c, " is an invalid start of a value.");
     }
     expect_ = depth_ == 0 ? Expect::Done : Expect::CommaOrEnd;
 }
@@ -563,119 +704,133 @@ void JsonReader::ReadValueToken() {
 std::size_t JsonReader::WalkString(std::size_t start, bool& escaped, bool& high) {
     const std::size_t size = text_.size();
     const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
-    std::size_t block = start;  // the first byte not passed over yet
-    std::size_t end = 0;        // the closing quote, once found
-    for (bool found = false; !found;) {
-        if (block >= size) FailAt(start - 1, "Expected end of string, but instead reached end of data.");
-        const bool whole = block + kBlock <= size;
-        std::uint64_t stops =
-            whole ? StopsOfBlock(bytes + block, high) : StopsOfTail(bytes + block, size - block, high);
-        std::size_t next = whole ? block + kBlock : size;
-        while (stops != 0) {
-            const std::size_t at = block + static_cast<std::size_t>(__builtin_ctzll(stops));
-            const unsigned char b = bytes[at];
-            if (b == '"') {
-                end = at;
-                found = true;
-                break;
-            }
-            pos_ = at;
-            if (b < 0x20)
-                Fail("'" + Printable(static_cast<char>(b)) +
-                     "' is invalid within a JSON string. The string "
-                     "should be correctly escaped.");
-            escaped = true;
-            ++pos_;
-            if (pos_ >= size) FailAt(start - 1, "Expected end of string, but instead reached end of data.");
-            const char e = text_[pos_];
-            const char meaning = kEscapes[static_cast<unsigned char>(e)];
-            if (meaning != 'u' && meaning != 0) [[likely]] {
-                // a one-byte escape: nothing more to check
-            } else if (meaning == 'u' && pos_ + 4 < size &&
-                       (HexValue(text_[pos_ + 1]) | HexValue(text_[pos_ + 2]) | HexValue(text_[pos_ + 3]) |
-                        HexValue(text_[pos_ + 4])) >= 0) {
-                pos_ += 4;  // four hex digits
-            } else if (meaning == 'u') {
-                for (int k = 1; k <= 4; ++k) {
-                    if (pos_ + k >= size || HexValue(text_[pos_ + k]) < 0) {
-                        FailAt(pos_ + k, "'" + (pos_ + k < size ? Printable(text_[pos_ + k]) : "") +
-                                             "' is not a hex digit following '\\u' within a JSON string.");
-                    }
-                }
-                pos_ += 4;
-            } else {
-                Fail("'" + Printable(e) + "' is an invalid escapable character within a JSON string.");
-            }
-            // The escape's own bytes are never stops; an escape running past the block starts the next one after it.
-            const std::size_t after = pos_ + 1;
-            if (after >= block + kBlock) {
-                next = after;
-                stops = 0;
-            } else {
-                stops &= ~std::uint64_t{0} << (after - block);
-            }
+    for (std::size_t at = start;; ++at) {
+        if (at >= size) FailAt(start - 1, "Expected end of string, but instead reached end of data.");
+        const unsigned char b = bytes[at];
+        if (!kStringStop[b]) {
+            high = high || b >= 0x80;
+            continue;
         }
-        block = next;
+        if (b == '"') return at;
+        pos_ = at;
+        if (b < 0x20)
+            Fail("'" + Printable(static_cast<char>(b)) +
+                 "' is invalid within a JSON string. The string "
+                 "should be correctly escaped.");
+        escaped = true;
+        ++pos_;
+        if (pos_ >= size) FailAt(start - 1, "Expected end of string, but instead reached end of data.");
+        const char e = text_[pos_];
+        const char meaning = kEscapes[static_cast<unsigned char>(e)];
+        if (meaning == 'u') {
+            for (std::size_t k = 1; k <= 4; ++k) {
+                if (pos_ + k >= size || HexValue(text_[pos_ + k]) < 0) {
+                    FailAt(pos_ + k, "'" + (pos_ + k < size ? Printable(text_[pos_ + k]) : "") +
+                                         "' is not a hex digit following '\\u' within a JSON string.");
+                }
+            }
+            pos_ += 4;
+        } else if (meaning == 0) {
+            FailOn(e, " is an invalid escapable character within a JSON string.");
+        }
+        at = pos_;  // the escape's last byte
     }
+}
+
+std::size_t JsonReader::ScanLongString(std::size_t start) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
+    const auto grow = [this](std::size_t used, std::size_t need) {
+        return decodedCapacity_ - used >= need ? decoded_.get() + used : GrowDecoded(used, need);
+    };
+    std::size_t end = 0;
+    std::size_t decodedSize = 0;
+    bool escaped = false;
+    bool high = false;
+    StringScan scan{end, escaped, high, decodedSize};
+    const bool scanned = portable_ ? ScanString<false>(bytes, text_.size(), start, scan, grow)
+                                   : ScanString<true>(bytes, text_.size(), start, scan, grow);
+    if (!scanned) {
+        // Malformed: the walk stops at the first fault with its exact error.
+        bool walkEscaped = false;
+        bool walkHigh = false;
+        end = WalkString(start, walkEscaped, walkHigh);
+        escaped = walkEscaped;
+        high = walkHigh;
+    }
+    decodedReady_ = scanned && escaped && decodedSize != kNotDecoded;
+    decodedSize_ = decodedSize;
+    escaped_ = escaped;
+    highBytes_ = high;
     return end;
 }
 
 void JsonReader::ReadStringToken(TokenType as) {
     const std::size_t start = ++pos_;
-    bool escaped = false;
-    bool high = false;
     std::size_t end = 0;
-    if (!ScanWellFormedString(reinterpret_cast<const unsigned char*>(text_.data()), text_.size(), start, end, escaped,
-                              high)) {
-        escaped = false;
-        high = false;
-        end = WalkString(start, escaped, high);
+#if defined(__SSE2__)
+    bool high = false;
+    if (!portable_ &&
+        ScanShortPlainString(reinterpret_cast<const unsigned char*>(text_.data()), text_.size(), start, end, high)) {
+        escaped_ = false;
+        highBytes_ = high;
+        decodedReady_ = false;
+    } else
+#endif
+    {
+        end = ScanLongString(start);
     }
+    raw_ = std::string_view(text_.data() + start, end - start);
     pos_ = end;
-    raw_ = text_.substr(start, pos_ - start);
-    escaped_ = escaped;
-    highBytes_ = high;
     ++pos_;
     token_ = as;
     if (as == TokenType::PropertyName) {
         tokenDepth_ = depth_;
         SkipWhitespace();
         if (pos_ >= text_.size()) Fail("Expected a ':' after a property name, but instead reached end of data.");
-        if (text_[pos_] != ':')
-            Fail("'" + Printable(text_[pos_]) + "' is invalid after a property name. Expected a ':'.");
+        if (text_[pos_] != ':') FailOn(text_[pos_], " is invalid after a property name. Expected a ':'.");
         ++pos_;
         expect_ = Expect::Value;
     }
 }
 
 void JsonReader::ReadNumberToken() {
-    std::size_t start = pos_;
+    const std::size_t start = pos_;
+    integer_ = 0;  // "0" and "-0" are the only texts that skip the digit loop below
+    integerKnown_ = true;
     auto at = [&](std::size_t i) { return i < text_.size() ? text_[i] : '\0'; };
     if (at(pos_) == '-') ++pos_;
     if (at(pos_) == '0') {
         ++pos_;
     } else if (IsDigit(at(pos_))) {
-        while (IsDigit(at(pos_))) ++pos_;
+        // The integer part's value is summed on the way, so that reading it as an integer needs no second pass.
+        std::uint64_t magnitude = 0;
+        const std::size_t first = pos_;
+        for (char c = at(pos_); IsDigit(c); c = at(++pos_)) magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
+        integerKnown_ = pos_ - first <= 18;
+        if (integerKnown_) {
+            const auto value = static_cast<std::int64_t>(magnitude);
+            integer_ = text_[start] == '-' ? -value : value;
+        }
     } else {
-        Fail("'" + Printable(at(pos_)) + "' is an invalid number: expected a digit.");
+        FailOn(at(pos_), " is an invalid number: expected a digit.");
     }
     if (at(pos_) == '.') {
+        integerKnown_ = false;
         ++pos_;
-        if (!IsDigit(at(pos_)))
-            Fail("'" + Printable(at(pos_)) + "' is an invalid number: expected a digit after the point.");
+        if (!IsDigit(at(pos_))) FailOn(at(pos_), " is an invalid number: expected a digit after the point.");
         while (IsDigit(at(pos_))) ++pos_;
     }
     if (at(pos_) == 'e' || at(pos_) == 'E') {
+        integerKnown_ = false;
         ++pos_;
         if (at(pos_) == '+' || at(pos_) == '-') ++pos_;
-        if (!IsDigit(at(pos_)))
-            Fail("'" + Printable(at(pos_)) + "' is an invalid number: expected a digit in the exponent.");
+        if (!IsDigit(at(pos_))) FailOn(at(pos_), " is an invalid number: expected a digit in the exponent.");
         while (IsDigit(at(pos_))) ++pos_;
     }
     if (pos_ < text_.size()) {
         char d = text_[pos_];
         if (!IsWhite(d) && d != ',' && d != ']' && d != '}') {
-            Fail("'" + Printable(d) + "' is an invalid end of a number. Expected a delimiter.");
+            FailOn(d, " is an invalid end of a number. Expected a delimiter.");
         }
     }
     raw_ = text_.substr(start, pos_ - start);
@@ -718,67 +873,17 @@ void JsonReader::RequireNumber(std::string_view kind) const {
 
 namespace {
 
-// The value of four hex digits the tokenizer has already checked.
-std::uint32_t Hex4(const char* p) noexcept {
-    if constexpr (std::endian::native == std::endian::little) {
-        // All four at once: a digit's low nibble is its value, and a letter of either case (bit 6 set) adds nine.
-        std::uint32_t x = 0;
-        std::memcpy(&x, p, 4);
-        x = (x & 0x0F0F0F0Fu) + ((x >> 6) & 0x01010101u) * 9;
-        return ((x & 0xFFu) << 12) | (((x >> 8) & 0xFFu) << 8) | (((x >> 16) & 0xFFu) << 4) | (x >> 24);
-    } else {
-        std::uint32_t v = 0;
-        for (int k = 0; k < 4; ++k) v = (v << 4) | static_cast<std::uint32_t>(HexValue(p[k]));
-        return v;
-    }
-}
-
-// Writes the UTF-8 form of a code point at d and returns the end.
-char* PutUtf8(char* d, std::uint32_t cp) noexcept {
-    if (cp < 0x80) {
-        *d++ = static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        *d++ = static_cast<char>(0xC0 | (cp >> 6));
-        *d++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        *d++ = static_cast<char>(0xE0 | (cp >> 12));
-        *d++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        *d++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        *d++ = static_cast<char>(0xF0 | (cp >> 18));
-        *d++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        *d++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        *d++ = static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return d;
-}
-
 // Writes the character of the escape at s[i] (just past its backslash) at d, moves i past the escape and returns
-// the end of what was written. The tokenizer has checked the escape's form already. No escape is shorter than what
-// it stands for, so the output never outgrows the input.
-[[gnu::always_inline]] inline char* PutEscape(std::string_view s, std::size_t& i, char* d) noexcept {
-    const char e = kEscapes[static_cast<unsigned char>(s[i++])];
-    if (e != 'u') [[likely]] {
+// the end of what was written. The tokenizer has checked the escape's form already.
+char* PutEscape(std::string_view s, std::size_t& i, char* d) noexcept {
+    const auto* text = reinterpret_cast<const unsigned char*>(s.data());
+    const char e = kEscapes[text[i++]];
+    if (e != 'u') {
         *d++ = e;
         return d;
     }
-    const std::uint32_t unit = Hex4(s.data() + i);
     i += 4;
-    std::uint32_t cp = unit;
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-        // A high surrogate needs its low partner right after it; alone it reads as U+FFFD.
-        cp = 0xFFFD;
-        if (i + 6 <= s.size() && s[i] == '\\' && s[i + 1] == 'u') {
-            const std::uint32_t low = Hex4(s.data() + i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                cp = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-                i += 6;
-            }
-        }
-    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-        cp = 0xFFFD;
-    }
-    return PutUtf8(d, cp);
+    return PutUtf8(d, UnicodeEscape(text + i - 4, i, text, s.size()));
 }
 
 }  // namespace
@@ -786,12 +891,12 @@ char* PutUtf8(char* d, std::uint32_t cp) noexcept {
 std::string JsonReader::GetString() const {
     if (token_ != TokenType::PropertyName) RequireToken(TokenType::String, "a string");
     const std::string_view s = raw_;
-    // Well-formed text (nearly every string) keeps its bytes: only escapes need rewriting.
+    // Well-formed text (nearly every string) keeps its bytes: only escapes need rewriting, and the scan did that.
     const bool wellFormed = !highBytes_ || base::utf8::IsValid(s);
     if (wellFormed && !escaped_) return std::string(s);
-    if (wellFormed && s.size() >= kLongString) {
-        // A long text with escapes here and there (Base64 with its escaped '+'): copy the runs between them, rather
-        // than clearing the whole output first.
+    if (wellFormed && decodedReady_) return std::string(decoded_.get(), decodedSize_);
+    if (wellFormed) {
+        // A long text with escapes here and there (Base64 with its escaped '+'): copy the runs between them.
         std::string out;
         out.reserve(s.size());
         std::size_t i = 0;
@@ -803,40 +908,6 @@ std::string JsonReader::GetString() const {
             char buffer[4];
             out.append(buffer, static_cast<std::size_t>(PutEscape(s, i, buffer) - buffer));
         }
-        return out;
-    }
-    if (wellFormed) {
-        std::string out(s.size(), '\0');
-        char* d = out.data();
-        std::size_t i = 0;
-#if defined(__SSE2__)
-        // Sixteen bytes are stored whole even when an escape cuts them short: the output never runs ahead of the
-        // input (no escape is shorter than what it stands for), so the store stays inside the string.
-        const __m128i backslash = _mm_set1_epi8('\\');
-        while (i + 16 <= s.size()) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
-            const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, backslash));
-            if (mask == 0) {
-                d += 16;
-                i += 16;
-                continue;
-            }
-            const auto run = static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-            d += run;
-            i += run + 1;
-            d = PutEscape(s, i, d);
-        }
-#endif
-        while (i < s.size()) {
-            if (s[i] != '\\') {
-                *d++ = s[i++];
-                continue;
-            }
-            ++i;
-            d = PutEscape(s, i, d);
-        }
-        out.resize(static_cast<std::size_t>(d - out.data()));
         return out;
     }
     // Ill-formed sequences become U+FFFD, which can be longer than the bytes it replaces: build by appending.
@@ -867,11 +938,17 @@ std::string JsonReader::GetString() const {
 
 std::int32_t JsonReader::GetInt32() const {
     RequireNumber("a number");
+    if (integerKnown_) {
+        if (integer_ < std::numeric_limits<std::int32_t>::min() || integer_ > std::numeric_limits<std::int32_t>::max())
+            ThrowIntegerFormat("Int32");
+        return static_cast<std::int32_t>(integer_);
+    }
     return ParseInteger<std::int32_t>(raw_, "Int32");
 }
 
 std::int64_t JsonReader::GetInt64() const {
     RequireNumber("a number");
+    if (integerKnown_) return integer_;
     return ParseInteger<std::int64_t>(raw_, "Int64");
 }
 

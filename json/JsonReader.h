@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,12 +40,17 @@ enum class TokenType : std::uint8_t {
 
 std::string_view TokenTypeName(TokenType t) noexcept;
 
+// How string content is scanned: sixteen bytes at a time with SSE2 where the build targets it, or byte by byte.
+// Both give the same tokens, values and errors; the portable one is there for machines without SSE2 and for tests.
+enum class ScanPath : std::uint8_t { Vector, Portable };
+
 class JsonReader {
 public:
     static constexpr int MaxDepth = 64;
 
     // The reader does not copy the text; it must outlive the reader.
-    explicit JsonReader(std::string_view text) noexcept : text_(text) {}
+    explicit JsonReader(std::string_view text, ScanPath path = ScanPath::Vector) noexcept
+        : text_(text), portable_(path == ScanPath::Portable) {}
 
     // Advances to the next token. Returns false when the first complete value has been read. Fails with
     // JsonError(Format) on malformed input, including input that ends inside a value or holds no value at all.
@@ -56,6 +62,12 @@ public:
     // Strings and names: the bytes between the quotes, escapes as written. Numbers: the number text.
     std::string_view RawValue() const noexcept { return raw_; }
     bool ValueIsEscaped() const noexcept { return escaped_; }
+
+    // Reads the next token when it is the property name `name` standing in the text as it is, right after the
+    // object's start or the comma before it ("name": or ,"name":), and returns true: the reader is then just as
+    // Read() would leave it. Otherwise reads nothing and returns false. `name` must hold only printable ASCII other
+    // than '"' and '\\' (bytes that would make it a different or a malformed string).
+    bool ReadPlainPropertyName(std::string_view name) noexcept;
 
     // On a StartObject or StartArray token, reads on to its matching end token (validating all of it); on a
     // PropertyName, reads its value; on any other token, does nothing.
@@ -71,8 +83,12 @@ public:
     DateTime GetDateTime() const;
 
 private:
-    [[noreturn]] void Fail(std::string_view what) const;
-    [[noreturn]] void FailAt(std::size_t pos, std::string_view what) const;
+    // Failures are out of line and cold, so the token paths keep a light frame.
+    [[noreturn, gnu::cold]] void Fail(std::string_view what) const;
+    [[noreturn, gnu::cold]] void FailAt(std::size_t pos, std::string_view what) const;
+    // "'<byte>'" followed by `rest`, at the current position.
+    [[noreturn, gnu::cold]] void FailOn(char c, std::string_view rest) const;
+    [[noreturn, gnu::cold]] void FailTooDeep(bool object) const;
     // Compact text (all the bridge sends) has no white space between tokens: look at one byte before looping.
     void SkipWhitespace() noexcept {
         if (pos_ < text_.size() && IsWhiteByte(text_[pos_])) [[unlikely]]
@@ -82,9 +98,13 @@ private:
     void SkipWhitespaceRun() noexcept;
     void ReadValueToken();
     void ReadStringToken(TokenType as);
-    // Walks a string's stops one by one from `start` and fails with the exact error of a malformed one; returns the
+    // Walks a string byte by byte from `start` and fails with the exact error of a malformed one; returns the
     // closing quote's index.
     std::size_t WalkString(std::size_t start, bool& escaped, bool& high);
+    // Scans a string that the quick look could not settle; sets the string's flags and returns its closing quote.
+    [[gnu::noinline]] std::size_t ScanLongString(std::size_t start);
+    // Makes room for `need` more decoded bytes after the first `used` ones; returns where the next byte goes.
+    char* GrowDecoded(std::size_t used, std::size_t need);
     void ReadNumberToken();
     void ReadLiteral(std::string_view word, TokenType as);
     void RequireToken(TokenType a, std::string_view kind) const;
@@ -103,6 +123,16 @@ private:
     bool escaped_ = false;
     bool highBytes_ = false;  // the string token may hold bytes of 0x80 and above
     bool started_ = false;
+    bool portable_ = false;
+    // A number token without fraction or exponent and of at most eighteen digits: its value, summed by the tokenizer.
+    bool integerKnown_ = false;
+    std::int64_t integer_ = 0;
+    // An escaped string token's content with its escapes resolved, written while the token was scanned, so reading
+    // its value is one copy. Reused by every string of the text; not zero-filled, since only the written part is read.
+    std::unique_ptr<char[]> decoded_;
+    std::size_t decodedCapacity_ = 0;
+    std::size_t decodedSize_ = 0;
+    bool decodedReady_ = false;  // decoded_ holds the current token's content
 };
 
 }  // namespace orv::json

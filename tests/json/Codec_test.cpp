@@ -86,6 +86,69 @@ TEST(Records, ValuesCompareAndRoundTripThroughEveryPolicy) {
     }
 }
 
+// The plain token walk over a text's first value, without the record layer: its error, or "" when the value is whole.
+std::string WalkError(std::string_view text) {
+    try {
+        JsonReader reader(text);
+        reader.Read();
+        reader.Skip();
+        return "";
+    } catch (const JsonError& e) {
+        return e.what();
+    }
+}
+
+TEST(Records, NamesMatchedInPlaceReadAsAnyOtherToken) {
+    // Member names in declaration order are matched in the text itself; cut-off, spaced-out and reordered texts
+    // must read as the plain token walk reads them, with the same errors at the same places.
+    Everything e;
+    e.Text = "x";
+    e.Count = 3;
+    e.Ratio = 0.5;
+    e.At = DateTime::FromParts(2024, 1, 2, 3, 4, 5, 6, DateTimeKind::Utc);
+    e.Child = Inner{7, "in"};
+    e.Children = std::vector<std::optional<Inner>>{Inner{1, "c"}, std::nullopt};
+    e.Ids = std::vector<std::int32_t>{4, 5};
+    const std::string text = Serialize(e, HostOptions());
+    for (std::size_t cut = 0; cut < text.size(); ++cut) {
+        const std::string prefix = text.substr(0, cut);
+        std::string error;
+        try {
+            Deserialize<Everything>(prefix, HostOptions());
+        } catch (const JsonError& x) {
+            error = x.what();
+        }
+        EXPECT_EQ(error, WalkError(prefix)) << prefix;
+    }
+    std::string spaced;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        spaced += text[i];
+        if (text[i] == '"' && (i == 0 || text[i - 1] != '\\')) inString = !inString;
+        if (!inString && (text[i] == ',' || text[i] == ':' || text[i] == '{' || text[i] == '[')) spaced += " \n";
+    }
+    EXPECT_EQ(Deserialize<Everything>(spaced, HostOptions()), e) << spaced;
+    // Broken around a name that is matched in place: refused as the token walk refuses it.
+    for (const char* broken : {R"({"text" "x"})", R"({"text";"x"})", R"({"count":3,"text""x"})",
+                               R"({"count":3,,"text":"x"})", R"({"count":3,"text\":"x"})", R"({"text":"x","count"})",
+                               R"({"text":"x","count":})", R"({"text":"x""count":3})"}) {
+        std::string error;
+        try {
+            Deserialize<Everything>(broken, HostOptions());
+        } catch (const JsonError& x) {
+            error = x.what();
+        }
+        EXPECT_FALSE(error.empty()) << broken;
+        EXPECT_EQ(error, WalkError(broken)) << broken;
+    }
+    const Everything reordered = Deserialize<Everything>(
+        R"({"count":3,"text":"x","countx":1,"coun":2,"unknown":[1,{"text":"no"}],"ratio":0.5,"text":"y"})",
+        HostOptions());
+    EXPECT_EQ(reordered.Count, 3);
+    EXPECT_EQ(reordered.Text, "y");
+    EXPECT_EQ(reordered.Ratio, 0.5);
+}
+
 TEST(Records, NestedSerializeInsideAWriteDoesNotDisturbIt) {
     struct Probe {
         static std::string Inside() { return Serialize(Inner{9, "in"}); }

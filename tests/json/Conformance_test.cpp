@@ -38,20 +38,29 @@ std::vector<SuiteCase> LoadSuite() {
     return cases;
 }
 
-// Reads the first complete value of a text token by token, as every entry point does.
-void ReadWholeValue(std::string_view text) {
-    JsonReader reader(text);
-    reader.Read();
-    reader.Skip();
+// Reads the first complete value of a text token by token, as every entry point does, taking every string's value.
+void ReadWholeValue(std::string_view text, ScanPath path) {
+    JsonReader reader(text, path);
+    while (reader.Read()) {
+        if (reader.Token() == TokenType::String || reader.Token() == TokenType::PropertyName) reader.GetString();
+    }
 }
 
+// Accepted on one scan path; the other must agree.
 bool Accepted(const std::string& text) {
-    try {
-        ReadWholeValue(text);
-        return true;
-    } catch (const JsonError&) {
-        return false;
+    bool accepted[2] = {true, true};
+    std::string errors[2];
+    for (const ScanPath path : {ScanPath::Vector, ScanPath::Portable}) {
+        const auto k = static_cast<std::size_t>(path);
+        try {
+            ReadWholeValue(text, path);
+        } catch (const JsonError& e) {
+            accepted[k] = false;
+            errors[k] = e.what();
+        }
     }
+    EXPECT_EQ(errors[0], errors[1]) << text;
+    return accepted[0];
 }
 
 // n_ files whose only fault lies after the end of the first complete value: the read stops there and never sees

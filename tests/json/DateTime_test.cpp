@@ -76,6 +76,25 @@ TEST(DateTimeText, ParsingRefusesTextsOutsideTheGrammar) {
     }
 }
 
+TEST(DateTimeText, EveryByteOfTheDateAndTimeHeadIsChecked) {
+    // The common head is read in one pass: a wrong byte anywhere in it must still be refused, and the shorter
+    // forms beside it must still read.
+    const std::string head = "2024-03-05T14:07:09";
+    for (std::size_t at = 0; at < head.size(); ++at) {
+        for (const char wrong : {'x', '/', ':', ' '}) {
+            std::string text = head + ".5Z";
+            if (text[at] == wrong) continue;
+            text[at] = wrong;
+            EXPECT_FALSE(DateTime::TryParseIso(text).has_value()) << text;
+        }
+    }
+    EXPECT_EQ(DateTime::ParseIso("2024-03-05T14:07").TicksValue(), DateTime::FromParts(2024, 3, 5, 14, 7).TicksValue());
+    EXPECT_EQ(DateTime::ParseIso("2024-03-05T14:07Z").Kind(), DateTimeKind::Utc);
+    EXPECT_EQ(DateTime::ParseIso("2024-03-05").TicksValue(), DateTime::FromParts(2024, 3, 5).TicksValue());
+    EXPECT_FALSE(DateTime::TryParseIso("2024-03-05T14:07.5").has_value());
+    EXPECT_FALSE(DateTime::TryParseIso("2024-02-30T14:07:09").has_value());
+}
+
 struct ZoneCase {
     const char* Zone;
     const char* Utc;    // an instant

@@ -2,6 +2,12 @@
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
+#include <bit>
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <random>
+
 #include "json/Json.h"
 
 namespace orv::json {
@@ -85,6 +91,38 @@ TEST(JsonReader, GettersRefuseOtherTokens) {
     EXPECT_THROW(r.GetDouble(), JsonError);
 }
 
+TEST(JsonReader, DoublesReadToTheLastBitAsTheLibraryReadsThem) {
+    // Short decimals take a shortcut; long ones and large exponents do not. Either way the value must be the
+    // correctly rounded one, bit for bit, signs and zeros included.
+    std::mt19937_64 random(20240305);
+    for (int n = 0; n < 100000; ++n) {
+        std::string text = random() % 4 == 0 ? "-" : "";
+        const std::size_t intDigits = 1 + random() % 18;
+        for (std::size_t i = 0; i < intDigits; ++i) text += static_cast<char>('0' + random() % 10);
+        if (text.back() != '-' && intDigits > 1 && text[text.size() - intDigits] == '0')
+            text[text.size() - intDigits] = '1';
+        if (random() % 2) {
+            text += '.';
+            const std::size_t fracDigits = 1 + random() % 18;
+            for (std::size_t i = 0; i < fracDigits; ++i) text += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 3 == 0) text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        JsonReader reader(text);
+        reader.Read();
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(reader.GetDouble()), std::bit_cast<std::uint64_t>(expected)) << text;
+    }
+    for (const char* text :
+         {"0", "-0", "-0.0", "0e5", "9007199254740993", "0.1", "1e22", "1e23", "123456789012345e-22"}) {
+        double expected = 0;
+        std::from_chars(text, text + std::strlen(text), expected);
+        JsonReader reader(text);
+        reader.Read();
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(reader.GetDouble()), std::bit_cast<std::uint64_t>(expected)) << text;
+    }
+}
+
 TEST(JsonReader, StringsResolveEscapesAndRepairBrokenText) {
     struct Row {
         const char* Json;
@@ -121,6 +159,47 @@ TEST(JsonReader, SpecialBytesAreFoundAtEveryOffsetOfALongString) {
     }
 }
 
+// A copy of a text in a heap block of exactly its size, so that a read past its end is caught by the address
+// sanitizer (a std::string keeps its terminator and spare capacity right after the text).
+class ExactText {
+public:
+    explicit ExactText(std::string_view text) : bytes_(std::make_unique<char[]>(text.size())), size_(text.size()) {
+        std::memcpy(bytes_.get(), text.data(), text.size());
+    }
+    std::string_view View() const { return {bytes_.get(), size_}; }
+
+private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_;
+};
+
+constexpr ScanPath kPaths[] = {ScanPath::Vector, ScanPath::Portable};
+
+std::string PathName(ScanPath path) {
+    return path == ScanPath::Vector ? "vector scan" : "portable scan";
+}
+
+// A whole-text read of a list of strings on one scan path: the strings, or the error message.
+struct ListRead {
+    std::optional<std::vector<std::string>> Items;
+    std::string Error;
+};
+
+ListRead ReadList(std::string_view text, ScanPath path) {
+    const ExactText exact(text);
+    JsonReader reader(exact.View(), path);
+    ListRead read;
+    try {
+        detail::StartWholeRead(reader);
+        const auto list = DeserializeFrom<List<std::string>>(reader);
+        read.Items.emplace();
+        for (const auto& item : *list) read.Items->push_back(item.value_or("<null>"));
+    } catch (const JsonError& e) {
+        read.Error = e.what();
+    }
+    return read;
+}
+
 // What an independent parser makes of the two-string array, or nullopt when it refuses the text.
 std::optional<std::vector<std::string>> IndependentRead(const std::string& text) {
     simdjson::dom::parser parser;
@@ -137,11 +216,15 @@ std::optional<std::vector<std::string>> IndependentRead(const std::string& text)
 
 TEST(JsonReader, EscapesReadTheSameWhereverTheScanBlocksCutThem) {
     // Strings are scanned in blocks; runs of backslashes, \u digits and stray bytes that straddle a block's edge or
-    // the end of the text must read exactly as an independent parser reads them, and be refused where it refuses.
+    // the end of the text must read exactly as an independent parser reads them, and be refused where it refuses,
+    // with the same error on both scan paths.
     const std::vector<std::string> fragments = {
-        R"(\\)",         R"(\")",      R"(\\\")",   R"(\\\\\\)", R"(\\\\\")", R"(\u0041)",  R"(\u00e9\u00C9)",
-        R"(\/\b\f\n\r\t)", R"(\q)",     R"(\u12)",   R"(\u12G4)", R"(\\\)",    "\t",         R"(\u0022\")",
-        R"(\uD83D\uDE00)", R"(\\u0041)", "\xC3\xA9", R"(\)",
+        R"(\\)",     R"(\")",       R"(\\\")",         R"(\\\\\\)",
+        R"(\\\\\")", R"(\u0041)",   R"(\u00e9\u00C9)", R"(\/\b\f\n\r\t)",
+        R"(\q)",     R"(\u12)",     R"(\u12G4)",       R"(\\\)",
+        "\t",        R"(\u0022\")", R"(\uD83D\uDE00)", R"(\\u0041)",
+        "\xC3\xA9",  R"(\)",        R"(\u007F\u0080)", R"(\u0008\u00")",
+        "\x01",
     };
     for (const std::string& fragment : fragments) {
         for (std::size_t before = 0; before < 140; ++before) {
@@ -149,21 +232,112 @@ TEST(JsonReader, EscapesReadTheSameWhereverTheScanBlocksCutThem) {
                 const std::string text =
                     "[\"" + std::string(before, 'a') + fragment + std::string(after, 'b') + "\",\"z\"]";
                 const auto expected = IndependentRead(text);
-                std::optional<std::vector<std::string>> read;
-                try {
-                    auto list = Deserialize<List<std::string>>(text);
-                    read.emplace();
-                    for (const auto& item : *list) read->push_back(item.value_or("<null>"));
-                } catch (const JsonError&) {
-                }
-                EXPECT_EQ(read, expected) << fragment << " after " << before << " bytes, then " << after;
+                const ListRead vector = ReadList(text, ScanPath::Vector);
+                const ListRead portable = ReadList(text, ScanPath::Portable);
+                EXPECT_EQ(vector.Items, expected) << fragment << " after " << before << " bytes, then " << after;
+                EXPECT_EQ(portable.Items, vector.Items) << fragment << " after " << before << " bytes, then " << after;
+                EXPECT_EQ(portable.Error, vector.Error) << fragment << " after " << before << " bytes, then " << after;
             }
         }
-        // Cut off inside the string: the text ends at every point of the fragment and just after it.
-        for (std::size_t cut = 0; cut <= fragment.size(); ++cut) {
-            const std::string text = "\"" + std::string(61, 'a') + fragment.substr(0, cut);
-            EXPECT_THROW(Deserialize<std::string>(text), JsonError) << fragment << " cut at " << cut;
+        // Cut off inside the string: the text ends at every point of the fragment and just after it, right at the
+        // end of its buffer.
+        for (std::size_t before : {0, 13, 61, 62, 63, 64, 127}) {
+            for (std::size_t cut = 0; cut <= fragment.size(); ++cut) {
+                const std::string text = "[\"" + std::string(before, 'a') + fragment.substr(0, cut);
+                for (const ScanPath path : kPaths) {
+                    EXPECT_FALSE(ReadList(text, path).Items) << fragment << " cut at " << cut << ", " << PathName(path);
+                }
+            }
         }
+    }
+}
+
+TEST(JsonReader, BrokenStringsFailWithTheSameMessageOnEitherScanPath) {
+    struct Row {
+        std::string Fragment;
+        std::string Message;  // the error for the fragment right after the opening quote at byte 1
+    };
+    const Row rows[] = {
+        {"\x01", "'0x01' is invalid within a JSON string. The string should be correctly escaped."},
+        {"\\x", "'x' is an invalid escapable character within a JSON string."},
+        {"\\u12G4", "'G' is not a hex digit following '\\u' within a JSON string."},
+        {"\\u12", "'\"' is not a hex digit following '\\u' within a JSON string."},
+    };
+    for (const Row& row : rows) {
+        for (std::size_t before = 0; before < 100; ++before) {
+            const std::string text = "[\"" + std::string(before, 'a') + row.Fragment + "\"]";
+            for (const ScanPath path : kPaths) {
+                const ListRead read = ReadList(text, path);
+                EXPECT_EQ(read.Error.substr(0, row.Message.size()), row.Message)
+                    << row.Fragment << " after " << before << ", " << PathName(path);
+            }
+        }
+    }
+    // The position is the faulty byte's own: the control byte sits at byte 2 + before.
+    EXPECT_EQ(ReadList("[\"" + std::string(70, 'a') + "\x01\"]", ScanPath::Vector).Error,
+              "'0x01' is invalid within a JSON string. The string should be correctly escaped. LineNumber: 0 | "
+              "BytePositionInLine: 72.");
+    EXPECT_EQ(ReadList("[\"abc", ScanPath::Vector).Error,
+              "Expected end of string, but instead reached end of data. LineNumber: 0 | BytePositionInLine: 1.");
+}
+
+TEST(JsonReader, IllFormedUtf8IsRepairedAlikeWhereverItFalls) {
+    // Bytes that are not UTF-8 read as U+FFFD; next to escapes and across block edges both paths must agree.
+    for (const std::string bad : {"\xFF", "\xC3", "\xE2\x82", "\xED\xA0\x80"}) {
+        for (std::size_t before = 0; before < 80; ++before) {
+            const std::string text = "[\"" + std::string(before, 'a') + bad + "\\n\\u00e9" + bad + "\"]";
+            const ListRead vector = ReadList(text, ScanPath::Vector);
+            ASSERT_TRUE(vector.Items) << vector.Error;
+            const std::string repaired = std::string(before, 'a') + "\xEF\xBF\xBD\n\xC3\xA9\xEF\xBF\xBD";
+            if (bad == "\xE2\x82" || bad == "\xED\xA0\x80") {
+                // Several ill-formed bytes may become one or several replacements: only agreement is asked here.
+                EXPECT_EQ(ReadList(text, ScanPath::Portable).Items, vector.Items) << before;
+                continue;
+            }
+            EXPECT_EQ(vector.Items->front(), repaired) << before;
+            EXPECT_EQ(ReadList(text, ScanPath::Portable).Items, vector.Items) << before;
+        }
+    }
+}
+
+TEST(JsonReader, LongStringsWithEscapesReadWhole) {
+    // Past a few tens of kilobytes a string's escapes are checked while scanning and resolved when its value is
+    // read; the value must not depend on where that switch happens, nor on where the escapes fall.
+    for (const std::size_t length : {100u, 32u * 1024 - 3, 32u * 1024 + 61, 40000u, 200000u}) {
+        std::string text = "[\"";
+        std::string expected;
+        for (std::size_t i = 0; expected.size() < length; ++i) {
+            switch (i % 97) {
+                case 0:
+                    text += "\\u002B";
+                    expected += '+';
+                    break;
+                case 40:
+                    text += "\\uD83D\\uDE00";
+                    expected += "\xF0\x9F\x98\x80";
+                    break;
+                case 70:
+                    text += "\\\\\\\"";
+                    expected += "\\\"";
+                    break;
+                default:
+                    text += static_cast<char>('A' + i % 26);
+                    expected += static_cast<char>('A' + i % 26);
+            }
+        }
+        text += "\",\"end\"]";
+        for (const ScanPath path : kPaths) {
+            const ListRead read = ReadList(text, path);
+            ASSERT_TRUE(read.Items) << read.Error;
+            EXPECT_EQ(read.Items->front(), expected) << length << ", " << PathName(path);
+            EXPECT_EQ(read.Items->back(), "end");
+        }
+        // Asked twice, the value is the same.
+        JsonReader reader(text);
+        reader.Read();
+        reader.Read();
+        EXPECT_EQ(reader.GetString(), expected);
+        EXPECT_EQ(reader.GetString(), expected);
     }
 }
 

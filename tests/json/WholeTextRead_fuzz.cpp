@@ -1,8 +1,10 @@
 // Fuzzes the whole-text read: any input must either give a value whose written text reads back the same, or fail
-// with a JsonError; nothing else (crashes, other exceptions, hangs) is acceptable.
+// with a JsonError, and read alike on both string scan paths; nothing else (crashes, other exceptions, hangs) is
+// acceptable.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "tests/json/TestRecords.h"
@@ -24,6 +26,27 @@ void RoundTrip(std::string_view text, const BraskJsonOptions& options) {
     if (Serialize(Deserialize<T>(written, options), options) != written) std::abort();
 }
 
+// Every token of the first value with its string value, or the error it ends with, as one scan path reads it.
+std::string TokenTrace(std::string_view text, ScanPath path) {
+    std::string trace;
+    try {
+        JsonReader reader(text, path);
+        while (reader.Read()) {
+            trace += TokenTypeName(reader.Token());
+            trace += ':';
+            trace += reader.RawValue();
+            if (reader.Token() == TokenType::String || reader.Token() == TokenType::PropertyName) {
+                trace += '=';
+                trace += reader.GetString();
+            }
+            trace += '\n';
+        }
+    } catch (const JsonError& e) {
+        trace += e.what();
+    }
+    return trace;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -37,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reader.Skip();
     } catch (const JsonError&) {
     }
+    // The two ways of scanning strings must read every text alike, errors included.
+    if (TokenTrace(text, ScanPath::Vector) != TokenTrace(text, ScanPath::Portable)) std::abort();
     RoundTrip<std::optional<orv::json::test::Everything>>(text, options);
     RoundTrip<List<orv::json::test::Inner>>(text, options);
     RoundTrip<std::optional<SingleInstanceMessage>>(text, options);

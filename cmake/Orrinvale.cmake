@@ -37,6 +37,10 @@ function(orrinvale_test name)
     ORRINVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ORRINVALE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     ORRINVALE_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # The code under test comes optimised from its libraries. The test sources themselves (GoogleTest's macros and case
+  # tables, mostly) compile in about half the time at the debugging optimisation level, which was a large share of a
+  # cold build, and the suite's run time does not notice.
+  target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} orv_base GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 endfunction()

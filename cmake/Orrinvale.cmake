@@ -27,16 +27,41 @@ function(orrinvale_executable name)
   endif()
 endfunction()
 
-# orrinvale_test(NAME SOURCES... [DEPS libs...]): a GoogleTest binary whose cases CTest sees one by one.
-function(orrinvale_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+# The compile settings of every test source. The code under test comes optimised from its libraries; the test
+# sources themselves (GoogleTest's macros and case tables, mostly) compile in about half the time at the debugging
+# optimisation level, which was a large share of a cold build, and the suite's run time does not notice. -pthread,
+# which some tests' pkg-config dependencies bring, is on for all, since the shared precompiled header below is only
+# valid for sources built with the same macros.
+function(orrinvale_test_settings name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_options(${name} PRIVATE ${ORRINVALE_WARNINGS})
+  target_compile_options(${name} PRIVATE ${ORRINVALE_WARNINGS} -pthread $<$<NOT:$<CONFIG:Debug>>:-Og>)
   target_compile_definitions(${name} PRIVATE
     ORRINVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ORRINVALE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     ORRINVALE_BINARY_DIR="${PROJECT_BINARY_DIR}")
+endfunction()
+
+# GoogleTest and the standard headers the tests use most, parsed once for all test binaries instead of once per test
+# source. Made on the first test's use.
+function(orrinvale_test_precompiled_header)
+  if(TARGET orv_test_pch)
+    return()
+  endif()
+  add_library(orv_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/PrecompiledTestHeaders.cpp)
+  orrinvale_test_settings(orv_test_pch)
+  target_link_libraries(orv_test_pch PRIVATE GTest::gtest)
+  target_precompile_headers(orv_test_pch PRIVATE
+    <gtest/gtest.h> <algorithm> <cstdint> <filesystem> <fstream> <functional> <map> <memory> <optional> <span>
+    <sstream> <stdexcept> <string> <string_view> <unordered_map> <vector>)
+endfunction()
+
+# orrinvale_test(NAME SOURCES... [DEPS libs...]): a GoogleTest binary whose cases CTest sees one by one.
+function(orrinvale_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  orrinvale_test_settings(${name})
+  orrinvale_test_precompiled_header()
+  target_precompile_headers(${name} REUSE_FROM orv_test_pch)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} orv_base GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 endfunction()

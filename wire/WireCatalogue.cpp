@@ -1,4 +1,5 @@
 // Makes sure every record and list type of the application is in the JSON layer's runtime catalogue.
+#define ORV_WIRE_DEFINE_CODECS  // this unit compiles the catalogue codec of every record (wire/WireRecord.h)
 #include "wire/WireCatalogue.h"
 
 // Including every description here runs their registrations when this unit is linked, which a call to the

@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
 
 #define ORV_WIRE_APP_VERSION_RESULT_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
     FIELD(std::optional<std::string>, Version)
-ORV_JSON_RECORD(AppVersionResult, "Orrinvale.Commands.Contracts.AppVersionResult", ORV_WIRE_APP_VERSION_RESULT_MEMBERS)
+ORV_WIRE_RECORD(AppVersionResult, "Orrinvale.Commands.Contracts.AppVersionResult", ORV_WIRE_APP_VERSION_RESULT_MEMBERS)
 
 }  // namespace orv::wire

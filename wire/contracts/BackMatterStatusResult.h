@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/contracts/BackMatterSectionStatus.h"
 
@@ -11,7 +11,7 @@ namespace orv::wire {
 
 #define ORV_WIRE_BACK_MATTER_STATUS_RESULT_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
     NAMED(List<BackMatterSectionStatus>, Sections, "sections")
-ORV_JSON_RECORD(BackMatterStatusResult, "Orrinvale.Commands.Contracts.BackMatterStatusResult",
+ORV_WIRE_RECORD(BackMatterStatusResult, "Orrinvale.Commands.Contracts.BackMatterStatusResult",
                 ORV_WIRE_BACK_MATTER_STATUS_RESULT_MEMBERS)
 
 }  // namespace orv::wire

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -17,7 +17,7 @@ namespace orv::wire {
     NAMED(std::optional<std::string>, FieldLabel, "fieldLabel")           \
     NAMED(std::optional<std::string>, InverseLabel, "inverseLabel")       \
     NAMED(bool, FromMapMarker, "fromMapMarker")
-ORV_JSON_RECORD(Backlink, "Orrinvale.Models.Backlink", ORV_WIRE_BACKLINK_MEMBERS)
-ORV_JSON_LIST_TYPE(Backlink)
+ORV_WIRE_RECORD(Backlink, "Orrinvale.Models.Backlink", ORV_WIRE_BACKLINK_MEMBERS)
+ORV_WIRE_LIST_TYPE(Backlink)
 
 }  // namespace orv::wire

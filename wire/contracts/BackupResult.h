@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -13,6 +13,6 @@ namespace orv::wire {
     NAMED(bool, Success, "success")                                            \
     NAMED(bool, Cancelled, "cancelled")                                        \
     NAMED(std::optional<std::string>, Message, "message")
-ORV_JSON_RECORD(BackupResult, "Orrinvale.Models.BackupResult", ORV_WIRE_BACKUP_RESULT_MEMBERS)
+ORV_WIRE_RECORD(BackupResult, "Orrinvale.Models.BackupResult", ORV_WIRE_BACKUP_RESULT_MEMBERS)
 
 }  // namespace orv::wire

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -16,7 +16,7 @@ namespace orv::wire {
     FIELD(std::optional<std::string>, Genre)                                         \
     FIELD(std::optional<std::string>, Series)                                        \
     FIELD(std::optional<double>, VolumeNumber)
-ORV_JSON_RECORD(CreateBookRequest, "Orrinvale.Commands.Contracts.CreateBookRequest",
+ORV_WIRE_RECORD(CreateBookRequest, "Orrinvale.Commands.Contracts.CreateBookRequest",
                 ORV_WIRE_CREATE_BOOK_REQUEST_MEMBERS)
 
 }  // namespace orv::wire

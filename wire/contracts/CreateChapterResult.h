@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/records/Chapter.h"
 #include "wire/records/Scene.h"
@@ -13,6 +13,6 @@ namespace orv::wire {
 #define ORV_WIRE_CREATE_CHAPTER_RESULT_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
     FIELD(std::optional<orv::wire::Chapter>, Chapter)                                  \
     FIELD(std::optional<orv::wire::Scene>, Scene)
-ORV_JSON_RECORD(CreateChapterResult, "Orrinvale.Models.CreateChapterResult", ORV_WIRE_CREATE_CHAPTER_RESULT_MEMBERS)
+ORV_WIRE_RECORD(CreateChapterResult, "Orrinvale.Models.CreateChapterResult", ORV_WIRE_CREATE_CHAPTER_RESULT_MEMBERS)
 
 }  // namespace orv::wire

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -13,7 +13,7 @@ namespace orv::wire {
 #define ORV_WIRE_CREATE_ORGANIZATION_REQUEST_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
     NAMED(std::optional<std::string>, Name, "name")                                          \
     NAMED(std::optional<std::int32_t>, ParentOrganizationId, "parentOrganizationId")
-ORV_JSON_RECORD(CreateOrganizationRequest, "Orrinvale.Commands.Contracts.CreateOrganizationRequest",
+ORV_WIRE_RECORD(CreateOrganizationRequest, "Orrinvale.Commands.Contracts.CreateOrganizationRequest",
                 ORV_WIRE_CREATE_ORGANIZATION_REQUEST_MEMBERS)
 
 }  // namespace orv::wire

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/records/DictionaryWord.h"
 
@@ -15,6 +15,6 @@ namespace orv::wire {
     NAMED(List<DictionaryWord>, World, "world", std::in_place)                         \
     NAMED(List<DictionaryWord>, Global, "global", std::in_place)                       \
     NAMED(List<std::string>, Ignored, "ignored", std::in_place)
-ORV_JSON_RECORD(DictionariesResponse, "Orrinvale.Models.DictionariesResponse", ORV_WIRE_DICTIONARIES_RESPONSE_MEMBERS)
+ORV_WIRE_RECORD(DictionariesResponse, "Orrinvale.Models.DictionariesResponse", ORV_WIRE_DICTIONARIES_RESPONSE_MEMBERS)
 
 }  // namespace orv::wire

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/records/DictionaryWord.h"
 
@@ -15,6 +15,6 @@ namespace orv::wire {
     NAMED(std::optional<std::string>, Message, "message")                              \
     NAMED(List<DictionaryWord>, Words, "words", std::in_place)                         \
     NAMED(List<DictionaryWord>, Added, "added", std::in_place)
-ORV_JSON_RECORD(DictionaryAddResult, "Orrinvale.Models.DictionaryAddResult", ORV_WIRE_DICTIONARY_ADD_RESULT_MEMBERS)
+ORV_WIRE_RECORD(DictionaryAddResult, "Orrinvale.Models.DictionaryAddResult", ORV_WIRE_DICTIONARY_ADD_RESULT_MEMBERS)
 
 }  // namespace orv::wire

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/records/DictionaryWord.h"
 
@@ -15,6 +15,6 @@ namespace orv::wire {
     NAMED(std::optional<std::string>, Message, "message")                               \
     NAMED(std::optional<std::string>, Dictionary, "dictionary")                         \
     NAMED(std::optional<DictionaryWord>, Word, "word")
-ORV_JSON_RECORD(DictionaryMoveResult, "Orrinvale.Models.DictionaryMoveResult", ORV_WIRE_DICTIONARY_MOVE_RESULT_MEMBERS)
+ORV_WIRE_RECORD(DictionaryMoveResult, "Orrinvale.Models.DictionaryMoveResult", ORV_WIRE_DICTIONARY_MOVE_RESULT_MEMBERS)
 
 }  // namespace orv::wire

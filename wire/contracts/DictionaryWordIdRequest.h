@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -13,7 +13,7 @@ namespace orv::wire {
 #define ORV_WIRE_DICTIONARY_WORD_ID_REQUEST_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
     NAMED(std::optional<std::string>, Dictionary, "dictionary")                             \
     NAMED(std::int32_t, Id, "id")
-ORV_JSON_RECORD(DictionaryWordIdRequest, "Orrinvale.Models.DictionaryWordIdRequest",
+ORV_WIRE_RECORD(DictionaryWordIdRequest, "Orrinvale.Models.DictionaryWordIdRequest",
                 ORV_WIRE_DICTIONARY_WORD_ID_REQUEST_MEMBERS)
 
 }  // namespace orv::wire

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -51,6 +51,6 @@ namespace orv::wire {
     NAMED(std::optional<std::string>, AuthorAddress, "authorAddress")            \
     NAMED(std::optional<std::string>, AuthorPhone, "authorPhone")                \
     NAMED(std::optional<std::string>, AuthorEmail, "authorEmail")
-ORV_JSON_RECORD(ExportOptions, "Orrinvale.Services.Exporters.ExportOptions", ORV_WIRE_EXPORT_OPTIONS_MEMBERS)
+ORV_WIRE_RECORD(ExportOptions, "Orrinvale.Services.Exporters.ExportOptions", ORV_WIRE_EXPORT_OPTIONS_MEMBERS)
 
 }  // namespace orv::wire

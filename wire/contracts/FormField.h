@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/contracts/ReferenceTarget.h"
 
@@ -21,6 +21,6 @@ namespace orv::wire {
     NAMED(std::optional<std::string>, InverseLabel, "inverseLabel")         \
     NAMED(std::optional<std::int32_t>, TargetTypeId, "targetTypeId")        \
     NAMED(List<ReferenceTarget>, Targets, "targets")
-ORV_JSON_RECORD(FormField, "Orrinvale.Models.FormField", ORV_WIRE_FORM_FIELD_MEMBERS)
+ORV_WIRE_RECORD(FormField, "Orrinvale.Models.FormField", ORV_WIRE_FORM_FIELD_MEMBERS)
 
 }  // namespace orv::wire

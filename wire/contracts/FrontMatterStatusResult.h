@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/contracts/FrontMatterSectionStatus.h"
 
@@ -11,7 +11,7 @@ namespace orv::wire {
 
 #define ORV_WIRE_FRONT_MATTER_STATUS_RESULT_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
     NAMED(List<FrontMatterSectionStatus>, Sections, "sections")
-ORV_JSON_RECORD(FrontMatterStatusResult, "Orrinvale.Commands.Contracts.FrontMatterStatusResult",
+ORV_WIRE_RECORD(FrontMatterStatusResult, "Orrinvale.Commands.Contracts.FrontMatterStatusResult",
                 ORV_WIRE_FRONT_MATTER_STATUS_RESULT_MEMBERS)
 
 }  // namespace orv::wire

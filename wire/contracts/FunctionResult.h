@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -13,7 +13,7 @@ namespace orv::wire {
 #define ORV_WIRE_FUNCTION_RESULT_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
     FIELD(bool, Success)                                                         \
     FIELD(std::optional<std::string>, Message)
-ORV_JSON_RECORD(FunctionResult, "Orrinvale.Models.FunctionResult", ORV_WIRE_FUNCTION_RESULT_MEMBERS)
+ORV_WIRE_RECORD(FunctionResult, "Orrinvale.Models.FunctionResult", ORV_WIRE_FUNCTION_RESULT_MEMBERS)
 
 // An outcome with, for a failure, the fixed message the page shows.
 inline FunctionResult MakeFunctionResult(bool success, std::optional<std::string> message = std::nullopt) {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -11,7 +11,7 @@ namespace orv::wire {
 #define ORV_WIRE_HIDDEN_FRONT_MATTER_REQUEST_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
     NAMED(std::int32_t, DraftId, "draftId")                                                  \
     NAMED(IntList, Hidden, "hidden")
-ORV_JSON_RECORD(HiddenFrontMatterRequest, "Orrinvale.Commands.Contracts.HiddenFrontMatterRequest",
+ORV_WIRE_RECORD(HiddenFrontMatterRequest, "Orrinvale.Commands.Contracts.HiddenFrontMatterRequest",
                 ORV_WIRE_HIDDEN_FRONT_MATTER_REQUEST_MEMBERS)
 
 }  // namespace orv::wire

@@ -4,14 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
 
 #define ORV_WIRE_IMAGE_COLLECTION_RESULT_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
     FIELD(List<std::string>, Images)
-ORV_JSON_RECORD(ImageCollectionResult, "Orrinvale.Commands.Contracts.ImageCollectionResult",
+ORV_WIRE_RECORD(ImageCollectionResult, "Orrinvale.Commands.Contracts.ImageCollectionResult",
                 ORV_WIRE_IMAGE_COLLECTION_RESULT_MEMBERS)
 
 }  // namespace orv::wire

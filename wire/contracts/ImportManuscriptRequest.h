@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -15,7 +15,7 @@ namespace orv::wire {
     FIELD(std::optional<std::string>, BookTitle)                                           \
     FIELD(bool, UnderlineAsItalics)                                                        \
     FIELD(bool, SmartTypography)
-ORV_JSON_RECORD(ImportManuscriptRequest, "Orrinvale.Commands.Contracts.ImportManuscriptRequest",
+ORV_WIRE_RECORD(ImportManuscriptRequest, "Orrinvale.Commands.Contracts.ImportManuscriptRequest",
                 ORV_WIRE_IMPORT_MANUSCRIPT_REQUEST_MEMBERS)
 
 }  // namespace orv::wire

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/records/World.h"
 
@@ -19,6 +19,6 @@ namespace orv::wire {
     NAMED(bool, HasConflict, "hasConflict")                                    \
     NAMED(std::optional<std::string>, ConflictName, "conflictName")            \
     NAMED(std::optional<std::string>, FilePath, "filePath")
-ORV_JSON_RECORD(ImportResult, "Orrinvale.Models.ImportResult", ORV_WIRE_IMPORT_RESULT_MEMBERS)
+ORV_WIRE_RECORD(ImportResult, "Orrinvale.Models.ImportResult", ORV_WIRE_IMPORT_RESULT_MEMBERS)
 
 }  // namespace orv::wire

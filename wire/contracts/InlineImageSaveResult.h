@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -13,7 +13,7 @@ namespace orv::wire {
     NAMED(bool, Success, "success")                                                       \
     NAMED(std::optional<std::string>, Message, "message")                                 \
     NAMED(std::optional<std::string>, Id, "id")
-ORV_JSON_RECORD(InlineImageSaveResult, "Orrinvale.Commands.Contracts.InlineImageSaveResult",
+ORV_WIRE_RECORD(InlineImageSaveResult, "Orrinvale.Commands.Contracts.InlineImageSaveResult",
                 ORV_WIRE_INLINE_IMAGE_SAVE_RESULT_MEMBERS)
 
 }  // namespace orv::wire

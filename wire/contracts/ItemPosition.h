@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -11,6 +11,6 @@ namespace orv::wire {
 #define ORV_WIRE_ITEM_POSITION_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
     FIELD(std::int32_t, Id)                                                    \
     FIELD(double, Position)
-ORV_JSON_RECORD(ItemPosition, "Orrinvale.Models.ItemPosition", ORV_WIRE_ITEM_POSITION_MEMBERS)
+ORV_WIRE_RECORD(ItemPosition, "Orrinvale.Models.ItemPosition", ORV_WIRE_ITEM_POSITION_MEMBERS)
 
 }  // namespace orv::wire

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -19,7 +19,7 @@ namespace orv::wire {
     NAMED(std::int32_t, SceneId, "sceneId")                                               \
     NAMED(std::optional<std::string>, SceneName, "sceneName")                             \
     FIELD(DateTime, UpdatedOn)
-ORV_JSON_RECORD(LastEditedSceneResult, "Orrinvale.Models.LastEditedSceneResult",
+ORV_WIRE_RECORD(LastEditedSceneResult, "Orrinvale.Models.LastEditedSceneResult",
                 ORV_WIRE_LAST_EDITED_SCENE_RESULT_MEMBERS)
 
 }  // namespace orv::wire

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -15,7 +15,7 @@ namespace orv::wire {
     FIELD(std::optional<std::string>, Data)                                               \
     FIELD(std::int64_t, TotalLength)                                                      \
     FIELD(std::optional<std::string>, Extension)
-ORV_JSON_RECORD(LocationMapImageChunk, "Orrinvale.Models.LocationMapImageChunk",
+ORV_WIRE_RECORD(LocationMapImageChunk, "Orrinvale.Models.LocationMapImageChunk",
                 ORV_WIRE_LOCATION_MAP_IMAGE_CHUNK_MEMBERS)
 
 }  // namespace orv::wire

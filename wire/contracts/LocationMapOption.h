@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -14,6 +14,6 @@ namespace orv::wire {
     FIELD(std::int32_t, Id)                                                          \
     FIELD(std::optional<std::string>, Name)                                          \
     FIELD(std::optional<std::string>, Path)
-ORV_JSON_RECORD(LocationMapOption, "Orrinvale.Models.LocationMapOption", ORV_WIRE_LOCATION_MAP_OPTION_MEMBERS)
+ORV_WIRE_RECORD(LocationMapOption, "Orrinvale.Models.LocationMapOption", ORV_WIRE_LOCATION_MAP_OPTION_MEMBERS)
 
 }  // namespace orv::wire

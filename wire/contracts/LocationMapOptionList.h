@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/contracts/LocationMapOption.h"
 
@@ -11,7 +11,7 @@ namespace orv::wire {
 
 #define ORV_WIRE_LOCATION_MAP_OPTION_LIST_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
     FIELD(List<LocationMapOption>, Locations, std::in_place)
-ORV_JSON_RECORD(LocationMapOptionList, "Orrinvale.Models.LocationMapOptionList",
+ORV_WIRE_RECORD(LocationMapOptionList, "Orrinvale.Models.LocationMapOptionList",
                 ORV_WIRE_LOCATION_MAP_OPTION_LIST_MEMBERS)
 
 }  // namespace orv::wire

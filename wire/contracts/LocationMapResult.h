@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/records/LocationMap.h"
 
@@ -14,6 +14,6 @@ namespace orv::wire {
     FIELD(bool, Success)                                                             \
     FIELD(std::optional<std::string>, Message)                                       \
     FIELD(std::optional<LocationMap>, Map)
-ORV_JSON_RECORD(LocationMapResult, "Orrinvale.Models.LocationMapResult", ORV_WIRE_LOCATION_MAP_RESULT_MEMBERS)
+ORV_WIRE_RECORD(LocationMapResult, "Orrinvale.Models.LocationMapResult", ORV_WIRE_LOCATION_MAP_RESULT_MEMBERS)
 
 }  // namespace orv::wire

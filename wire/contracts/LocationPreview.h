@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -17,6 +17,6 @@ namespace orv::wire {
     FIELD(std::optional<std::string>, Snippet)                                    \
     FIELD(bool, HasMap)                                                           \
     FIELD(std::int32_t, PinCount)
-ORV_JSON_RECORD(LocationPreview, "Orrinvale.Models.LocationPreview", ORV_WIRE_LOCATION_PREVIEW_MEMBERS)
+ORV_WIRE_RECORD(LocationPreview, "Orrinvale.Models.LocationPreview", ORV_WIRE_LOCATION_PREVIEW_MEMBERS)
 
 }  // namespace orv::wire

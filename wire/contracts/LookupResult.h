@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/contracts/DefinitionGroupData.h"
 #include "wire/contracts/SynsetGroupData.h"
@@ -27,6 +27,6 @@ namespace orv::wire {
     FIELD(List<GlossaryEntry>, GlossaryEntries)                                \
     FIELD(List<MagicSystem>, MagicSystems)                                     \
     FIELD(List<Organization>, Organizations)
-ORV_JSON_RECORD(LookupResult, "Orrinvale.Models.LookupResult", ORV_WIRE_LOOKUP_RESULT_MEMBERS)
+ORV_WIRE_RECORD(LookupResult, "Orrinvale.Models.LookupResult", ORV_WIRE_LOOKUP_RESULT_MEMBERS)
 
 }  // namespace orv::wire

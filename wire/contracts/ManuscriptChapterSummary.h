@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/contracts/ManuscriptSceneSummary.h"
 
@@ -17,7 +17,7 @@ namespace orv::wire {
     FIELD(std::int32_t, SceneCount)                                                         \
     FIELD(std::int32_t, WordCount)                                                          \
     FIELD(List<ManuscriptSceneSummary>, Scenes)
-ORV_JSON_RECORD(ManuscriptChapterSummary, "Orrinvale.Models.ManuscriptChapterSummary",
+ORV_WIRE_RECORD(ManuscriptChapterSummary, "Orrinvale.Models.ManuscriptChapterSummary",
                 ORV_WIRE_MANUSCRIPT_CHAPTER_SUMMARY_MEMBERS)
 
 }  // namespace orv::wire

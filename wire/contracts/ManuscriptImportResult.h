@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/records/Book.h"
 
@@ -14,7 +14,7 @@ namespace orv::wire {
     FIELD(bool, Success)                                                                  \
     FIELD(std::optional<std::string>, Message)                                            \
     FIELD(std::optional<orv::wire::Book>, Book)
-ORV_JSON_RECORD(ManuscriptImportResult, "Orrinvale.Models.ManuscriptImportResult",
+ORV_WIRE_RECORD(ManuscriptImportResult, "Orrinvale.Models.ManuscriptImportResult",
                 ORV_WIRE_MANUSCRIPT_IMPORT_RESULT_MEMBERS)
 
 }  // namespace orv::wire

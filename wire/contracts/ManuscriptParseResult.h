@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/contracts/ManuscriptChapterSummary.h"
 
@@ -24,7 +24,7 @@ namespace orv::wire {
     FIELD(std::int32_t, WordCount)                                                       \
     FIELD(List<ManuscriptChapterSummary>, Chapters)                                      \
     FIELD(List<std::string>, Warnings)
-ORV_JSON_RECORD(ManuscriptParseResult, "Orrinvale.Models.ManuscriptParseResult",
+ORV_WIRE_RECORD(ManuscriptParseResult, "Orrinvale.Models.ManuscriptParseResult",
                 ORV_WIRE_MANUSCRIPT_PARSE_RESULT_MEMBERS)
 
 }  // namespace orv::wire

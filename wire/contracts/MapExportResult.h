@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -13,6 +13,6 @@ namespace orv::wire {
     FIELD(bool, Success)                                                           \
     FIELD(bool, Cancelled)                                                         \
     FIELD(std::optional<std::string>, Message)
-ORV_JSON_RECORD(MapExportResult, "Orrinvale.Models.MapExportResult", ORV_WIRE_MAP_EXPORT_RESULT_MEMBERS)
+ORV_WIRE_RECORD(MapExportResult, "Orrinvale.Models.MapExportResult", ORV_WIRE_MAP_EXPORT_RESULT_MEMBERS)
 
 }  // namespace orv::wire

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -12,6 +12,6 @@ namespace orv::wire {
 #define ORV_WIRE_MAP_ICON_REQUEST_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
     NAMED(std::optional<std::string>, Name, "name")                               \
     NAMED(std::optional<std::string>, Svg, "svg")
-ORV_JSON_RECORD(MapIconRequest, "Orrinvale.Commands.Contracts.MapIconRequest", ORV_WIRE_MAP_ICON_REQUEST_MEMBERS)
+ORV_WIRE_RECORD(MapIconRequest, "Orrinvale.Commands.Contracts.MapIconRequest", ORV_WIRE_MAP_ICON_REQUEST_MEMBERS)
 
 }  // namespace orv::wire

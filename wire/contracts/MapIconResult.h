@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/records/Icon.h"
 
@@ -14,6 +14,6 @@ namespace orv::wire {
     FIELD(bool, Success)                                                         \
     FIELD(std::optional<std::string>, Message)                                   \
     FIELD(std::optional<orv::wire::Icon>, Icon)
-ORV_JSON_RECORD(MapIconResult, "Orrinvale.Models.MapIconResult", ORV_WIRE_MAP_ICON_RESULT_MEMBERS)
+ORV_WIRE_RECORD(MapIconResult, "Orrinvale.Models.MapIconResult", ORV_WIRE_MAP_ICON_RESULT_MEMBERS)
 
 }  // namespace orv::wire

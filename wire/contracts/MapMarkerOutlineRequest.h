@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/records/MapPoint.h"
 
@@ -16,7 +16,7 @@ namespace orv::wire {
     NAMED(List<MapPoint>, Points, "points")                                                 \
     NAMED(double, X, "x")                                                                   \
     NAMED(double, Y, "y")
-ORV_JSON_RECORD(MapMarkerOutlineRequest, "Orrinvale.Commands.Contracts.MapMarkerOutlineRequest",
+ORV_WIRE_RECORD(MapMarkerOutlineRequest, "Orrinvale.Commands.Contracts.MapMarkerOutlineRequest",
                 ORV_WIRE_MAP_MARKER_OUTLINE_REQUEST_MEMBERS)
 
 }  // namespace orv::wire

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/records/MapMarker.h"
 
@@ -14,6 +14,6 @@ namespace orv::wire {
     FIELD(bool, Success)                                                           \
     FIELD(std::optional<std::string>, Message)                                     \
     FIELD(std::optional<MapMarker>, Marker)
-ORV_JSON_RECORD(MapMarkerResult, "Orrinvale.Models.MapMarkerResult", ORV_WIRE_MAP_MARKER_RESULT_MEMBERS)
+ORV_WIRE_RECORD(MapMarkerResult, "Orrinvale.Models.MapMarkerResult", ORV_WIRE_MAP_MARKER_RESULT_MEMBERS)
 
 }  // namespace orv::wire

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -20,7 +20,7 @@ namespace orv::wire {
     NAMED(std::int32_t, Size, "size")                                                     \
     NAMED(std::int32_t, LabelMode, "labelMode")                                           \
     NAMED(std::optional<std::string>, LabelText, "labelText")
-ORV_JSON_RECORD(MapRegionStyleRequest, "Orrinvale.Commands.Contracts.MapRegionStyleRequest",
+ORV_WIRE_RECORD(MapRegionStyleRequest, "Orrinvale.Commands.Contracts.MapRegionStyleRequest",
                 ORV_WIRE_MAP_REGION_STYLE_REQUEST_MEMBERS)
 
 }  // namespace orv::wire

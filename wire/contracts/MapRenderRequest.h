@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -20,6 +20,6 @@ namespace orv::wire {
     NAMED(std::int32_t, Tone, "tone")                                               \
     NAMED(std::int32_t, Brightness, "brightness")                                   \
     NAMED(std::int32_t, Contrast, "contrast")
-ORV_JSON_RECORD(MapRenderRequest, "Orrinvale.Commands.Contracts.MapRenderRequest", ORV_WIRE_MAP_RENDER_REQUEST_MEMBERS)
+ORV_WIRE_RECORD(MapRenderRequest, "Orrinvale.Commands.Contracts.MapRenderRequest", ORV_WIRE_MAP_RENDER_REQUEST_MEMBERS)
 
 }  // namespace orv::wire

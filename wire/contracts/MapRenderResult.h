@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -16,6 +16,6 @@ namespace orv::wire {
     FIELD(std::optional<std::string>, Data)                                        \
     FIELD(std::int32_t, Width)                                                     \
     FIELD(std::int32_t, Height)
-ORV_JSON_RECORD(MapRenderResult, "Orrinvale.Models.MapRenderResult", ORV_WIRE_MAP_RENDER_RESULT_MEMBERS)
+ORV_WIRE_RECORD(MapRenderResult, "Orrinvale.Models.MapRenderResult", ORV_WIRE_MAP_RENDER_RESULT_MEMBERS)
 
 }  // namespace orv::wire

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -13,7 +13,7 @@ namespace orv::wire {
     NAMED(std::int32_t, Id, "id")                                                      \
     NAMED(std::optional<std::int32_t>, NewParentId, "newParentId")                     \
     NAMED(double, NewPosition, "newPosition")
-ORV_JSON_RECORD(MoveLocationRequest, "Orrinvale.Commands.Contracts.MoveLocationRequest",
+ORV_WIRE_RECORD(MoveLocationRequest, "Orrinvale.Commands.Contracts.MoveLocationRequest",
                 ORV_WIRE_MOVE_LOCATION_REQUEST_MEMBERS)
 
 }  // namespace orv::wire

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -13,6 +13,6 @@ namespace orv::wire {
     NAMED(std::int32_t, Id, "id")                                                  \
     NAMED(std::optional<std::int32_t>, NewParentId, "newParentId")                 \
     NAMED(double, NewPosition, "newPosition")
-ORV_JSON_RECORD(MoveNoteRequest, "Orrinvale.Commands.Contracts.MoveNoteRequest", ORV_WIRE_MOVE_NOTE_REQUEST_MEMBERS)
+ORV_WIRE_RECORD(MoveNoteRequest, "Orrinvale.Commands.Contracts.MoveNoteRequest", ORV_WIRE_MOVE_NOTE_REQUEST_MEMBERS)
 
 }  // namespace orv::wire

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -12,6 +12,6 @@ namespace orv::wire {
     NAMED(std::int32_t, Id, "id")                                                  \
     NAMED(std::int32_t, NewStorylineId, "newStorylineId")                          \
     NAMED(double, NewPosition, "newPosition")
-ORV_JSON_RECORD(MovePlotRequest, "Orrinvale.Commands.Contracts.MovePlotRequest", ORV_WIRE_MOVE_PLOT_REQUEST_MEMBERS)
+ORV_WIRE_RECORD(MovePlotRequest, "Orrinvale.Commands.Contracts.MovePlotRequest", ORV_WIRE_MOVE_PLOT_REQUEST_MEMBERS)
 
 }  // namespace orv::wire

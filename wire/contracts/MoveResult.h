@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/contracts/ItemPosition.h"
 
@@ -12,6 +12,6 @@ namespace orv::wire {
 #define ORV_WIRE_MOVE_RESULT_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
     FIELD(bool, Success)                                                     \
     FIELD(List<ItemPosition>, RenormalizedPositions, std::in_place)
-ORV_JSON_RECORD(MoveResult, "Orrinvale.Models.MoveResult", ORV_WIRE_MOVE_RESULT_MEMBERS)
+ORV_WIRE_RECORD(MoveResult, "Orrinvale.Models.MoveResult", ORV_WIRE_MOVE_RESULT_MEMBERS)
 
 }  // namespace orv::wire

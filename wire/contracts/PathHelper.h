@@ -1,12 +1,12 @@
 // The path helper service, as a record without members.
 #pragma once
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
 
 #define ORV_WIRE_PATH_HELPER_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED)
-ORV_JSON_RECORD(PathHelper, "Orrinvale.Services.PathHelper", ORV_WIRE_PATH_HELPER_MEMBERS)
+ORV_WIRE_RECORD(PathHelper, "Orrinvale.Services.PathHelper", ORV_WIRE_PATH_HELPER_MEMBERS)
 
 }  // namespace orv::wire

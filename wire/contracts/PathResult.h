@@ -4,12 +4,12 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
 
 #define ORV_WIRE_PATH_RESULT_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) FIELD(std::optional<std::string>, Path)
-ORV_JSON_RECORD(PathResult, "Orrinvale.Commands.Contracts.PathResult", ORV_WIRE_PATH_RESULT_MEMBERS)
+ORV_WIRE_RECORD(PathResult, "Orrinvale.Commands.Contracts.PathResult", ORV_WIRE_PATH_RESULT_MEMBERS)
 
 }  // namespace orv::wire

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -14,6 +14,6 @@ namespace orv::wire {
     NAMED(std::optional<std::string>, Message, "message")                       \
     NAMED(std::optional<std::string>, PdfBase64, "pdfBase64")                   \
     NAMED(bool, Superseded, "superseded")
-ORV_JSON_RECORD(PreviewResult, "Orrinvale.Commands.Contracts.PreviewResult", ORV_WIRE_PREVIEW_RESULT_MEMBERS)
+ORV_WIRE_RECORD(PreviewResult, "Orrinvale.Commands.Contracts.PreviewResult", ORV_WIRE_PREVIEW_RESULT_MEMBERS)
 
 }  // namespace orv::wire

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -13,7 +13,7 @@ namespace orv::wire {
 #define ORV_WIRE_REFERENCE_TARGET_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
     NAMED(std::int32_t, Id, "id")                                                 \
     NAMED(std::optional<std::string>, Name, "name")
-ORV_JSON_RECORD(ReferenceTarget, "Orrinvale.Models.ReferenceTarget", ORV_WIRE_REFERENCE_TARGET_MEMBERS)
-ORV_JSON_LIST_TYPE(ReferenceTarget)
+ORV_WIRE_RECORD(ReferenceTarget, "Orrinvale.Models.ReferenceTarget", ORV_WIRE_REFERENCE_TARGET_MEMBERS)
+ORV_WIRE_LIST_TYPE(ReferenceTarget)
 
 }  // namespace orv::wire

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -12,7 +12,7 @@ namespace orv::wire {
 #define ORV_WIRE_SCENE_WORD_COUNT_TARGET_REQUEST_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
     NAMED(std::int32_t, Id, "id")                                                                \
     NAMED(std::optional<std::int32_t>, Target, "target")
-ORV_JSON_RECORD(SceneWordCountTargetRequest, "Orrinvale.Commands.Contracts.SceneWordCountTargetRequest",
+ORV_WIRE_RECORD(SceneWordCountTargetRequest, "Orrinvale.Commands.Contracts.SceneWordCountTargetRequest",
                 ORV_WIRE_SCENE_WORD_COUNT_TARGET_REQUEST_MEMBERS)
 
 }  // namespace orv::wire

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -12,6 +12,6 @@ namespace orv::wire {
 #define ORV_WIRE_SEARCH_REQUEST_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
     NAMED(std::optional<std::string>, Query, "query")                           \
     NAMED(List<std::string>, Kinds, "kinds")
-ORV_JSON_RECORD(SearchRequest, "Orrinvale.Models.SearchRequest", ORV_WIRE_SEARCH_REQUEST_MEMBERS)
+ORV_WIRE_RECORD(SearchRequest, "Orrinvale.Models.SearchRequest", ORV_WIRE_SEARCH_REQUEST_MEMBERS)
 
 }  // namespace orv::wire

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/contracts/SearchResult.h"
 
@@ -13,6 +13,6 @@ namespace orv::wire {
 #define ORV_WIRE_SEARCH_RESPONSE_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
     NAMED(List<SearchResult>, Results, "results", std::in_place)                 \
     NAMED(std::int32_t, TotalCount, "totalCount")
-ORV_JSON_RECORD(SearchResponse, "Orrinvale.Models.SearchResponse", ORV_WIRE_SEARCH_RESPONSE_MEMBERS)
+ORV_WIRE_RECORD(SearchResponse, "Orrinvale.Models.SearchResponse", ORV_WIRE_SEARCH_RESPONSE_MEMBERS)
 
 }  // namespace orv::wire

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -24,6 +24,6 @@ namespace orv::wire {
     NAMED(std::int32_t, MatchCount, "matchCount")                              \
     NAMED(std::optional<std::int32_t>, BookId, "bookId")                       \
     NAMED(std::optional<std::int32_t>, StorylineId, "storylineId")
-ORV_JSON_RECORD(SearchResult, "Orrinvale.Models.SearchResult", ORV_WIRE_SEARCH_RESULT_MEMBERS)
+ORV_WIRE_RECORD(SearchResult, "Orrinvale.Models.SearchResult", ORV_WIRE_SEARCH_RESULT_MEMBERS)
 
 }  // namespace orv::wire

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -15,7 +15,7 @@ namespace orv::wire {
     NAMED(std::optional<std::string>, Paragraph, "paragraph")                                     \
     NAMED(std::int32_t, Start, "start")                                                           \
     NAMED(std::int32_t, Length, "length")
-ORV_JSON_RECORD(SpellCheckIgnoreIssueRequest, "Orrinvale.Models.SpellCheckIgnoreIssueRequest",
+ORV_WIRE_RECORD(SpellCheckIgnoreIssueRequest, "Orrinvale.Models.SpellCheckIgnoreIssueRequest",
                 ORV_WIRE_SPELL_CHECK_IGNORE_ISSUE_REQUEST_MEMBERS)
 
 }  // namespace orv::wire

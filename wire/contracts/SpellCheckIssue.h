@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/contracts/SpellCheckSuggestion.h"
 
@@ -22,6 +22,6 @@ namespace orv::wire {
     NAMED(std::optional<std::string>, Explanation, "explanation")                  \
     NAMED(List<SpellCheckSuggestion>, Suggestions, "suggestions", std::in_place)   \
     NAMED(bool, CanTurnOffRule, "canTurnOffRule")
-ORV_JSON_RECORD(SpellCheckIssue, "Orrinvale.Models.SpellCheckIssue", ORV_WIRE_SPELL_CHECK_ISSUE_MEMBERS)
+ORV_WIRE_RECORD(SpellCheckIssue, "Orrinvale.Models.SpellCheckIssue", ORV_WIRE_SPELL_CHECK_ISSUE_MEMBERS)
 
 }  // namespace orv::wire

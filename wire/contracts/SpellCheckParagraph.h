@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/contracts/SpellCheckIssue.h"
 
@@ -11,6 +11,6 @@ namespace orv::wire {
 
 #define ORV_WIRE_SPELL_CHECK_PARAGRAPH_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
     NAMED(List<SpellCheckIssue>, Issues, "issues", std::in_place)
-ORV_JSON_RECORD(SpellCheckParagraph, "Orrinvale.Models.SpellCheckParagraph", ORV_WIRE_SPELL_CHECK_PARAGRAPH_MEMBERS)
+ORV_WIRE_RECORD(SpellCheckParagraph, "Orrinvale.Models.SpellCheckParagraph", ORV_WIRE_SPELL_CHECK_PARAGRAPH_MEMBERS)
 
 }  // namespace orv::wire

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -12,6 +12,6 @@ namespace orv::wire {
 #define ORV_WIRE_SPELL_CHECK_REQUEST_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
     NAMED(List<std::string>, Paragraphs, "paragraphs")                               \
     NAMED(bool, SpellingOnly, "spellingOnly")
-ORV_JSON_RECORD(SpellCheckRequest, "Orrinvale.Models.SpellCheckRequest", ORV_WIRE_SPELL_CHECK_REQUEST_MEMBERS)
+ORV_WIRE_RECORD(SpellCheckRequest, "Orrinvale.Models.SpellCheckRequest", ORV_WIRE_SPELL_CHECK_REQUEST_MEMBERS)
 
 }  // namespace orv::wire

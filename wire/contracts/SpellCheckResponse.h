@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/contracts/SpellCheckParagraph.h"
 
@@ -11,6 +11,6 @@ namespace orv::wire {
 
 #define ORV_WIRE_SPELL_CHECK_RESPONSE_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
     NAMED(List<SpellCheckParagraph>, Paragraphs, "paragraphs", std::in_place)
-ORV_JSON_RECORD(SpellCheckResponse, "Orrinvale.Models.SpellCheckResponse", ORV_WIRE_SPELL_CHECK_RESPONSE_MEMBERS)
+ORV_WIRE_RECORD(SpellCheckResponse, "Orrinvale.Models.SpellCheckResponse", ORV_WIRE_SPELL_CHECK_RESPONSE_MEMBERS)
 
 }  // namespace orv::wire

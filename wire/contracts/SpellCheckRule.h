@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -13,7 +13,7 @@ namespace orv::wire {
     NAMED(std::optional<std::string>, RuleId, "ruleId")                           \
     NAMED(std::optional<std::string>, Name, "name")                               \
     NAMED(std::optional<std::string>, Description, "description")
-ORV_JSON_RECORD(SpellCheckRule, "Orrinvale.Models.SpellCheckRule", ORV_WIRE_SPELL_CHECK_RULE_MEMBERS)
-ORV_JSON_LIST_TYPE(SpellCheckRule)
+ORV_WIRE_RECORD(SpellCheckRule, "Orrinvale.Models.SpellCheckRule", ORV_WIRE_SPELL_CHECK_RULE_MEMBERS)
+ORV_WIRE_LIST_TYPE(SpellCheckRule)
 
 }  // namespace orv::wire

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -12,7 +12,7 @@ namespace orv::wire {
 #define ORV_WIRE_SPELL_CHECK_RULE_REQUEST_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
     NAMED(std::optional<std::string>, RuleId, "ruleId")                                   \
     NAMED(bool, Enabled, "enabled")
-ORV_JSON_RECORD(SpellCheckRuleRequest, "Orrinvale.Models.SpellCheckRuleRequest",
+ORV_WIRE_RECORD(SpellCheckRuleRequest, "Orrinvale.Models.SpellCheckRuleRequest",
                 ORV_WIRE_SPELL_CHECK_RULE_REQUEST_MEMBERS)
 
 }  // namespace orv::wire

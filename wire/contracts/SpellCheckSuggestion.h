@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -14,6 +14,6 @@ namespace orv::wire {
     NAMED(std::int32_t, Start, "start")                                                 \
     NAMED(std::int32_t, Length, "length")                                               \
     NAMED(std::optional<std::string>, Text, "text")
-ORV_JSON_RECORD(SpellCheckSuggestion, "Orrinvale.Models.SpellCheckSuggestion", ORV_WIRE_SPELL_CHECK_SUGGESTION_MEMBERS)
+ORV_WIRE_RECORD(SpellCheckSuggestion, "Orrinvale.Models.SpellCheckSuggestion", ORV_WIRE_SPELL_CHECK_SUGGESTION_MEMBERS)
 
 }  // namespace orv::wire

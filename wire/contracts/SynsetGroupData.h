@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -13,6 +13,6 @@ namespace orv::wire {
     FIELD(std::optional<std::string>, Definition)                                  \
     FIELD(std::optional<std::string>, PartOfSpeech)                                \
     FIELD(List<std::string>, Lemmas)
-ORV_JSON_RECORD(SynsetGroupData, "Orrinvale.DataAccess.WordNet.SynsetGroupData", ORV_WIRE_SYNSET_GROUP_DATA_MEMBERS)
+ORV_WIRE_RECORD(SynsetGroupData, "Orrinvale.DataAccess.WordNet.SynsetGroupData", ORV_WIRE_SYNSET_GROUP_DATA_MEMBERS)
 
 }  // namespace orv::wire

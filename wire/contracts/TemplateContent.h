@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -13,6 +13,6 @@ namespace orv::wire {
 #define ORV_WIRE_TEMPLATE_CONTENT_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
     NAMED(std::int32_t, Type, "type")                                             \
     NAMED(std::optional<std::string>, Content, "content")
-ORV_JSON_RECORD(TemplateContent, "Orrinvale.Commands.Contracts.TemplateContent", ORV_WIRE_TEMPLATE_CONTENT_MEMBERS)
+ORV_WIRE_RECORD(TemplateContent, "Orrinvale.Commands.Contracts.TemplateContent", ORV_WIRE_TEMPLATE_CONTENT_MEMBERS)
 
 }  // namespace orv::wire

@@ -4,14 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
 
 #define ORV_WIRE_THIRD_PARTY_NOTICES_RESULT_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
     FIELD(std::optional<std::string>, Text)
-ORV_JSON_RECORD(ThirdPartyNoticesResult, "Orrinvale.Commands.Contracts.ThirdPartyNoticesResult",
+ORV_WIRE_RECORD(ThirdPartyNoticesResult, "Orrinvale.Commands.Contracts.ThirdPartyNoticesResult",
                 ORV_WIRE_THIRD_PARTY_NOTICES_RESULT_MEMBERS)
 
 }  // namespace orv::wire

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -18,7 +18,7 @@ namespace orv::wire {
     FIELD(std::optional<std::string>, Genre)                                         \
     FIELD(std::optional<std::string>, Series)                                        \
     FIELD(std::optional<double>, VolumeNumber)
-ORV_JSON_RECORD(UpdateBookRequest, "Orrinvale.Commands.Contracts.UpdateBookRequest",
+ORV_WIRE_RECORD(UpdateBookRequest, "Orrinvale.Commands.Contracts.UpdateBookRequest",
                 ORV_WIRE_UPDATE_BOOK_REQUEST_MEMBERS)
 
 }  // namespace orv::wire

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -13,7 +13,7 @@ namespace orv::wire {
     NAMED(std::int32_t, Id, "id")                                                                 \
     NAMED(std::optional<double>, PositionX, "positionX")                                          \
     NAMED(std::optional<double>, PositionY, "positionY")
-ORV_JSON_RECORD(UpdatePlotEventCanvasRequest, "Orrinvale.Commands.Contracts.UpdatePlotEventCanvasRequest",
+ORV_WIRE_RECORD(UpdatePlotEventCanvasRequest, "Orrinvale.Commands.Contracts.UpdatePlotEventCanvasRequest",
                 ORV_WIRE_UPDATE_PLOT_EVENT_CANVAS_REQUEST_MEMBERS)
 
 }  // namespace orv::wire

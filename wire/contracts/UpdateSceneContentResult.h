@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -13,7 +13,7 @@ namespace orv::wire {
     FIELD(bool, Success)                                                                     \
     FIELD(std::optional<std::string>, Message)                                               \
     FIELD(bool, SnapshotCreated)
-ORV_JSON_RECORD(UpdateSceneContentResult, "Orrinvale.Models.UpdateSceneContentResult",
+ORV_WIRE_RECORD(UpdateSceneContentResult, "Orrinvale.Models.UpdateSceneContentResult",
                 ORV_WIRE_UPDATE_SCENE_CONTENT_RESULT_MEMBERS)
 
 }  // namespace orv::wire

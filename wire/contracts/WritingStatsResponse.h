@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/records/WritingStatsByDay.h"
 
@@ -12,6 +12,6 @@ namespace orv::wire {
 #define ORV_WIRE_WRITING_STATS_RESPONSE_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
     NAMED(List<WritingStatsByDay>, Stats, "stats")                                      \
     NAMED(bool, HasAnyStats, "hasAnyStats")
-ORV_JSON_RECORD(WritingStatsResponse, "Orrinvale.Models.WritingStatsResponse", ORV_WIRE_WRITING_STATS_RESPONSE_MEMBERS)
+ORV_WIRE_RECORD(WritingStatsResponse, "Orrinvale.Models.WritingStatsResponse", ORV_WIRE_WRITING_STATS_RESPONSE_MEMBERS)
 
 }  // namespace orv::wire

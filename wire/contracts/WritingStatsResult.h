@@ -1,7 +1,7 @@
 // The outcome of adding writing time and words to today's statistics, with the goals reached.
 #pragma once
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -11,6 +11,6 @@ namespace orv::wire {
     NAMED(bool, TimeGoalReached, "timeGoalReached")                                   \
     NAMED(bool, WordsGoalReached, "wordsGoalReached")                                 \
     NAMED(bool, NetWordsGoalReached, "netWordsGoalReached")
-ORV_JSON_RECORD(WritingStatsResult, "Orrinvale.Models.WritingStatsResult", ORV_WIRE_WRITING_STATS_RESULT_MEMBERS)
+ORV_WIRE_RECORD(WritingStatsResult, "Orrinvale.Models.WritingStatsResult", ORV_WIRE_WRITING_STATS_RESULT_MEMBERS)
 
 }  // namespace orv::wire

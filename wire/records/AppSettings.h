@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -41,6 +41,6 @@ namespace orv::wire {
     FIELD(std::optional<std::string>, AuthorPhone)                            \
     FIELD(std::optional<std::string>, AuthorEmail)                            \
     FIELD(std::optional<DateTime>, UpdatedOn)
-ORV_JSON_RECORD(AppSettings, "Orrinvale.DataAccess.SQLite.AppSettings", ORV_WIRE_APP_SETTINGS_MEMBERS)
+ORV_WIRE_RECORD(AppSettings, "Orrinvale.DataAccess.SQLite.AppSettings", ORV_WIRE_APP_SETTINGS_MEMBERS)
 
 }  // namespace orv::wire

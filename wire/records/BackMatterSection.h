@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -21,8 +21,8 @@ namespace orv::wire {
     FIELD(bool, Customized)                                                          \
     FIELD(DateTime, CreatedOn)                                                       \
     FIELD(std::optional<DateTime>, UpdatedOn)
-ORV_JSON_RECORD(BackMatterSection, "Orrinvale.DataAccess.SQLite.BackMatterSection",
+ORV_WIRE_RECORD(BackMatterSection, "Orrinvale.DataAccess.SQLite.BackMatterSection",
                 ORV_WIRE_BACK_MATTER_SECTION_MEMBERS)
-ORV_JSON_LIST_TYPE(BackMatterSection)
+ORV_WIRE_LIST_TYPE(BackMatterSection)
 
 }  // namespace orv::wire

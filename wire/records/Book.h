@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -22,7 +22,7 @@ namespace orv::wire {
     FIELD(DateTime, CreatedOn)                                        \
     FIELD(std::optional<DateTime>, UpdatedOn)                         \
     FIELD(std::optional<DateTime>, LastWrittenOn)
-ORV_JSON_RECORD(Book, "Orrinvale.DataAccess.SQLite.Book", ORV_WIRE_BOOK_MEMBERS)
-ORV_JSON_LIST_TYPE(Book)
+ORV_WIRE_RECORD(Book, "Orrinvale.DataAccess.SQLite.Book", ORV_WIRE_BOOK_MEMBERS)
+ORV_WIRE_LIST_TYPE(Book)
 
 }  // namespace orv::wire

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -22,7 +22,7 @@ namespace orv::wire {
     FIELD(std::optional<std::string>, Content)                           \
     FIELD(DateTime, CreatedOn)                                           \
     FIELD(std::optional<DateTime>, UpdatedOn)
-ORV_JSON_RECORD(Chapter, "Orrinvale.DataAccess.SQLite.Chapter", ORV_WIRE_CHAPTER_MEMBERS)
-ORV_JSON_LIST_TYPE(Chapter)
+ORV_WIRE_RECORD(Chapter, "Orrinvale.DataAccess.SQLite.Chapter", ORV_WIRE_CHAPTER_MEMBERS)
+ORV_WIRE_LIST_TYPE(Chapter)
 
 }  // namespace orv::wire

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/contracts/FormField.h"
 
@@ -17,7 +17,7 @@ namespace orv::wire {
     FIELD(List<FormField>, Fields)                                         \
     FIELD(DateTime, CreatedOn)                                             \
     FIELD(std::optional<DateTime>, UpdatedOn)
-ORV_JSON_RECORD(Character, "Orrinvale.DataAccess.SQLite.Character", ORV_WIRE_CHARACTER_MEMBERS)
-ORV_JSON_LIST_TYPE(Character)
+ORV_WIRE_RECORD(Character, "Orrinvale.DataAccess.SQLite.Character", ORV_WIRE_CHARACTER_MEMBERS)
+ORV_WIRE_LIST_TYPE(Character)
 
 }  // namespace orv::wire

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -14,6 +14,6 @@ namespace orv::wire {
     FIELD(std::int32_t, Id)                                                      \
     FIELD(std::optional<std::string>, Word)                                      \
     FIELD(DateTime, CreatedOn)
-ORV_JSON_RECORD(DictionaryWord, "Orrinvale.DataAccess.SQLite.DictionaryWord", ORV_WIRE_DICTIONARY_WORD_MEMBERS)
+ORV_WIRE_RECORD(DictionaryWord, "Orrinvale.DataAccess.SQLite.DictionaryWord", ORV_WIRE_DICTIONARY_WORD_MEMBERS)
 
 }  // namespace orv::wire

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -23,7 +23,7 @@ namespace orv::wire {
     FIELD(IntList, HiddenFrontMatter, std::in_place)                   \
     FIELD(DateTime, CreatedOn)                                         \
     FIELD(std::optional<DateTime>, UpdatedOn)
-ORV_JSON_RECORD(Draft, "Orrinvale.DataAccess.SQLite.Draft", ORV_WIRE_DRAFT_MEMBERS)
-ORV_JSON_LIST_TYPE(Draft)
+ORV_WIRE_RECORD(Draft, "Orrinvale.DataAccess.SQLite.Draft", ORV_WIRE_DRAFT_MEMBERS)
+ORV_WIRE_LIST_TYPE(Draft)
 
 }  // namespace orv::wire

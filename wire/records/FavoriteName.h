@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -14,7 +14,7 @@ namespace orv::wire {
     FIELD(std::int32_t, Id)                                                    \
     FIELD(std::optional<std::string>, Name)                                    \
     FIELD(DateTime, CreatedOn)
-ORV_JSON_RECORD(FavoriteName, "Orrinvale.DataAccess.SQLite.FavoriteName", ORV_WIRE_FAVORITE_NAME_MEMBERS)
-ORV_JSON_LIST_TYPE(FavoriteName)
+ORV_WIRE_RECORD(FavoriteName, "Orrinvale.DataAccess.SQLite.FavoriteName", ORV_WIRE_FAVORITE_NAME_MEMBERS)
+ORV_WIRE_LIST_TYPE(FavoriteName)
 
 }  // namespace orv::wire

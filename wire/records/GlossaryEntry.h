@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -21,7 +21,7 @@ namespace orv::wire {
     FIELD(std::optional<std::string>, UsageExample)                             \
     FIELD(DateTime, CreatedOn)                                                  \
     FIELD(std::optional<DateTime>, UpdatedOn)
-ORV_JSON_RECORD(GlossaryEntry, "Orrinvale.DataAccess.SQLite.GlossaryEntry", ORV_WIRE_GLOSSARY_ENTRY_MEMBERS)
-ORV_JSON_LIST_TYPE(GlossaryEntry)
+ORV_WIRE_RECORD(GlossaryEntry, "Orrinvale.DataAccess.SQLite.GlossaryEntry", ORV_WIRE_GLOSSARY_ENTRY_MEMBERS)
+ORV_WIRE_LIST_TYPE(GlossaryEntry)
 
 }  // namespace orv::wire

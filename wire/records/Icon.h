@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -16,6 +16,6 @@ namespace orv::wire {
     FIELD(std::optional<std::string>, FileName)                       \
     FIELD(std::optional<std::string>, Source)                         \
     FIELD(DateTime, CreatedOn)
-ORV_JSON_RECORD(Icon, "Orrinvale.DataAccess.SQLite.Icon", ORV_WIRE_ICON_MEMBERS)
+ORV_WIRE_RECORD(Icon, "Orrinvale.DataAccess.SQLite.Icon", ORV_WIRE_ICON_MEMBERS)
 
 }  // namespace orv::wire

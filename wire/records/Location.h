@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/contracts/FormField.h"
 
@@ -19,7 +19,7 @@ namespace orv::wire {
     FIELD(double, Position)                                               \
     FIELD(DateTime, CreatedOn)                                            \
     FIELD(std::optional<DateTime>, UpdatedOn)
-ORV_JSON_RECORD(Location, "Orrinvale.DataAccess.SQLite.Location", ORV_WIRE_LOCATION_MEMBERS)
-ORV_JSON_LIST_TYPE(Location)
+ORV_WIRE_RECORD(Location, "Orrinvale.DataAccess.SQLite.Location", ORV_WIRE_LOCATION_MEMBERS)
+ORV_WIRE_LIST_TYPE(Location)
 
 }  // namespace orv::wire

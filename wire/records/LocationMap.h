@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -21,6 +21,6 @@ namespace orv::wire {
     FIELD(DateTime, CreatedOn)                                                \
     FIELD(std::optional<DateTime>, UpdatedOn)                                 \
     FIELD(bool, Tiled)
-ORV_JSON_RECORD(LocationMap, "Orrinvale.DataAccess.SQLite.LocationMap", ORV_WIRE_LOCATION_MAP_MEMBERS)
+ORV_WIRE_RECORD(LocationMap, "Orrinvale.DataAccess.SQLite.LocationMap", ORV_WIRE_LOCATION_MAP_MEMBERS)
 
 }  // namespace orv::wire

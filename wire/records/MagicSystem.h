@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/contracts/FormField.h"
 
@@ -17,7 +17,7 @@ namespace orv::wire {
     FIELD(List<FormField>, Fields)                                            \
     FIELD(DateTime, CreatedOn)                                                \
     FIELD(std::optional<DateTime>, UpdatedOn)
-ORV_JSON_RECORD(MagicSystem, "Orrinvale.DataAccess.SQLite.MagicSystem", ORV_WIRE_MAGIC_SYSTEM_MEMBERS)
-ORV_JSON_LIST_TYPE(MagicSystem)
+ORV_WIRE_RECORD(MagicSystem, "Orrinvale.DataAccess.SQLite.MagicSystem", ORV_WIRE_MAGIC_SYSTEM_MEMBERS)
+ORV_WIRE_LIST_TYPE(MagicSystem)
 
 }  // namespace orv::wire

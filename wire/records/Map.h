@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -29,7 +29,7 @@ namespace orv::wire {
     FIELD(double, Position)                                          \
     FIELD(DateTime, CreatedOn)                                       \
     FIELD(std::optional<DateTime>, UpdatedOn)
-ORV_JSON_RECORD(Map, "Orrinvale.DataAccess.SQLite.Map", ORV_WIRE_MAP_MEMBERS)
-ORV_JSON_LIST_TYPE(Map)
+ORV_WIRE_RECORD(Map, "Orrinvale.DataAccess.SQLite.Map", ORV_WIRE_MAP_MEMBERS)
+ORV_WIRE_LIST_TYPE(Map)
 
 }  // namespace orv::wire

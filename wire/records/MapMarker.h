@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/records/MapPoint.h"
 
@@ -34,7 +34,7 @@ namespace orv::wire {
     FIELD(std::optional<std::string>, TargetName)                           \
     FIELD(std::optional<std::string>, IconName)                             \
     FIELD(std::optional<std::string>, IconSource)
-ORV_JSON_RECORD(MapMarker, "Orrinvale.DataAccess.SQLite.MapMarker", ORV_WIRE_MAP_MARKER_MEMBERS)
-ORV_JSON_LIST_TYPE(MapMarker)
+ORV_WIRE_RECORD(MapMarker, "Orrinvale.DataAccess.SQLite.MapMarker", ORV_WIRE_MAP_MARKER_MEMBERS)
+ORV_WIRE_LIST_TYPE(MapMarker)
 
 }  // namespace orv::wire

@@ -1,7 +1,7 @@
 // One point of a region's outline, as fractions of the map image.
 #pragma once
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -9,6 +9,6 @@ namespace orv::wire {
 #define ORV_WIRE_MAP_POINT_MEMBERS(FIELD, NAMED, COMPUTED, COMPUTED_NAMED) \
     NAMED(double, X, "x")                                                  \
     NAMED(double, Y, "y")
-ORV_JSON_RECORD(MapPoint, "Orrinvale.DataAccess.SQLite.MapPoint", ORV_WIRE_MAP_POINT_MEMBERS)
+ORV_WIRE_RECORD(MapPoint, "Orrinvale.DataAccess.SQLite.MapPoint", ORV_WIRE_MAP_POINT_MEMBERS)
 
 }  // namespace orv::wire

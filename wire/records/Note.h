@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -19,7 +19,7 @@ namespace orv::wire {
     FIELD(double, Position)                                           \
     FIELD(DateTime, CreatedOn)                                        \
     FIELD(std::optional<DateTime>, UpdatedOn)
-ORV_JSON_RECORD(Note, "Orrinvale.DataAccess.SQLite.Note", ORV_WIRE_NOTE_MEMBERS)
-ORV_JSON_LIST_TYPE(Note)
+ORV_WIRE_RECORD(Note, "Orrinvale.DataAccess.SQLite.Note", ORV_WIRE_NOTE_MEMBERS)
+ORV_WIRE_LIST_TYPE(Note)
 
 }  // namespace orv::wire

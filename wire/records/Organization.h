@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/contracts/FormField.h"
 
@@ -19,7 +19,7 @@ namespace orv::wire {
     FIELD(double, Position)                                                   \
     FIELD(DateTime, CreatedOn)                                                \
     FIELD(std::optional<DateTime>, UpdatedOn)
-ORV_JSON_RECORD(Organization, "Orrinvale.DataAccess.SQLite.Organization", ORV_WIRE_ORGANIZATION_MEMBERS)
-ORV_JSON_LIST_TYPE(Organization)
+ORV_WIRE_RECORD(Organization, "Orrinvale.DataAccess.SQLite.Organization", ORV_WIRE_ORGANIZATION_MEMBERS)
+ORV_WIRE_LIST_TYPE(Organization)
 
 }  // namespace orv::wire

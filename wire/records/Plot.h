@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -20,6 +20,6 @@ namespace orv::wire {
     FIELD(double, Position)                                           \
     FIELD(DateTime, CreatedOn)                                        \
     FIELD(std::optional<DateTime>, UpdatedOn)
-ORV_JSON_RECORD(Plot, "Orrinvale.DataAccess.SQLite.Plot", ORV_WIRE_PLOT_MEMBERS)
+ORV_WIRE_RECORD(Plot, "Orrinvale.DataAccess.SQLite.Plot", ORV_WIRE_PLOT_MEMBERS)
 
 }  // namespace orv::wire

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -20,7 +20,7 @@ namespace orv::wire {
     FIELD(std::optional<double>, PositionY)                                 \
     FIELD(DateTime, CreatedOn)                                              \
     FIELD(std::optional<DateTime>, UpdatedOn)
-ORV_JSON_RECORD(PlotEvent, "Orrinvale.DataAccess.SQLite.PlotEvent", ORV_WIRE_PLOT_EVENT_MEMBERS)
-ORV_JSON_LIST_TYPE(PlotEvent)
+ORV_WIRE_RECORD(PlotEvent, "Orrinvale.DataAccess.SQLite.PlotEvent", ORV_WIRE_PLOT_EVENT_MEMBERS)
+ORV_WIRE_LIST_TYPE(PlotEvent)
 
 }  // namespace orv::wire

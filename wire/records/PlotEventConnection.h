@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -17,8 +17,8 @@ namespace orv::wire {
     FIELD(std::optional<std::string>, Label)                                           \
     FIELD(std::optional<std::string>, SourceHandle)                                    \
     FIELD(std::optional<std::string>, TargetHandle)
-ORV_JSON_RECORD(PlotEventConnection, "Orrinvale.DataAccess.SQLite.PlotEventConnection",
+ORV_WIRE_RECORD(PlotEventConnection, "Orrinvale.DataAccess.SQLite.PlotEventConnection",
                 ORV_WIRE_PLOT_EVENT_CONNECTION_MEMBERS)
-ORV_JSON_LIST_TYPE(PlotEventConnection)
+ORV_WIRE_LIST_TYPE(PlotEventConnection)
 
 }  // namespace orv::wire

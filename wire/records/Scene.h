@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/records/SceneSnapshot.h"
 
@@ -22,7 +22,7 @@ namespace orv::wire {
     FIELD(List<SceneSnapshot>, Snapshots)                              \
     FIELD(DateTime, CreatedOn)                                         \
     FIELD(std::optional<DateTime>, UpdatedOn)
-ORV_JSON_RECORD(Scene, "Orrinvale.DataAccess.SQLite.Scene", ORV_WIRE_SCENE_MEMBERS)
-ORV_JSON_LIST_TYPE(Scene)
+ORV_WIRE_RECORD(Scene, "Orrinvale.DataAccess.SQLite.Scene", ORV_WIRE_SCENE_MEMBERS)
+ORV_WIRE_LIST_TYPE(Scene)
 
 }  // namespace orv::wire

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -15,7 +15,7 @@ namespace orv::wire {
     FIELD(std::int32_t, SceneId)                                                \
     FIELD(std::optional<std::string>, Content)                                  \
     FIELD(DateTime, CreatedOn)
-ORV_JSON_RECORD(SceneSnapshot, "Orrinvale.DataAccess.SQLite.SceneSnapshot", ORV_WIRE_SCENE_SNAPSHOT_MEMBERS)
-ORV_JSON_LIST_TYPE(SceneSnapshot)
+ORV_WIRE_RECORD(SceneSnapshot, "Orrinvale.DataAccess.SQLite.SceneSnapshot", ORV_WIRE_SCENE_SNAPSHOT_MEMBERS)
+ORV_WIRE_LIST_TYPE(SceneSnapshot)
 
 }  // namespace orv::wire

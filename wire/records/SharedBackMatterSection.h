@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -17,8 +17,8 @@ namespace orv::wire {
     FIELD(double, Position)                                                                 \
     FIELD(DateTime, CreatedOn)                                                              \
     FIELD(std::optional<DateTime>, UpdatedOn)
-ORV_JSON_RECORD(SharedBackMatterSection, "Orrinvale.DataAccess.SQLite.SharedBackMatterSection",
+ORV_WIRE_RECORD(SharedBackMatterSection, "Orrinvale.DataAccess.SQLite.SharedBackMatterSection",
                 ORV_WIRE_SHARED_BACK_MATTER_SECTION_MEMBERS)
-ORV_JSON_LIST_TYPE(SharedBackMatterSection)
+ORV_WIRE_LIST_TYPE(SharedBackMatterSection)
 
 }  // namespace orv::wire

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 #include "wire/records/Plot.h"
 
@@ -20,7 +20,7 @@ namespace orv::wire {
     FIELD(double, Position)                                                \
     FIELD(DateTime, CreatedOn)                                             \
     FIELD(std::optional<DateTime>, UpdatedOn)
-ORV_JSON_RECORD(Storyline, "Orrinvale.DataAccess.SQLite.Storyline", ORV_WIRE_STORYLINE_MEMBERS)
-ORV_JSON_LIST_TYPE(Storyline)
+ORV_WIRE_RECORD(Storyline, "Orrinvale.DataAccess.SQLite.Storyline", ORV_WIRE_STORYLINE_MEMBERS)
+ORV_WIRE_LIST_TYPE(Storyline)
 
 }  // namespace orv::wire

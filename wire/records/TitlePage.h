@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -23,6 +23,6 @@ namespace orv::wire {
     FIELD(std::optional<std::string>, Footnote)                             \
     FIELD(DateTime, CreatedOn)                                              \
     FIELD(std::optional<DateTime>, UpdatedOn)
-ORV_JSON_RECORD(TitlePage, "Orrinvale.DataAccess.SQLite.TitlePage", ORV_WIRE_TITLE_PAGE_MEMBERS)
+ORV_WIRE_RECORD(TitlePage, "Orrinvale.DataAccess.SQLite.TitlePage", ORV_WIRE_TITLE_PAGE_MEMBERS)
 
 }  // namespace orv::wire

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -17,7 +17,7 @@ namespace orv::wire {
     FIELD(DateTime, CreatedOn)                                         \
     FIELD(std::optional<DateTime>, LastOpenedOn)                       \
     FIELD(bool, IsMissing)
-ORV_JSON_RECORD(World, "Orrinvale.DataAccess.SQLite.World", ORV_WIRE_WORLD_MEMBERS)
-ORV_JSON_LIST_TYPE(World)
+ORV_WIRE_RECORD(World, "Orrinvale.DataAccess.SQLite.World", ORV_WIRE_WORLD_MEMBERS)
+ORV_WIRE_LIST_TYPE(World)
 
 }  // namespace orv::wire

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "json/Record.h"
+#include "wire/WireRecord.h"
 #include "wire/WireTypes.h"
 
 namespace orv::wire {
@@ -18,7 +18,7 @@ namespace orv::wire {
     FIELD(std::int64_t, NetWordsWritten)                                              \
     FIELD(DateTime, CreatedOn)                                                        \
     FIELD(std::optional<DateTime>, UpdatedOn)
-ORV_JSON_RECORD(WritingStatsByDay, "Orrinvale.DataAccess.SQLite.WritingStatsByDay",
+ORV_WIRE_RECORD(WritingStatsByDay, "Orrinvale.DataAccess.SQLite.WritingStatsByDay",
                 ORV_WIRE_WRITING_STATS_BY_DAY_MEMBERS)
 
 }  // namespace orv::wire

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/SplitText.h"
 #include "base/Utf8.h"
 #include "export/delta/DeltaWordCounter.h"
 #include "export/zip/ZipReader.h"
@@ -92,14 +93,7 @@ std::string CutToUnits(std::string_view s, std::int32_t limit) {
 }
 
 std::vector<std::string_view> SplitLines(std::string_view s) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = s.find('\n', start);
-        lines.push_back(s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos) return lines;
-        start = at + 1;
-    }
+    return base::SplitAt(s, '\n');
 }
 
 // ---- the fixed patterns ----

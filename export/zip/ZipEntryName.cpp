@@ -3,8 +3,9 @@
 
 #include <optional>
 
-#include "export/zip/ZipError.h"
+#include "base/SplitText.h"
 #include "base/Utf8.h"
+#include "export/zip/ZipError.h"
 
 namespace orv::exporting::zip {
 
@@ -18,15 +19,7 @@ bool IsAsciiLetter(char c) noexcept {
 
 // The parts between the slashes, empty ones included: "a//b/" is "a", "", "b", "".
 std::vector<std::string_view> SplitParts(std::string_view name) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find('/', start);
-        if (end == std::string_view::npos) end = name.size();
-        parts.push_back(name.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
+    return base::SplitAt(name, '/');
 }
 
 // The reason a name can never be safe as a relative path, whatever the reader; nullopt when it can.

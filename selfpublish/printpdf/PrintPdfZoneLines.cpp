@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/SplitText.h"
 #include "base/Utf8.h"
 #include "selfpublish/printpdf/PrintPdfRuns.h"
 
@@ -43,15 +44,7 @@ std::string JoinedText(const ZoneRuns& runs) {
 
 // Pieces between single spaces: two spaces in a row leave an empty word between them.
 std::vector<std::string_view> Words(std::string_view text) {
-    std::vector<std::string_view> words;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t space = text.find(' ', start);
-        words.push_back(text.substr(start, space == std::string_view::npos ? std::string_view::npos : space - start));
-        if (space == std::string_view::npos) break;
-        start = space + 1;
-    }
-    return words;
+    return base::SplitAt(text, ' ');
 }
 
 // The runs covering [begin, end) of their joined text.

@@ -296,7 +296,7 @@ struct RecordNamesVisitor {
 };
 
 // The read names of a record's members under one naming form, and which of them can be matched byte for byte in
-// the text (see JsonReader::ReadPlainPropertyName).
+// the text (see JsonReader::ReadPlainPropertyNameAndValue).
 struct ReadNames {
     std::vector<std::string_view> Names;
     std::vector<char> Plain;
@@ -390,15 +390,15 @@ struct ValueCodec<R> {
             // an earlier member could match too, so every name goes through the search then.
             std::size_t index = expected;
             const bool plainMatch = expected < names.size() && !ctx.CaseInsensitive && table.Plain[expected] != 0 &&
-                                    r.ReadPlainPropertyName(names[expected]);
+                                    r.ReadPlainPropertyNameAndValue(names[expected]);
             if (!plainMatch) {
                 if (!r.Read() || r.Token() == TokenType::EndObject) break;
                 const std::string_view name = r.RawValue();
                 index = expected < names.size() && !ctx.CaseInsensitive && base::SameBytes(names[expected], name)
                             ? expected
                             : FindMember(names, name, expected, ctx.CaseInsensitive);
+                r.Read();
             }
-            r.Read();
             if (index == kNoMember) {
                 r.Skip();
                 continue;

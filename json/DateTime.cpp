@@ -16,7 +16,7 @@ constexpr std::int64_t kDaysTo1970 = 719'162;  // days from 0001-01-01 to 1970-0
 constexpr std::int64_t kTicksPerMinute = 60 * DateTime::TicksPerSecond;
 
 // Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) noexcept {
+[[gnu::always_inline]] inline std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) noexcept {
     y -= m <= 2;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
     const auto yoe = static_cast<unsigned>(y - era * 400);
@@ -189,12 +189,10 @@ bool ReadFullHead(std::string_view text, int& year, int& month, int& day, int& h
 
 }  // namespace
 
-DateTime::DateTime(std::int64_t ticks, DateTimeKind kind) : ticks_(ticks), kind_(kind) {
-    if (ticks < 0 || ticks > MaxTicks) {
-        throw JsonError(ErrorKind::Argument,
-                        "Ticks must be between DateTime.MinValue.Ticks and "
-                        "DateTime.MaxValue.Ticks. (Parameter 'ticks')");
-    }
+void DateTime::ThrowTicksOutOfRange() {
+    throw JsonError(ErrorKind::Argument,
+                    "Ticks must be between DateTime.MinValue.Ticks and "
+                    "DateTime.MaxValue.Ticks. (Parameter 'ticks')");
 }
 
 DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second, std::int64_t fractionTicks,
@@ -343,7 +341,8 @@ std::optional<DateTime> DateTime::TryParseIso(std::string_view t) {
                 ++pos;
             }
             if (count == 0 || count > 16) return std::nullopt;
-            for (int i = count; i < 7; ++i) fraction *= 10;
+            static constexpr std::int64_t kScale[] = {10'000'000, 1'000'000, 100'000, 10'000, 1'000, 100, 10, 1};
+            if (count < 7) fraction *= kScale[count];
         }
         if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
         if (pos < t.size()) {

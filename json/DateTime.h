@@ -33,7 +33,11 @@ public:
 
     constexpr DateTime() = default;
     // Throws JsonError(Argument) when ticks lie outside 0..MaxTicks.
-    explicit DateTime(std::int64_t ticks, DateTimeKind kind = DateTimeKind::Unspecified);
+    explicit DateTime(std::int64_t ticks, DateTimeKind kind = DateTimeKind::Unspecified) : ticks_(ticks), kind_(kind) {
+        // In line: every date read from JSON is built here, and a call would hand the value back through memory.
+        if (ticks < 0 || ticks > MaxTicks) [[unlikely]]
+            ThrowTicksOutOfRange();
+    }
     // Throws JsonError(Argument) for a date or time that does not exist in the proleptic Gregorian calendar.
     static DateTime FromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                               std::int64_t fractionTicks = 0, DateTimeKind kind = DateTimeKind::Unspecified);
@@ -92,6 +96,7 @@ public:
     constexpr std::strong_ordering operator<=>(const DateTime& o) const noexcept { return ticks_ <=> o.ticks_; }
 
 private:
+    [[noreturn, gnu::cold]] static void ThrowTicksOutOfRange();
     std::int64_t ticks_ = 0;
     DateTimeKind kind_ = DateTimeKind::Unspecified;
 };

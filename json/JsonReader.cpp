@@ -403,6 +403,36 @@ inline bool ScanShortPlainString(const unsigned char* text, std::size_t size, st
 }
 #endif
 
+// Writes the character of the escape whose backslash is text[at] at d, and returns the index just past the escape, or
+// 0 when it is malformed or cut off by the end of the text (`size`). The byte after the backslash must be text; with
+// `roomy`, so must the five after it.
+[[gnu::always_inline]] inline std::size_t PutEscapeAt(const unsigned char* text, std::size_t size, std::size_t at,
+                                                      char*& d, bool roomy) noexcept {
+    const unsigned char kind = text[at + 1];
+    if (kind != 'u') {
+        const char meaning = kEscapes[kind];
+        if (meaning == 0) return 0;
+        *d++ = meaning;
+        return at + 2;
+    }
+    if (!roomy && at + 6 > size) return 0;
+    std::size_t next = at + 6;
+    if constexpr (std::endian::native == std::endian::little) {
+        // "00" and a digit from 0 to 7: U+0000 to U+007F, what a writer escapes to keep markup inert ('"', '&', '<',
+        // '>', '\'', '+'), all in one compare.
+        std::uint32_t digits = 0;
+        std::memcpy(&digits, text + at + 2, 4);
+        const int low = kHexValues[text[at + 5]];
+        if ((digits & 0xF8FFFFu) == 0x303030u && low >= 0) [[likely]] {
+            *d++ = static_cast<char>(((digits >> 12) & 0x70u) | static_cast<unsigned>(low));
+            return next;
+        }
+    }
+    if (!AreHex4(text + at + 2)) return 0;
+    d = PutUtf8(d, UnicodeEscape(text + at + 2, next, text, size));
+    return next;
+}
+
 template <bool Vector, class Grow>
 bool ScanString(const unsigned char* text, std::size_t size, std::size_t start, StringScan& scan, Grow&& grow) {
     std::size_t i = start;  // where the current window begins
@@ -444,6 +474,40 @@ bool ScanString(const unsigned char* text, std::size_t size, std::size_t start, 
         // Sixteen bytes past the window are still text: runs copy in whole moves and escapes need no end check.
         const bool roomy = i + kWindow + 16 <= size;
         for (;;) {
+            if (roomy && base != nullptr) {
+                // Decoding, with text to spare past the window: the walk that dense escapes (a Quill Delta inside a
+                // string) spend their time in, with only the tests that can fail here.
+                const unsigned char* w = text + i;
+                std::size_t next = 0;
+                for (;;) {
+                    if (stops == 0) {
+                        CopyRun<Vector>(d, w + k, kWindow - k, true);
+                        d += kWindow - k;
+                        next = kWindow;
+                        break;
+                    }
+                    const auto s = static_cast<std::size_t>(__builtin_ctzll(stops));
+                    CopyRun<Vector>(d, w + k, s - k, true);
+                    d += s - k;
+                    if (w[s] != '\\') [[unlikely]] {
+                        if (w[s] != '"') return false;
+                        scan.End = i + s;
+                        scan.High = high || (m.High & ((std::uint64_t{1} << s) - 1)) != 0;
+                        scan.Escaped = true;
+                        scan.DecodedSize = static_cast<std::size_t>(d - base);
+                        return true;
+                    }
+                    const std::size_t after = PutEscapeAt(text, size, i + s, d, true);
+                    if (after == 0) return false;
+                    next = after - i;
+                    if (next >= kWindow) break;
+                    k = next;
+                    stops &= ~std::uint64_t{0} << k;
+                }
+                high = high || m.High != 0;
+                i += next;
+                break;
+            }
             if (stops == 0) {
                 if (!whole) return false;  // the text ends inside the string
                 if (base != nullptr) {
@@ -481,29 +545,8 @@ bool ScanString(const unsigned char* text, std::size_t size, std::size_t start, 
                 d = base + run;
                 limit = d + need;
             }
-            const char meaning = kEscapes[text[at + 1]];
-            std::size_t next = at + 2;
-            if (meaning == 0) return false;
-            if (meaning != 'u') [[likely]] {
-                *d++ = meaning;
-            } else {
-                if (!roomy && at + 6 > size) return false;
-                next = at + 6;
-                const int low = kHexValues[text[at + 5]];
-                bool ascii = false;
-                if constexpr (std::endian::native == std::endian::little) {
-                    // "00" and a digit from 0 to 7: U+0000 to U+007F, what a writer escapes to keep markup inert
-                    // ('"', '&', '<', '>', '\''), all in one compare.
-                    std::uint32_t digits = 0;
-                    std::memcpy(&digits, text + at + 2, 4);
-                    ascii = (digits & 0xF8FFFFu) == 0x303030u && low >= 0;
-                    if (ascii) *d++ = static_cast<char>(((digits >> 12) & 0x70u) | static_cast<unsigned>(low));
-                }
-                if (!ascii) {
-                    if (!AreHex4(text + at + 2)) return false;
-                    d = PutUtf8(d, UnicodeEscape(text + at + 2, next, text, size));
-                }
-            }
+            const std::size_t next = PutEscapeAt(text, size, at, d, roomy);
+            if (next == 0) return false;
             if (next >= i + kWindow) {
                 high = high || m.High != 0;
                 i = next;  // the escape reaches past the window: the next one starts after it
@@ -646,7 +689,7 @@ bool JsonReader::Read() {
     return false;
 }
 
-bool JsonReader::ReadPlainPropertyName(std::string_view name) noexcept {
+bool JsonReader::ReadPlainPropertyNameAndValue(std::string_view name) {
     std::size_t at = pos_;
     if (expect_ == Expect::CommaOrEnd) {
         if (!inObject_[static_cast<std::size_t>(depth_ - 1)] || at >= text_.size() || text_[at] != ',') return false;
@@ -661,13 +704,11 @@ bool JsonReader::ReadPlainPropertyName(std::string_view name) noexcept {
         return false;
     started_ = true;
     escaped_ = false;
-    highBytes_ = false;
-    decodedReady_ = false;
-    token_ = TokenType::PropertyName;
-    tokenDepth_ = depth_;
-    raw_ = std::string_view(p + 1, n);
     pos_ = at + n + 3;
-    expect_ = Expect::Value;
+    // The value follows at once: reading it here spares a second call and its dispatch on what is expected.
+    SkipWhitespace();
+    if (pos_ >= text_.size()) Fail(kOpenContainerAtEnd);
+    ReadValueToken();
     return true;
 }
 
@@ -794,46 +835,53 @@ void JsonReader::ReadStringToken(TokenType as) {
 }
 
 void JsonReader::ReadNumberToken() {
-    const std::size_t start = pos_;
+    const char* const first = text_.data() + pos_;
+    const char* const end = text_.data() + text_.size();
+    const char* p = first;
+    const auto byteAt = [end](const char* q) { return q != end ? *q : '\0'; };
+    const auto failOn = [&](const char* q, std::string_view what) {
+        pos_ = static_cast<std::size_t>(q - text_.data());
+        FailOn(byteAt(q), what);
+    };
     integer_ = 0;  // "0" and "-0" are the only texts that skip the digit loop below
     integerKnown_ = true;
-    auto at = [&](std::size_t i) { return i < text_.size() ? text_[i] : '\0'; };
-    if (at(pos_) == '-') ++pos_;
-    if (at(pos_) == '0') {
-        ++pos_;
-    } else if (IsDigit(at(pos_))) {
+    if (*p == '-') ++p;  // the caller has seen '-' or a digit here
+    if (byteAt(p) == '0') {
+        ++p;
+    } else if (IsDigit(byteAt(p))) {
         // The integer part's value is summed on the way, so that reading it as an integer needs no second pass.
         std::uint64_t magnitude = 0;
-        const std::size_t first = pos_;
-        for (char c = at(pos_); IsDigit(c); c = at(++pos_)) magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
-        integerKnown_ = pos_ - first <= 18;
+        const char* const digits = p;
+        for (; p != end && IsDigit(*p); ++p) magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
+        integerKnown_ = p - digits <= 18;
         if (integerKnown_) {
             const auto value = static_cast<std::int64_t>(magnitude);
-            integer_ = text_[start] == '-' ? -value : value;
+            integer_ = *first == '-' ? -value : value;
         }
     } else {
-        FailOn(at(pos_), " is an invalid number: expected a digit.");
+        failOn(p, " is an invalid number: expected a digit.");
     }
-    if (at(pos_) == '.') {
+    if (p != end && (*p == '.' || *p == 'e' || *p == 'E')) [[unlikely]] {
         integerKnown_ = false;
-        ++pos_;
-        if (!IsDigit(at(pos_))) FailOn(at(pos_), " is an invalid number: expected a digit after the point.");
-        while (IsDigit(at(pos_))) ++pos_;
-    }
-    if (at(pos_) == 'e' || at(pos_) == 'E') {
-        integerKnown_ = false;
-        ++pos_;
-        if (at(pos_) == '+' || at(pos_) == '-') ++pos_;
-        if (!IsDigit(at(pos_))) FailOn(at(pos_), " is an invalid number: expected a digit in the exponent.");
-        while (IsDigit(at(pos_))) ++pos_;
-    }
-    if (pos_ < text_.size()) {
-        char d = text_[pos_];
-        if (!IsWhite(d) && d != ',' && d != ']' && d != '}') {
-            FailOn(d, " is an invalid end of a number. Expected a delimiter.");
+        if (*p == '.') {
+            ++p;
+            if (!IsDigit(byteAt(p))) failOn(p, " is an invalid number: expected a digit after the point.");
+            while (p != end && IsDigit(*p)) ++p;
+        }
+        if (p != end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            if (p != end && (*p == '+' || *p == '-')) ++p;
+            if (!IsDigit(byteAt(p))) failOn(p, " is an invalid number: expected a digit in the exponent.");
+            while (p != end && IsDigit(*p)) ++p;
         }
     }
-    raw_ = text_.substr(start, pos_ - start);
+    if (p != end) {
+        const char d = *p;
+        if (d != ',' && d != '}' && d != ']' && !IsWhite(d))
+            failOn(p, " is an invalid end of a number. Expected a delimiter.");
+    }
+    pos_ = static_cast<std::size_t>(p - text_.data());
+    raw_ = std::string_view(first, static_cast<std::size_t>(p - first));
     token_ = TokenType::Number;
 }
 

@@ -63,11 +63,12 @@ public:
     std::string_view RawValue() const noexcept { return raw_; }
     bool ValueIsEscaped() const noexcept { return escaped_; }
 
-    // Reads the next token when it is the property name `name` standing in the text as it is, right after the
-    // object's start or the comma before it ("name": or ,"name":), and returns true: the reader is then just as
-    // Read() would leave it. Otherwise reads nothing and returns false. `name` must hold only printable ASCII other
-    // than '"' and '\\' (bytes that would make it a different or a malformed string).
-    bool ReadPlainPropertyName(std::string_view name) noexcept;
+    // When the next token is the property name `name` standing in the text as it is, right after the object's start
+    // or the comma before it ("name": or ,"name":), reads it and the first token of its value, and returns true: the
+    // reader is then just as two calls of Read() would leave it, and fails as they would on a malformed value.
+    // Otherwise reads nothing and returns false. `name` must hold only printable ASCII other than '"' and '\\'
+    // (bytes that would make it a different or a malformed string).
+    bool ReadPlainPropertyNameAndValue(std::string_view name);
 
     // On a StartObject or StartArray token, reads on to its matching end token (validating all of it); on a
     // PropertyName, reads its value; on any other token, does nothing.

@@ -227,16 +227,21 @@ TEST(JsonReader, EscapesReadTheSameWhereverTheScanBlocksCutThem) {
         "\x01",
     };
     for (const std::string& fragment : fragments) {
-        for (std::size_t before = 0; before < 140; ++before) {
-            for (const std::size_t after : {0, 1, 5, 70}) {
-                const std::string text =
-                    "[\"" + std::string(before, 'a') + fragment + std::string(after, 'b') + "\",\"z\"]";
-                const auto expected = IndependentRead(text);
-                const ListRead vector = ReadList(text, ScanPath::Vector);
-                const ListRead portable = ReadList(text, ScanPath::Portable);
-                EXPECT_EQ(vector.Items, expected) << fragment << " after " << before << " bytes, then " << after;
-                EXPECT_EQ(portable.Items, vector.Items) << fragment << " after " << before << " bytes, then " << after;
-                EXPECT_EQ(portable.Error, vector.Error) << fragment << " after " << before << " bytes, then " << after;
+        // With an escape ahead of it, the fragment is met while the string is already being decoded.
+        for (const std::string lead : {"", "\\n"}) {
+            for (std::size_t before = 0; before < 140; ++before) {
+                for (const std::size_t after : {0, 1, 5, 70}) {
+                    const std::string text =
+                        "[\"" + lead + std::string(before, 'a') + fragment + std::string(after, 'b') + "\",\"z\"]";
+                    const auto expected = IndependentRead(text);
+                    const ListRead vector = ReadList(text, ScanPath::Vector);
+                    const ListRead portable = ReadList(text, ScanPath::Portable);
+                    const std::string where = fragment + " after " + lead + " and " + std::to_string(before) +
+                                              " bytes, then " + std::to_string(after);
+                    EXPECT_EQ(vector.Items, expected) << where;
+                    EXPECT_EQ(portable.Items, vector.Items) << where;
+                    EXPECT_EQ(portable.Error, vector.Error) << where;
+                }
             }
         }
         // Cut off inside the string: the text ends at every point of the fragment and just after it, right at the

@@ -331,6 +331,7 @@ inline WindowMasks MasksOf(const unsigned char* p) noexcept {
         const __m128i backslash = _mm_set1_epi8('\\');
         const __m128i control = _mm_set1_epi8(0x1F);
         WindowMasks m;
+#pragma GCC unroll 4
         for (int part = 0; part < 4; ++part) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + part * 16));
             const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),

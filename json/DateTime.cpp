@@ -152,6 +152,24 @@ constexpr bool AllDigits(std::uint64_t w) noexcept {
 
 // "YYYY-MM-DDTHH:MM:SS", the head of every date the writer puts out, checked eight bytes at a time and read without
 // a length check per field. False when the text does not start so; the field by field reading then decides.
+// The tail every writer here puts after the seconds: '.', one to seven digits and 'Z' (".123Z"). The digits are read
+// as eight, behind a '0' and padded with '0's to the right, so the number that comes out is the fraction in ticks.
+bool ReadUtcFractionTail(std::string_view text, std::int64_t& ticks) noexcept {
+    const std::size_t n = text.size();
+    if constexpr (std::endian::native != std::endian::little) return false;
+    if (n < 22 || n > 28 || text[19] != '.' || text[n - 1] != 'Z') return false;
+    char digits[8] = {'0', '0', '0', '0', '0', '0', '0', '0'};
+    std::memcpy(digits + 1, text.data() + 20, n - 21);
+    std::uint64_t w = 0;
+    std::memcpy(&w, digits, 8);
+    if (!AllDigits(w)) return false;
+    // Pairs, then fours, then all eight: byte 0 is the most significant digit.
+    w = (w & 0x0F0F0F0F0F0F0F0Fu) * 2561 >> 8;
+    w = (w & 0x00FF00FF00FF00FFu) * 6553601 >> 16;
+    ticks = static_cast<std::int64_t>((w & 0x0000FFFF0000FFFFu) * 42949672960001u >> 32);
+    return true;
+}
+
 bool ReadFullHead(std::string_view text, int& year, int& month, int& day, int& hour, int& minute,
                   int& second) noexcept {
     if constexpr (std::endian::native != std::endian::little) return false;
@@ -312,6 +330,13 @@ std::optional<DateTime> DateTime::TryParseIso(std::string_view t) {
     }
     if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
     std::int64_t fraction = 0;
+    if (fullHead && ReadUtcFractionTail(t, fraction)) {
+        if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+        const std::int64_t days =
+            DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kDaysTo1970;
+        return DateTime(days * TicksPerDay + (hour * 3600 + minute * 60 + second) * TicksPerSecond + fraction,
+                        DateTimeKind::Utc);
+    }
     std::size_t pos = 10;
     DateTimeKind kind = DateTimeKind::Unspecified;
     int offsetSeconds = 0;

@@ -887,7 +887,8 @@ void JsonReader::ReadNumberToken() {
 }
 
 void JsonReader::ReadLiteral(std::string_view word, TokenType as) {
-    if (text_.substr(pos_, word.size()) != word) {
+    // A null or a boolean stands in most records: two short loads settle it without a call to memcmp.
+    if (text_.size() - pos_ < word.size() || !base::SameBytes(text_.substr(pos_, word.size()), word)) {
         std::size_t i = 0;
         while (i < word.size() && pos_ + i < text_.size() && text_[pos_ + i] == word[i]) ++i;
         FailAt(pos_ + i, "'" + std::string(text_.substr(pos_, i + 1)) +

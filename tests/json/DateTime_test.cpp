@@ -95,6 +95,30 @@ TEST(DateTimeText, EveryByteOfTheDateAndTimeHeadIsChecked) {
     EXPECT_FALSE(DateTime::TryParseIso("2024-02-30T14:07:09").has_value());
 }
 
+TEST(DateTimeText, UtcFractionsOfEveryLengthReadAsTicks) {
+    const DateTime second = DateTime::FromParts(2024, 2, 29, 23, 59, 58, 0, DateTimeKind::Utc);
+    const struct {
+        const char* Tail;
+        std::int64_t Ticks;
+    } good[] = {{".1Z", 1'000'000},       {".09Z", 900'000},         {".123Z", 1'230'000},
+                {".0001Z", 1'000},        {".98765Z", 9'876'500},    {".000000Z", 0},
+                {".1234567Z", 1'234'567}, {".12345678Z", 1'234'567}, {".9999999999Z", 9'999'999}};
+    for (const auto& c : good) {
+        const std::string text = std::string("2024-02-29T23:59:58") + c.Tail;
+        const auto read = DateTime::TryParseIso(text);
+        ASSERT_TRUE(read.has_value()) << text;
+        EXPECT_EQ(read->TicksValue(), second.TicksValue() + c.Ticks) << text;
+        EXPECT_EQ(read->Kind(), DateTimeKind::Utc) << text;
+    }
+    EXPECT_EQ(DateTime::ParseIso("9999-12-31T23:59:59.9999999Z").TicksValue(), DateTime::MaxTicks);
+    // A wrong byte anywhere in the fraction, or a date that does not exist, is refused.
+    for (const char* text : {"2024-02-29T23:59:58.1x3Z", "2024-02-29T23:59:58.12:Z", "2024-02-29T23:59:58./Z",
+                             "2024-02-29T23:59:58.12 Z", "2024-02-29T23:59:58.Z", "2024-02-29T24:00:00.5Z",
+                             "2023-02-29T23:59:58.5Z", "0000-01-01T00:00:00.5Z", "2024-02-29T23:59:58,5Z"}) {
+        EXPECT_FALSE(DateTime::TryParseIso(text).has_value()) << text;
+    }
+}
+
 struct ZoneCase {
     const char* Zone;
     const char* Utc;    // an instant

@@ -158,10 +158,12 @@ bool ReadUtcFractionTail(std::string_view text, std::int64_t& ticks) noexcept {
     const std::size_t n = text.size();
     if constexpr (std::endian::native != std::endian::little) return false;
     if (n < 22 || n > 28 || text[19] != '.' || text[n - 1] != 'Z') return false;
-    char digits[8] = {'0', '0', '0', '0', '0', '0', '0', '0'};
-    std::memcpy(digits + 1, text.data() + 20, n - 21);
-    std::uint64_t w = 0;
-    std::memcpy(&w, digits, 8);
+    // The eight bytes before the 'Z' end with the digits; they move down behind a '0', and '0's fill the bytes above.
+    // (A copy of the digits alone, of varying length, costs more than the whole read.)
+    const std::size_t count = n - 21;
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, text.data() + n - 9, 8);
+    std::uint64_t w = ((tail >> (8 * (8 - count))) << 8) | 0x30u | ((0x3030303030303030u << (8 * count)) << 8);
     if (!AllDigits(w)) return false;
     // Pairs, then fours, then all eight: byte 0 is the most significant digit.
     w = (w & 0x0F0F0F0F0F0F0F0Fu) * 2561 >> 8;
@@ -320,7 +322,9 @@ std::string DateTime::ToRoundTripString() const {
     return Format(*this, false);
 }
 
-std::optional<DateTime> DateTime::TryParseIso(std::string_view t) {
+// Hot: every date of every record read goes through here, and without the mark the compiler, guessing from the many
+// early returns, takes the usual path for a rare one and builds its arithmetic with divide instructions.
+[[gnu::hot]] std::optional<DateTime> DateTime::TryParseIso(std::string_view t) {
     int year, month, day;
     int hour = 0, minute = 0, second = 0;
     const bool fullHead = ReadFullHead(t, year, month, day, hour, minute, second);
@@ -330,7 +334,7 @@ std::optional<DateTime> DateTime::TryParseIso(std::string_view t) {
     }
     if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
     std::int64_t fraction = 0;
-    if (fullHead && ReadUtcFractionTail(t, fraction)) {
+    if (fullHead && ReadUtcFractionTail(t, fraction)) [[likely]] {
         if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
         const std::int64_t days =
             DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kDaysTo1970;

@@ -487,7 +487,7 @@ bool ScanString(const unsigned char* text, std::size_t size, std::size_t start, 
                         next = kWindow;
                         break;
                     }
-                    const auto s = static_cast<std::size_t>(__builtin_ctzll(stops));
+                    const auto s = static_cast<std::size_t>(static_cast<unsigned>(__builtin_ctzll(stops)));
                     CopyRun<Vector>(d, w + k, s - k, true);
                     d += s - k;
                     if (w[s] != '\\') [[unlikely]] {
@@ -498,9 +498,24 @@ bool ScanString(const unsigned char* text, std::size_t size, std::size_t start, 
                         scan.DecodedSize = static_cast<std::size_t>(d - base);
                         return true;
                     }
-                    const std::size_t after = PutEscapeAt(text, size, i + s, d, true);
-                    if (after == 0) return false;
-                    next = after - i;
+                    // The two common escapes spelled out, each with its own length, so that neither pays for the
+                    // other's checks; anything else goes through the general decoder.
+                    const unsigned char kind = w[s + 1];
+                    std::uint32_t digits = 0;
+                    std::memcpy(&digits, w + s + 2, 4);
+                    const int low = kHexValues[w[s + 5]];
+                    if (std::endian::native == std::endian::little && kind == 'u' &&
+                        (digits & 0xF8FFFFu) == 0x303030u && low >= 0) {
+                        *d++ = static_cast<char>(((digits >> 12) & 0x70u) | static_cast<unsigned>(low));
+                        next = s + 6;
+                    } else if (kind != 'u' && kEscapes[kind] != 0) {
+                        *d++ = kEscapes[kind];
+                        next = s + 2;
+                    } else {
+                        const std::size_t after = PutEscapeAt(text, size, i + s, d, true);
+                        if (after == 0) return false;
+                        next = after - i;
+                    }
                     if (next >= kWindow) break;
                     k = next;
                     stops &= ~std::uint64_t{0} << k;

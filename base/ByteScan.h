@@ -18,9 +18,24 @@ inline std::size_t FindEitherByte(const char* p, std::size_t i, std::size_t n, c
 #if defined(__SSE2__)
     const __m128i va = _mm_set1_epi8(a);
     const __m128i vb = _mm_set1_epi8(b);
+    const auto hits = [p, va, vb](std::size_t at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        return _mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb));
+    };
+    const auto bits = [](__m128i h) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(h))); };
+    // Long runs without either byte (a scene's text as a saved argument) are passed 64 bytes per test.
+    for (; i + 64 <= n; i += 64) {
+        const __m128i h0 = hits(i);
+        const __m128i h1 = hits(i + 16);
+        const __m128i h2 = hits(i + 32);
+        const __m128i h3 = hits(i + 48);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) != 0) {
+            const std::uint64_t mask = bits(h0) | bits(h1) << 16 | bits(h2) << 32 | bits(h3) << 48;
+            return i + static_cast<std::size_t>(__builtin_ctzll(mask));
+        }
+    }
     for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)));
+        const int mask = _mm_movemask_epi8(hits(i));
         if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     }
 #endif

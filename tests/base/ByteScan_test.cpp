@@ -1,0 +1,50 @@
+// The block scans must find the first of the bytes asked for wherever it stands: before, inside and across the
+// 64- and 16-byte blocks, in the scalar tail, or nowhere.
+#include "base/ByteScan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace orv::base {
+namespace {
+
+TEST(ByteScan, FindsTheFirstOfEitherByteAtEveryOffset) {
+    for (std::size_t size : {0u, 1u, 15u, 16u, 17u, 63u, 64u, 65u, 100u, 130u, 200u}) {
+        for (std::size_t start = 0; start <= size && start < 70; ++start) {
+            for (std::size_t at = start; at <= size; ++at) {
+                // A run of plain bytes with '"' at `at` and '\\' two bytes later; `at == size` has neither.
+                std::string text(size, 'x');
+                if (at < size) text[at] = '"';
+                if (at + 2 < size) text[at + 2] = '\\';
+                const std::size_t expected = at < size ? at : size;
+                ASSERT_EQ(FindEitherByte(text.data(), start, size, '\\', '"'), expected)
+                    << "size " << size << " start " << start << " at " << at;
+                const std::size_t backslash = at + 2 < size ? at + 2 : size;
+                ASSERT_EQ(FindByte(text.data(), start, size, '\\'), backslash)
+                    << "size " << size << " start " << start << " at " << at;
+            }
+        }
+    }
+}
+
+TEST(ByteScan, LooksAtNothingPastTheEndItIsGiven) {
+    // The bytes after n hold the target: the scan must stop at n, including when n cuts a block.
+    const std::string text(128, '"');
+    for (std::size_t n = 0; n <= 96; ++n) {
+        const std::string plain = std::string(n, 'a') + text;
+        EXPECT_EQ(FindEitherByte(plain.data(), 0, n, '"', '"'), n) << n;
+    }
+}
+
+TEST(ByteScan, BytesAboveAsciiAreFoundAsWell) {
+    std::string text(150, 'a');
+    text[97] = '\xE9';
+    text[120] = '\x80';
+    EXPECT_EQ(FindByte(text.data(), 0, text.size(), '\xE9'), 97u);
+    EXPECT_EQ(FindEitherByte(text.data(), 0, text.size(), '\x80', '\xE9'), 97u);
+    EXPECT_EQ(FindByte(text.data(), 98, text.size(), '\x80'), 120u);
+}
+
+}  // namespace
+}  // namespace orv::base

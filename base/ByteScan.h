@@ -1,5 +1,5 @@
-// Finding bytes in long texts sixteen at a time and comparing short ones in a few loads: the scans under every
-// string the page sends (scene saves, map chunks, images as Base64) and every member name read.
+// Finding bytes in long texts sixteen or sixty-four at a time and comparing short ones in a few loads: the scans under
+// every string the page sends (scene saves, map chunks, images as Base64) and every member name read.
 #pragma once
 
 #include <cstddef>

@@ -404,6 +404,17 @@ inline bool ScanShortPlainString(const unsigned char* text, std::size_t size, st
 }
 #endif
 
+// Whether a \u escape is "00" and a digit from 0 to 7 (U+0000 to U+007F, what a writer escapes to keep markup inert:
+// '"', '&', '<', '>', '\'', '+'), settled in one compare. `digits` holds its four hex digits as loaded, `low` the value
+// of the last one (-1 when it is not a hex digit).
+inline bool IsAsciiUnicodeEscape(std::uint32_t digits, int low) noexcept {
+    return std::endian::native == std::endian::little && (digits & 0xF8FFFFu) == 0x303030u && low >= 0;
+}
+// The byte such an escape stands for.
+inline char AsciiOfUnicodeEscape(std::uint32_t digits, int low) noexcept {
+    return static_cast<char>(((digits >> 12) & 0x70u) | static_cast<unsigned>(low));
+}
+
 // Writes the character of the escape whose backslash is text[at] at d, and returns the index just past the escape, or
 // 0 when it is malformed or cut off by the end of the text (`size`). The byte after the backslash must be text; with
 // `roomy`, so must the five after it.
@@ -418,16 +429,12 @@ inline bool ScanShortPlainString(const unsigned char* text, std::size_t size, st
     }
     if (!roomy && at + 6 > size) return 0;
     std::size_t next = at + 6;
-    if constexpr (std::endian::native == std::endian::little) {
-        // "00" and a digit from 0 to 7: U+0000 to U+007F, what a writer escapes to keep markup inert ('"', '&', '<',
-        // '>', '\'', '+'), all in one compare.
-        std::uint32_t digits = 0;
-        std::memcpy(&digits, text + at + 2, 4);
-        const int low = kHexValues[text[at + 5]];
-        if ((digits & 0xF8FFFFu) == 0x303030u && low >= 0) [[likely]] {
-            *d++ = static_cast<char>(((digits >> 12) & 0x70u) | static_cast<unsigned>(low));
-            return next;
-        }
+    std::uint32_t digits = 0;
+    std::memcpy(&digits, text + at + 2, 4);
+    const int low = kHexValues[text[at + 5]];
+    if (IsAsciiUnicodeEscape(digits, low)) [[likely]] {
+        *d++ = AsciiOfUnicodeEscape(digits, low);
+        return next;
     }
     if (!AreHex4(text + at + 2)) return 0;
     d = PutUtf8(d, UnicodeEscape(text + at + 2, next, text, size));
@@ -504,9 +511,8 @@ bool ScanString(const unsigned char* text, std::size_t size, std::size_t start, 
                     std::uint32_t digits = 0;
                     std::memcpy(&digits, w + s + 2, 4);
                     const int low = kHexValues[w[s + 5]];
-                    if (std::endian::native == std::endian::little && kind == 'u' &&
-                        (digits & 0xF8FFFFu) == 0x303030u && low >= 0) {
-                        *d++ = static_cast<char>(((digits >> 12) & 0x70u) | static_cast<unsigned>(low));
+                    if (kind == 'u' && IsAsciiUnicodeEscape(digits, low)) {
+                        *d++ = AsciiOfUnicodeEscape(digits, low);
                         next = s + 6;
                     } else if (kind != 'u' && kEscapes[kind] != 0) {
                         *d++ = kEscapes[kind];

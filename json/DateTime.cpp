@@ -150,8 +150,6 @@ constexpr bool AllDigits(std::uint64_t w) noexcept {
            0x3333333333333333u;
 }
 
-// "YYYY-MM-DDTHH:MM:SS", the head of every date the writer puts out, checked eight bytes at a time and read without
-// a length check per field. False when the text does not start so; the field by field reading then decides.
 // The tail every writer here puts after the seconds: '.', one to seven digits and 'Z' (".123Z"). The digits are read
 // as eight, behind a '0' and padded with '0's to the right, so the number that comes out is the fraction in ticks.
 bool ReadUtcFractionTail(std::string_view text, std::int64_t& ticks) noexcept {
@@ -172,6 +170,8 @@ bool ReadUtcFractionTail(std::string_view text, std::int64_t& ticks) noexcept {
     return true;
 }
 
+// "YYYY-MM-DDTHH:MM:SS", the head of every date the writer puts out, checked eight bytes at a time and read without
+// a length check per field. False when the text does not start so; the field by field reading then decides.
 bool ReadFullHead(std::string_view text, int& year, int& month, int& day, int& hour, int& minute,
                   int& second) noexcept {
     if constexpr (std::endian::native != std::endian::little) return false;

@@ -15,6 +15,14 @@ function(orrinvale_library name)
   endif()
 endfunction()
 
+# orrinvale_runtime_files(TARGET FILES...): a target making files the program opens at run time (fonts, patterns,
+# databases, ornaments). The application executables depend on every such target (cmake/Runtime.cmake), so building
+# one of them alone yields a program that has all its files; scripts/checks/runtime-inputs keeps this true.
+function(orrinvale_runtime_files target)
+  add_custom_target(${target} ALL DEPENDS ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY ORRINVALE_RUNTIME_TARGETS ${target})
+endfunction()
+
 # orrinvale_executable(NAME SOURCES... [DEPS libs...])
 function(orrinvale_executable name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

@@ -30,4 +30,17 @@ set(ORRINVALE_LIBERATION_SANS /usr/share/fonts/truetype/liberation2/LiberationSa
 if(NOT EXISTS ${ORRINVALE_LIBERATION_SANS})
   message(FATAL_ERROR "fonts-liberation2 is not installed: run scripts/setup")
 endif()
-configure_file(${ORRINVALE_LIBERATION_SANS} ${PROJECT_BINARY_DIR}/Fonts/LiberationSans-Regular.ttf COPYONLY)
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/Fonts/LiberationSans-Regular.ttf
+  COMMAND ${CMAKE_COMMAND} -E copy ${ORRINVALE_LIBERATION_SANS} ${PROJECT_BINARY_DIR}/Fonts/LiberationSans-Regular.ttf
+  DEPENDS ${ORRINVALE_LIBERATION_SANS}
+  COMMENT "Map label face from fonts-liberation2"
+  VERBATIM)
+orrinvale_runtime_files(orv_map_label_face ${PROJECT_BINARY_DIR}/Fonts/LiberationSans-Regular.ttf)
+
+# Every file the program opens beside itself is made before the program: building the executable alone, as
+# scripts/run does, yields one that can export, hyphenate, look words up and list its ornaments.
+get_property(ORRINVALE_RUNTIME_TARGETS GLOBAL PROPERTY ORRINVALE_RUNTIME_TARGETS)
+foreach(executable orrinvale orrinvale-cli)
+  add_dependencies(${executable} ${ORRINVALE_RUNTIME_TARGETS})
+endforeach()

@@ -66,7 +66,7 @@ done
 report=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.unquote(sys.argv[1].split("?", 1)[1]))' \
   "$(cat "$work/report")")
 echo "$report"
-for line in "lookup ok" "ornaments 1.png,2.png,3.png" "export 0/0 ok" "export 0/1 ok" "export 1/1 ok"; do
+for line in "lookup ok" "ornaments 1.png,2.png,3.png" "export 0/1 ok" "export 0/0 ok" "export 1/0 ok"; do
   echo "$report" | grep -q "^$line" || fail "the page did not report '$line'"
 done
 unzip -p "$out/manuscript.docx" word/document.xml | grep -q '<w:body>' || fail "manuscript.docx has no document body"

@@ -22,6 +22,8 @@ app="$work/app"
 home="$work/home"
 out="$work/out"
 mkdir -p "$app/wwwroot" "$home" "$out" "$work/bin"
+mkdir -m 700 "$work/run"
+socket="$work/run/brask-orrinvale-$(id -un).sock"
 ln "$build/orrinvale" "$app/orrinvale" 2>/dev/null || cp "$build/orrinvale" "$app/orrinvale"
 for entry in "$build"/*; do
   name=$(basename "$entry")
@@ -37,19 +39,24 @@ printf '%s\n' "\$1" >>"$work/report.partial" && mv "$work/report.partial" "$work
 SCRIPT
 chmod +x "$work/bin/xdg-open"
 
-env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME HOME="$home" PATH="$work/bin:$PATH" \
+env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME HOME="$home" XDG_RUNTIME_DIR="$work/run" \
+  PATH="$work/bin:$PATH" \
   "$app/orrinvale" >"$work/stdout" 2>"$work/stderr" &
 pid=$!
 
 # Each export asks for a file: type its full path into the save dialog's name field and press Enter.
 for name in manuscript.docx manuscript.pdf book.pdf; do
-  dialog=$(timeout 120 xdotool search --sync --name '^Save File$' | head -n 1) || fail "no save dialog for $name"
+  dialog=$(timeout 120 xdotool search --sync --onlyvisible --name '^Save File$' | head -n 1) || fail "no save dialog for $name"
+  # Real key presses to the focused window: GTK ignores keys sent to a window from outside.
   xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
-  xdotool key --window "$dialog" ctrl+a
-  xdotool type --window "$dialog" --delay 5 "$out/$name"
-  xdotool key --window "$dialog" Return
+  sleep 0.5
+  xdotool key ctrl+a
+  xdotool type --delay 5 "$out/$name"
+  sleep 0.3
+  xdotool key Return
   waited=0
-  while xdotool search --name '^Save File$' >/dev/null 2>&1; do
+  # The next export's dialog may already be up: wait for this one to go.
+  while xdotool search --onlyvisible --name '^Save File$' 2>/dev/null | grep -qx "$dialog"; do
     sleep 0.2
     waited=$((waited + 1))
     [ "$waited" -lt 300 ] || fail "the save dialog for $name stayed open"
@@ -76,6 +83,8 @@ done
 pdffonts "$out/book.pdf" | grep -q 'yes yes' || fail "book.pdf embeds no font subset"
 pdfimages -list "$out/book.pdf" | grep -q ' image ' || fail "book.pdf holds no ornament image"
 
+[ -S "$socket" ] || fail "the running program listens on no handoff socket at $socket"
+
 # The user closes the window: the page confirms, and the program ends leaving nothing behind.
 # The window manager's close shortcut sends the window the same request as its close button.
 window=$(xdotool search --pid "$pid" --name '^Orrinvale$' | head -n 1)
@@ -90,6 +99,6 @@ done
 wait "$pid" || fail "the program exited with status $?: $(cat "$work/stderr")"
 lock="$home/.local/share/Brask/orrinvale/instance.lock"
 if [ -e "$lock" ] && command -v flock >/dev/null && ! flock -n "$lock" true; then fail "the instance lock is still held"; fi
-user=$(id -un)
-[ ! -S "${XDG_RUNTIME_DIR:-/nonexistent}/brask-orrinvale-$user.sock" ] || fail "the handoff socket was left behind"
+[ ! -e "$socket" ] || fail "the handoff socket was left behind"
+pgrep -f "$app/" >/dev/null && fail "a process of the program outlived it"
 echo "first run: the page's calls, exports and close all passed"

@@ -43,19 +43,29 @@ def run_once(command, environment, report):
     if os.path.exists(report):
         os.remove(report)
     start = time.time_ns()
-    pid = subprocess.Popen(command, env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).pid
+    with open(report + ".stderr", "w") as errors:
+        pid = subprocess.Popen(command, env=environment, stdout=subprocess.DEVNULL, stderr=errors).pid
+    # The recorder runs on its own: the program may have ended before it writes, so only the clock ends the wait.
     deadline = time.monotonic() + 60
+    usage = None
     while not os.path.exists(report):
-        if time.monotonic() > deadline or os.wait4(pid, os.WNOHANG)[0]:
-            os.kill(pid, 9)
-            raise RuntimeError(f"{command[0]} gave no report")
+        if usage is None:
+            ended, _, finished = os.wait4(pid, os.WNOHANG)
+            usage = finished if ended else None
+        if time.monotonic() > deadline:
+            if usage is None:
+                os.kill(pid, 9)
+                os.wait4(pid, 0)
+            with open(report + ".stderr") as errors:
+                raise RuntimeError(f"{command[0]} gave no report: {errors.read()[-2000:]}")
         time.sleep(0.002)
     with open(report) as text:
         replied = int(text.read().split()[0])
     deadline = time.monotonic() + 20
-    while True:
-        ended, _, usage = os.wait4(pid, os.WNOHANG)
+    while usage is None:
+        ended, _, finished = os.wait4(pid, os.WNOHANG)
         if ended:
+            usage = finished
             break
         if time.monotonic() > deadline:
             os.kill(pid, 9)

@@ -119,7 +119,10 @@ TEST_F(ImageCommandsTest, InlineImagesAndOrnamentsRoundTripAcrossSessions) {
     EXPECT_TRUE(fs::exists(World() / "Images" / "Inline" / id));
     EXPECT_EQ(first[2], "0\t{\"success\":false,\"message\":\"Unsupported image format\",\"id\":null}");
     EXPECT_EQ(first[3], "0\t{\"data\":null}");
-    EXPECT_EQ(first[4], "0\t{\"images\":[]}") << "no built-in folder beside the test build";
+    // The CLI runs from the build folder, beside the ornaments the build installs.
+    EXPECT_TRUE(first[4].starts_with("0\t{\"images\":[" +
+                                     Quoted(fs::path(ORRINVALE_BINARY_DIR) / "Resources" / "SceneBreaks" / "1.png")))
+        << first[4];
     EXPECT_EQ(first[5], "0\t{\"images\":[]}");
     const std::regex pathReply("0\t\\{\"path\":\"([^\"]+)\"\\}");
     std::smatch imported;

@@ -84,8 +84,9 @@ TEST(BuiltInOrnaments, ListedInNumericOrderAndPlacedByEveryPrintWriter) {
     ASSERT_TRUE(second);
     for (const int scene : {book->SceneId, *second}) {
         ASSERT_TRUE(session
-                        .Call("updateSceneContent", "{\"id\":" + std::to_string(scene) +
-                                                        R"(,"content":"{\"ops\":[{\"insert\":\"The tide turned.\\n\"}]}","cursor":0})")
+                        .Call("updateSceneContent",
+                              "{\"id\":" + std::to_string(scene) +
+                                  R"(,"content":"{\"ops\":[{\"insert\":\"The tide turned.\\n\"}]}","cursor":0})")
                         .starts_with("0\t{\"success\":true"));
     }
 
@@ -95,12 +96,12 @@ TEST(BuiltInOrnaments, ListedInNumericOrderAndPlacedByEveryPrintWriter) {
         const std::string n = std::to_string(i + 1);
         SCOPED_TRACE("ornament " + n + ".png, " + std::to_string(width) + " x " + std::to_string(height));
         for (int fileType = 0; fileType < 3; ++fileType) {
-            const std::string options =
-                "{\"options\":{\"bookId\":1,\"draftId\":" + std::to_string(book->DraftId) +
-                ",\"exportFormat\":1,\"fileType\":" + std::to_string(fileType) +
-                ",\"sceneBreakType\":0,\"sceneBreakValue\":\"" + listed[i].string() +
-                "\",\"selectedChapterIds\":[" + std::to_string(book->ChapterId) + "],\"selectedSceneIds\":[" +
-                std::to_string(book->SceneId) + "," + std::to_string(*second) + "]}}";
+            const std::string options = "{\"options\":{\"bookId\":1,\"draftId\":" + std::to_string(book->DraftId) +
+                                        ",\"exportFormat\":1,\"fileType\":" + std::to_string(fileType) +
+                                        ",\"sceneBreakType\":0,\"sceneBreakValue\":\"" + listed[i].string() +
+                                        "\",\"selectedChapterIds\":[" + std::to_string(book->ChapterId) +
+                                        "],\"selectedSceneIds\":[" + std::to_string(book->SceneId) + "," +
+                                        std::to_string(*second) + "]}}";
             ASSERT_EQ(session.Call("export", options),
                       "0\t{\"success\":true,\"message\":\"Export completed successfully.\"}")
                 << kinds[fileType];

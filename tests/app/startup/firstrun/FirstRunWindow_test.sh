@@ -46,7 +46,8 @@ pid=$!
 
 # Each export asks for a file: type its full path into the save dialog's name field and press Enter.
 for name in manuscript.docx manuscript.pdf book.pdf; do
-  dialog=$(timeout 120 xdotool search --sync --onlyvisible --name '^Save File$' | head -n 1) || fail "no save dialog for $name"
+  dialog=$(timeout 120 xdotool search --sync --onlyvisible --name '^Save File$' | head -n 1)
+  [ -n "$dialog" ] || fail "no save dialog for $name"
   # Real key presses to the focused window: GTK ignores keys sent to a window from outside.
   xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
   sleep 0.5

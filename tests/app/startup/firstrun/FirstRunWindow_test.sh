@@ -7,8 +7,10 @@ set -u
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
 
+pid=""
 fail() {
   echo "FAIL: $*"
+  [ -z "$pid" ] || { kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
   [ -f "$home/.local/share/Orrinvale/Logs/orrinvale.log" ] && cat "$home/.local/share/Orrinvale/Logs/orrinvale.log"
   exit 1
 }

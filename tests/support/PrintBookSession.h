@@ -147,12 +147,13 @@ inline std::vector<HostileParagraph> HostileParagraphs() {
     };
 }
 
-// The print-ready book of BuildPrintBook with hostile content: the first scene holds the controls paragraph, the
-// last scene of the first chapter every other paragraph of HostileParagraphs, and the book's title a noncharacter.
-// Call through ASSERT_NO_FATAL_FAILURE.
+// The print-ready book of BuildPrintBook with hostile content: the first scene opens with "Amber light fell on the
+// quay." and goes on with the controls paragraph, the last scene of the first chapter holds every other paragraph of
+// HostileParagraphs, and the book's title noncharacters. Call through ASSERT_NO_FATAL_FAILURE.
 inline void BuildHostileBook(manuscript::Session& session, const std::filesystem::path& home, PrintBook& book) {
     const auto paragraphs = HostileParagraphs();
-    ASSERT_NO_FATAL_FAILURE(BuildPrintBook(session, home, paragraphs.front().Json, book));
+    ASSERT_NO_FATAL_FAILURE(
+        BuildPrintBook(session, home, "Amber light fell on the quay.\\n" + paragraphs.front().Json, book));
     std::string delta = R"({"ops":[)";
     for (std::size_t i = 1; i < paragraphs.size(); ++i) {
         delta += std::string(i > 1 ? "," : "") + R"({"insert":")" + paragraphs[i].Json + R"(\n"})";

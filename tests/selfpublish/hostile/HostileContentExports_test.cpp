@@ -144,7 +144,9 @@ TEST_F(HostileContentExports, EveryFormatAndTrimExportsAndReadsBackEveryVisibleC
         return "{\"options\":{\"bookId\":1,\"draftId\":" + draft + ",\"exportFormat\":" + std::to_string(e.Format) +
                ",\"fileType\":" + std::to_string(static_cast<int>(e.Type)) + ",\"font\":" + std::to_string(e.Font) +
                ",\"pageSize\":" + std::to_string(e.PageSize) +
-               ",\"printLayout\":true,\"useDropCap\":false,\"sceneBreakType\":1,\"sceneBreakValue\":\"***\","
+               ",\"printLayout\":true,\"useDropCap\":" + (e.PageSize % 2 ? "true" : "false") +
+               ","
+               "\"sceneBreakType\":1,\"sceneBreakValue\":\"***\","
                "\"includeTitlePage\":true,\"includeTableOfContents\":true,\"includeForeword\":true,"
                "\"includeGlossary\":true,\"authorFirstName\":\"Ann\",\"authorLastName\":\"Lee\","
                "\"selectedChapterIds\":[" +

@@ -51,6 +51,12 @@ void AddFaceFile(FcConfig* config, const std::filesystem::path& path) {
     }
 }
 
+// Whether a face of this coverage sets the character (one that is never drawn needs no glyph).
+bool Sets(const FcCharSet* characters, bool allAscii, char32_t c) {
+    if (c < 0x80 && allAscii) return true;
+    return IsNeverDrawn(c) || FcCharSetHasChar(characters, c);
+}
+
 bool HasAllAscii(const FcCharSet* characters) {
     for (FcChar32 c = 0x21; c < 0x7F; ++c) {
         if (!FcCharSetHasChar(characters, c)) return false;
@@ -105,13 +111,7 @@ bool PdfFontSet::Lacks(const FontFace& face, std::string_view text) const {
     const Coverage& coverage = CoverageOf(face);
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80 && coverage.AllAscii) {
-            ++i;
-            continue;
-        }
-        const char32_t c = base::utf8::DecodeNext(text, i);
-        if (!IsNeverDrawn(c) && !FcCharSetHasChar(coverage.Characters.get(), c)) return true;
+        if (!Sets(coverage.Characters.get(), coverage.AllAscii, base::utf8::DecodeNext(text, i))) return true;
     }
     return false;
 }
@@ -148,7 +148,7 @@ void PdfFontSet::AddFallbacks(PangoAttrList* attributes, std::string_view text, 
         while (i < cluster.size()) {
             const char32_t c = base::utf8::DecodeNext(cluster, i);
             if (IsNeverDrawn(c)) continue;
-            if (!(c < 0x80 && coverage.AllAscii) && !FcCharSetHasChar(coverage.Characters.get(), c)) return false;
+            if (!Sets(coverage.Characters.get(), coverage.AllAscii, c)) return false;
             if (firstOnly) return true;
         }
         return true;

@@ -16,10 +16,11 @@ foreach(entry IN LISTS ORRINVALE_RUNTIME_FILES)
   endif()
 endforeach()
 
-# The notices file lists the packages the program really loads, so it is made from the linked executable.
+# The notices file lists the packages the program really loads, so it is made from the linked executable, and the
+# packages whose files it ships (the fallback faces of the PDF exports).
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt
   COMMAND ${PROJECT_SOURCE_DIR}/cmake/third-party-notices.sh $<TARGET_FILE:orrinvale>
-          ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt
+          ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt fonts-noto-core fonts-symbola
   DEPENDS orrinvale ${PROJECT_SOURCE_DIR}/cmake/third-party-notices.sh
   COMMENT "Writing THIRD-PARTY-NOTICES.txt"
   VERBATIM)

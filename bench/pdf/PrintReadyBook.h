@@ -39,4 +39,26 @@ inline const exporting::ExportRequest& PrintReadyRequest() {
     return request;
 }
 
+// The same book with a paragraph of Greek, Hebrew, Arabic and emoji closing the first scene of every chapter, so
+// that the fallback faces are in the font set and set text on most pages of openings.
+inline const exporting::ExportRequest& PrintReadyScriptsRequest() {
+    static const exporting::ExportRequest request = [] {
+        exporting::ExportRequest r = PrintReadyRequest();
+        for (auto& chapter : r.Chapters) {
+            if (chapter.Scenes.empty()) continue;
+            auto& ops = chapter.Scenes.front().Ops;
+            if (!ops) ops.emplace();
+            exporting::delta::QuillOp op;
+            op.Insert = exporting::delta::QuillInsert{
+                "The letter read \u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1, "
+                "\u05e9\u05dc\u05d5\u05dd and \u0645\u0631\u062d\u0628\u0627 \U0001F44D\U0001F3FD in the "
+                "margin.\n",
+                std::nullopt};
+            ops->push_back(std::move(op));
+        }
+        return r;
+    }();
+    return request;
+}
+
 }  // namespace orv::bench

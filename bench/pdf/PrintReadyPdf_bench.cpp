@@ -40,10 +40,8 @@ void WritePeerInputs() {
     (void)written;
 }
 
-void BM_PrintReadyPdf(benchmark::State& state) {
-    orv::bench::InstallPdfResources();
-    WritePeerInputs();
-    const orv::exporting::ExportRequest& request = PrintReadyRequest();
+// Times the export of the request; the last PDF made.
+std::vector<std::uint8_t> ExportPrintReady(benchmark::State& state, const orv::exporting::ExportRequest& request) {
     orv::selfpublish::printpdf::SelfPublishExporterPdf exporter;
     std::vector<std::uint8_t> pdf;
     for (auto _ : state) {
@@ -55,12 +53,26 @@ void BM_PrintReadyPdf(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(pdf.data());
     }
-    if (const char* path = std::getenv("ORV_PDF_BENCH_PRINT_OUT"); path && !pdf.empty()) WriteTo(path, pdf);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["pdf_bytes"] = static_cast<double>(pdf.size());
     state.counters["peak_rss_kb"] = static_cast<double>(usage.ru_maxrss);
+    return pdf;
+}
+
+void BM_PrintReadyPdf(benchmark::State& state) {
+    orv::bench::InstallPdfResources();
+    WritePeerInputs();
+    const auto pdf = ExportPrintReady(state, PrintReadyRequest());
+    if (const char* path = std::getenv("ORV_PDF_BENCH_PRINT_OUT"); path && !pdf.empty()) WriteTo(path, pdf);
 }
 BENCHMARK(BM_PrintReadyPdf)->Unit(benchmark::kMillisecond);
+
+// With Greek, Hebrew, Arabic and emoji in every chapter: the fallback faces in the font set.
+void BM_PrintReadyPdfManyScripts(benchmark::State& state) {
+    orv::bench::InstallPdfResources();
+    ExportPrintReady(state, orv::bench::PrintReadyScriptsRequest());
+}
+BENCHMARK(BM_PrintReadyPdfManyScripts)->Unit(benchmark::kMillisecond);
 
 }  // namespace

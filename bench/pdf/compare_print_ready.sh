@@ -39,7 +39,7 @@ best_of() {
 # Ours, timed inside the process (the request is built before the clock starts, as the peers' inputs are files);
 # the same run writes the peers' inputs first.
 ORV_PDF_BENCH_PRINT_DOCX="$work/book.docx" ORV_PDF_BENCH_HTML="$work/book.html" \
-  ORV_PDF_BENCH_PRINT_OUT="$work/ours.pdf" "$bench" --benchmark_filter=BM_PrintReadyPdf \
+  ORV_PDF_BENCH_PRINT_OUT="$work/ours.pdf" "$bench" --benchmark_filter=BM_PrintReadyPdf$ \
   --benchmark_format=json --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
   > "$work/ours.json" 2> "$work/ours.err"
 ours=$(python3 - "$work/ours.json" <<'PY'
@@ -56,9 +56,9 @@ ours_kb=0
 if [[ $ours != error* ]]; then
   [ -s "$work/ours.pdf" ] || { echo "compare_print_ready: our benchmark wrote no PDF" >&2; exit 1; }
   # A process of its own that runs one export, so the peak is ours alone (no DOCX or HTML written in it).
-  /usr/bin/time -v -o "$work/ours.mem" "$bench" --benchmark_filter=BM_PrintReadyPdf --benchmark_min_time=1x \
+  /usr/bin/time -v -o "$work/ours.mem" "$bench" --benchmark_filter=BM_PrintReadyPdf$ --benchmark_min_time=1x \
     > /dev/null 2>&1 ||
-    /usr/bin/time -v -o "$work/ours.mem" "$bench" --benchmark_filter=BM_PrintReadyPdf --benchmark_min_time=0 \
+    /usr/bin/time -v -o "$work/ours.mem" "$bench" --benchmark_filter=BM_PrintReadyPdf$ --benchmark_min_time=0 \
       > /dev/null 2>&1
   ours_kb=$(awk -F: '/Maximum resident set size/ {gsub(/ /, "", $2); print $2}' "$work/ours.mem")
 fi

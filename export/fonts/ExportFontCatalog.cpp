@@ -29,6 +29,16 @@ constexpr Family kFamilies[] = {
 };
 constexpr std::int32_t kCatalogueSize = 7;
 
+// Greek, Cyrillic and Latin extensions first, as most families lacking something lack those; then the scripts of
+// their own faces; Symbola last for emoji and symbols, since it also carries Latin and Greek letters of its own.
+constexpr FallbackFamily kFallbacks[] = {
+    {"Noto Serif", "NotoSerif", 4},
+    {"Noto Serif Hebrew", "NotoSerifHebrew", 2},
+    {"Noto Naskh Arabic", "NotoNaskhArabic", 2},
+    {"Symbola", "Symbola", 1},
+};
+constexpr std::string_view kStyleSuffixes[] = {"-Regular", "-Bold", "-Italic", "-BoldItalic"};
+
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -51,7 +61,7 @@ std::string ExportFontCatalog::GetFamilyName(std::int32_t font) {
 std::string ExportFontCatalog::GetFaceName(std::optional<std::string_view> family, bool bold, bool italic) {
     const Family* found = Find(family);
     std::string face(found ? found->stem : kFamilies[0].stem);
-    face += bold && italic ? "-BoldItalic" : bold ? "-Bold" : italic ? "-Italic" : "-Regular";
+    face += kStyleSuffixes[(bold ? 1 : 0) + (italic ? 2 : 0)];
     return face;
 }
 
@@ -71,6 +81,14 @@ std::string ExportFontCatalog::GetCssFontStack(std::optional<std::string_view> f
     stack += found ? *family : kFamilies[0].name;
     stack += found && found->sans ? "\", Arial, Helvetica, sans-serif" : "\", Georgia, \"Times New Roman\", serif";
     return stack;
+}
+
+std::span<const FallbackFamily> ExportFontCatalog::GetFallbackFamilies() {
+    return kFallbacks;
+}
+
+std::string ExportFontCatalog::GetFallbackFaceName(const FallbackFamily& family, int style) {
+    return std::string(family.Stem) + std::string(kStyleSuffixes[style]);
 }
 
 }  // namespace orv::exporting::fonts

@@ -3,10 +3,18 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace orv::exporting::fonts {
+
+// A face family that sets, in the PDF exports, the characters the chosen family lacks.
+struct FallbackFamily {
+    std::string_view Name;  // as its face files spell it
+    std::string_view Stem;
+    int Styles = 1;  // its face files: Regular; with Bold; with Italic and BoldItalic as well (1, 2 or 4)
+};
 
 class ExportFontCatalog {
 public:
@@ -19,6 +27,11 @@ public:
     // One of the seven families by name, ignoring case; the two aliases are not bundled families.
     static bool IsBundledFamily(std::optional<std::string_view> family);
     static std::string GetCssFontStack(std::optional<std::string_view> family);
+    // The fallback families in the order they are tried.
+    static std::span<const FallbackFamily> GetFallbackFamilies();
+    // The face name of a fallback family's style: the styles it has are 0 (Regular) to Styles - 1, numbered 1 for
+    // bold plus 2 for italic.
+    static std::string GetFallbackFaceName(const FallbackFamily& family, int style);
 };
 
 }  // namespace orv::exporting::fonts

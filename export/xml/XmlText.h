@@ -6,10 +6,9 @@
 
 namespace orv::exporting::xml {
 
-// Appends text escaped for XML 1.0 character data or a double-quoted attribute value. Whatever XML 1.0 forbids
-// never gets through, since one such character makes the whole document unreadable: U+0000-U+0008, U+000E-U+001F,
-// U+FFFE, U+FFFF and lone surrogates are dropped, U+000B and U+000C become a line feed, and bytes that are not
-// UTF-8 become U+FFFD. In attributes tab, line feed and carriage return are written as character references so
+// Appends text escaped for XML 1.0 character data or a double-quoted attribute value, cleaned by the document text
+// rule (base/CleanText.h): whatever XML 1.0 forbids never gets through, since one such character makes the whole
+// document unreadable. In attributes tab, line feed and carriage return are written as character references so
 // that attribute-value normalisation keeps them.
 void AppendEscaped(std::string& out, std::string_view text, bool attribute);
 

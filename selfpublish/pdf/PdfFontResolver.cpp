@@ -43,6 +43,12 @@ std::filesystem::path ResolveFontFile(const FontFace& face) {
 std::filesystem::path BundledFontFile(const FontFace& face) {
     using exporting::fonts::ExportFontCatalog;
     using exporting::fonts::FontResolver;
+    for (const auto& fallback : ExportFontCatalog::GetFallbackFamilies()) {
+        if (fallback.Name == face.Family) {
+            const int style = (face.Bold ? 1 : 0) + (face.Italic ? 2 : 0);
+            return FontResolver::GetFontPath(ExportFontCatalog::GetFallbackFaceName(fallback, style));
+        }
+    }
     return FontResolver::GetFontPath(ExportFontCatalog::GetFaceName(face.Family, face.Bold, face.Italic));
 }
 

@@ -17,7 +17,8 @@ void InstallFontResolver(FontFileResolver resolver);
 // from anywhere but a resolver the program chose.
 std::filesystem::path ResolveFontFile(const FontFace& face);
 
-// The program's resolver: the export catalogue's face name in the resource folder's "Fonts" folder.
+// The program's resolver: the export catalogue's face name (or a fallback family's) in the resource folder's
+// "Fonts" folder.
 std::filesystem::path BundledFontFile(const FontFace& face);
 
 }  // namespace orv::selfpublish::pdf

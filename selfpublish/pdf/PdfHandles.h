@@ -16,6 +16,9 @@ struct FcConfigRelease {
 struct FcPatternRelease {
     void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
 };
+struct FcCharSetRelease {
+    void operator()(FcCharSet* charset) const { FcCharSetDestroy(charset); }
+};
 struct PangoFontDescriptionRelease {
     void operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
 };
@@ -34,6 +37,7 @@ struct PangoLayoutIterRelease {
 
 using FontConfigHandle = std::unique_ptr<FcConfig, FcConfigRelease>;
 using FontPatternHandle = std::unique_ptr<FcPattern, FcPatternRelease>;
+using CharSetHandle = std::unique_ptr<FcCharSet, FcCharSetRelease>;
 using FontDescriptionHandle = std::unique_ptr<PangoFontDescription, PangoFontDescriptionRelease>;
 using AttrListHandle = std::unique_ptr<PangoAttrList, PangoAttrListRelease>;
 using TabArrayHandle = std::unique_ptr<PangoTabArray, PangoTabArrayRelease>;

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/CleanText.h"
 #include "selfpublish/pdf/PdfFaceMetrics.h"
 
 namespace orv::selfpublish::pdf {
@@ -78,39 +79,58 @@ void AddAttribute(PangoAttrList* list, PangoAttribute* attribute, std::size_t st
     pango_attr_list_insert(list, attribute);
 }
 
-// A line break inside a paragraph is U+2028 for Pango: a new line that is not a new paragraph, so the first-line
-// indent is not repeated after it.
+// Run text is cleaned as every exporter cleans text, so that nothing Pango refuses (a control character, a
+// noncharacter, a byte that is not UTF-8) cuts the paragraph short. A line break inside a paragraph is U+2028 for
+// Pango: a new line that is not a new paragraph, so the first-line indent is not repeated after it.
 void AppendRunText(std::string& text, const std::string& run) {
-    for (char c : run) {
-        if (c == '\n') {
-            text += "\u2028";
-        } else {
-            text += c;
+    base::text::AppendClean(text, run, "\u2028");
+}
+
+// Calls visit(paragraph) for every paragraph of the document, those in frames, heads and feet included.
+void ForEachParagraph(const Document& document, const std::function<void(const Paragraph&)>& visit) {
+    std::function<void(const Paragraph&)> walk = [&](const Paragraph& paragraph) {
+        visit(paragraph);
+        for (const TextFrame& frame : paragraph.Frames) {
+            for (const Paragraph& inner : frame.Paragraphs) walk(inner);
+        }
+    };
+    for (const Section& section : document.Sections) {
+        for (const Paragraph& paragraph : section.Paragraphs) walk(paragraph);
+        for (const HeaderFooter* part : {&section.Header, &section.EvenHeader, &section.FirstHeader, &section.Footer,
+                                         &section.EvenFooter, &section.FirstFooter}) {
+            for (const Paragraph& paragraph : part->Paragraphs) walk(paragraph);
         }
     }
 }
 
 std::set<FontFace> FacesOf(const Document& document) {
     std::set<FontFace> faces;
-    std::function<void(const Paragraph&)> add = [&](const Paragraph& paragraph) {
+    ForEachParagraph(document, [&](const Paragraph& paragraph) {
         const std::string family = paragraph.FontFamily.value_or(document.Normal.FontFamily);
         faces.insert({family, false, false});
         for (const Inline& item : paragraph.Inlines) {
             if (const auto* run = std::get_if<TextRun>(&item)) faces.insert({family, run->Bold, run->Italic});
         }
-        for (const TextFrame& frame : paragraph.Frames) {
-            for (const Paragraph& inner : frame.Paragraphs) add(inner);
-        }
-    };
-    for (const Section& section : document.Sections) {
-        for (const Paragraph& paragraph : section.Paragraphs) add(paragraph);
-        for (const HeaderFooter* part : {&section.Header, &section.EvenHeader, &section.FirstHeader, &section.Footer,
-                                         &section.EvenFooter, &section.FirstFooter}) {
-            for (const Paragraph& paragraph : part->Paragraphs) add(paragraph);
-        }
-    }
+    });
     if (faces.empty()) faces.insert({document.Normal.FontFamily, false, false});
     return faces;
+}
+
+// Whether some run holds a character its face lacks; the fallback faces are loaded only for such a document.
+bool NeedsFallbacks(const Document& document, const PdfFontSet& fonts) {
+    bool needed = false;
+    ForEachParagraph(document, [&](const Paragraph& paragraph) {
+        if (needed) return;
+        const std::string family = paragraph.FontFamily.value_or(document.Normal.FontFamily);
+        for (const Inline& item : paragraph.Inlines) {
+            const auto* run = std::get_if<TextRun>(&item);
+            if (run && fonts.Lacks({family, run->Bold, run->Italic}, run->Text)) {
+                needed = true;
+                return;
+            }
+        }
+    });
+    return needed;
 }
 
 bool HasBodyFields(const Document& document) {
@@ -158,6 +178,9 @@ private:
                 AppendRunText(text, run->Text);
                 const std::size_t end = text.size();
                 if (start == end) continue;
+                out_.Fonts->AddFallbacks(
+                    attributes.get(), text, start, end,
+                    {paragraph.FontFamily.value_or(document_.Normal.FontFamily), run->Bold, run->Italic});
                 if (run->Link) links.push_back({static_cast<int>(start), static_cast<int>(end), *run->Link});
                 if (run->Bold) AddAttribute(attributes.get(), pango_attr_weight_new(PANGO_WEIGHT_BOLD), start, end);
                 if (run->Italic) AddAttribute(attributes.get(), pango_attr_style_new(PANGO_STYLE_ITALIC), start, end);
@@ -487,6 +510,7 @@ std::string LaidOutDocument::LineText(const PlacedLine& placed) const {
 
 LaidOutDocument LayOutDocument(const Document& document) {
     auto fonts = std::make_unique<PdfFontSet>(FacesOf(document));
+    if (NeedsFallbacks(document, *fonts)) fonts->LoadFallbacks();
     const bool fixpoint = HasBodyFields(document);
     FieldValues values;
     for (int pass = 1;; ++pass) {

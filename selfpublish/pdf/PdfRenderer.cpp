@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "base/CleanText.h"
 #include "imaging/Bitmap.h"
 #include "imaging/ImageCodec.h"
 #include "selfpublish/pdf/PdfDecimal.h"
@@ -175,8 +176,11 @@ std::vector<std::uint8_t> PdfRenderer::Draw(const Document& document, const Laid
     const double height = laidOut.Pages.empty() ? Inches(11) : laidOut.Pages.front().Height;
     CairoSurface surface(cairo_pdf_surface_create_for_stream(Append, &bytes, width, height));
     Check(cairo_surface_status(surface.get()));
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, document.Title.c_str());
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_AUTHOR, document.Author.c_str());
+    // cairo refuses the whole document over one string it does not take for UTF-8 (a noncharacter among them).
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
+                                   base::text::CleanText(document.Title).c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_AUTHOR,
+                                   base::text::CleanText(document.Author).c_str());
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Orrinvale");
     {
         CairoContext cr(cairo_create(surface.get()));
@@ -213,8 +217,8 @@ std::vector<std::uint8_t> PdfRenderer::Draw(const Document& document, const Laid
         while (!parents.empty() && parents.back().first >= entry.Level) parents.pop_back();
         const int parent = parents.empty() ? CAIRO_PDF_OUTLINE_ROOT : parents.back().second;
         const std::string link = "dest=" + Quoted(DestinationName(entry.Destination));
-        const int id = cairo_pdf_surface_add_outline(surface.get(), parent, entry.Title.c_str(), link.c_str(),
-                                                     static_cast<cairo_pdf_outline_flags_t>(0));
+        const int id = cairo_pdf_surface_add_outline(surface.get(), parent, base::text::CleanText(entry.Title).c_str(),
+                                                     link.c_str(), static_cast<cairo_pdf_outline_flags_t>(0));
         parents.emplace_back(entry.Level, id);
     }
     cairo_surface_finish(surface.get());

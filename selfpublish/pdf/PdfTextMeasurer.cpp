@@ -5,6 +5,7 @@
 #include <mutex>
 #include <utility>
 
+#include "base/CleanText.h"
 #include "selfpublish/pdf/PdfFaceMetrics.h"
 #include "selfpublish/pdf/PdfFontSet.h"
 #include "selfpublish/pdf/PdfLibraryLock.h"
@@ -48,12 +49,21 @@ double PdfTextMeasurer::Width(std::string_view text, bool bold, bool italic) {
 double PdfTextMeasurer::WidthAt(std::string_view text, double size, bool bold, bool italic) {
     std::lock_guard guard(PdfLibraryLock());
     PdfFontSet& set = faces_->For(family_, bold, italic);
+    // The text as the layout would set it: cleaned, and with the fallback faces where the face lacks a character.
+    const FontFace face{family_, bold, italic};
+    const std::string clean = base::text::CleanText(text);
+    AttrListHandle attributes(pango_attr_list_new());
+    if (set.Lacks(face, clean)) {
+        set.LoadFallbacks();
+        set.AddFallbacks(attributes.get(), clean, 0, clean.size(), face);
+    }
     GObjectHandle<PangoLayout> layout(pango_layout_new(set.Context()));
     const auto font = DescribeFont(set.FamilyFor(family_), size, bold, italic);
     pango_layout_set_font_description(layout.get(), font.get());
     pango_layout_set_auto_dir(layout.get(), FALSE);
     pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
-    pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
+    pango_layout_set_text(layout.get(), clean.data(), static_cast<int>(clean.size()));
+    pango_layout_set_attributes(layout.get(), attributes.get());
     PangoRectangle logical;
     pango_layout_get_extents(layout.get(), nullptr, &logical);
     return static_cast<double>(logical.width) / PANGO_SCALE;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -115,6 +116,55 @@ inline void BuildPrintBook(manuscript::Session& session, const std::filesystem::
     session.Call("updateBackMatterSectionContent", "{\"id\":" + std::to_string(*section) + ",\"content\":" +
                                                        JsonQuoted(R"({"ops":[{"insert":"A word after.\n"}]})") + "}");
     ASSERT_TRUE(FirstId(session.Call("createGlossaryEntry", R"({"word":"Quay"})")));
+}
+
+// One paragraph of content writers paste: `Json` is the insert as it stands inside the delta's JSON (escapes and
+// all), `Visible` the characters a reader of the export must get back, in order.
+struct HostileParagraph {
+    std::string Json;
+    std::vector<std::string> Visible;
+};
+
+// Every C0 control, noncharacters of the first and last planes, lone surrogates, Hebrew, Arabic, Greek and emoji
+// with a skin-tone modifier and a zero-width-joiner sequence.
+inline std::vector<HostileParagraph> HostileParagraphs() {
+    std::string controls = "Controls[";
+    for (int c = 0; c < 0x20; ++c) {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\u%04x", c);
+        controls += escape;
+    }
+    return {
+        {controls + "]end.", {"Controls[", "]end."}},
+        {R"(Nonchars[\ufffe\uffff\ufdd0\ufdef\ud83f\udffe\udbff\udfff]end.)", {"Nonchars[]end."}},
+        {R"(Lone[\ud800]and[\udfff]end.)", {"Lone[", "]and[", "]end."}},
+        {"Hebrew \u05e9\u05dc\u05d5\u05dd end.", {"Hebrew", "\u05e9\u05dc\u05d5\u05dd", "end."}},
+        {"Arabic \u0645\u0631\u062d\u0628\u0627 end.", {"Arabic", "\u0645\u0631\u062d\u0628\u0627", "end."}},
+        {"Greek \u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1 end.",
+         {"Greek", "\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1", "end."}},
+        {R"(Emoji \ud83d\udc4d\ud83c\udffd and \ud83d\udc69\u200d\ud83d\udcbb end.)",
+         {"Emoji", "\U0001F44D\U0001F3FD", "and", "\U0001F469", "\U0001F4BB", "end."}},
+    };
+}
+
+// The print-ready book of BuildPrintBook with hostile content: the first scene opens with "Amber light fell on the
+// quay." and goes on with the controls paragraph, the last scene of the first chapter holds every other paragraph of
+// HostileParagraphs, and the book's title noncharacters. Call through ASSERT_NO_FATAL_FAILURE.
+inline void BuildHostileBook(manuscript::Session& session, const std::filesystem::path& home, PrintBook& book) {
+    const auto paragraphs = HostileParagraphs();
+    ASSERT_NO_FATAL_FAILURE(
+        BuildPrintBook(session, home, "Amber light fell on the quay.\\n" + paragraphs.front().Json, book));
+    std::string delta = R"({"ops":[)";
+    for (std::size_t i = 1; i < paragraphs.size(); ++i) {
+        delta += std::string(i > 1 ? "," : "") + R"({"insert":")" + paragraphs[i].Json + R"(\n"})";
+    }
+    ASSERT_NO_FATAL_FAILURE(SaveScene(session, book.SceneIds[0][2], delta + "]}"));
+    const std::string books = session.Call("getBookSummaries", "{}");
+    const auto bookId = manuscript::FirstId(books);
+    ASSERT_TRUE(bookId) << books;
+    const std::string renamed = session.Call(
+        "updateBookTitle", "{\"id\":" + std::to_string(*bookId) + R"(,"title":"The Quiet\ufdd0 Harbour\uffff"})");
+    ASSERT_TRUE(renamed.starts_with("0\t")) << renamed;
 }
 
 }  // namespace orv::testing

@@ -1,10 +1,16 @@
 #!/usr/bin/python3
-"""Builds the 28 export font files Fonts/<Stem>-<Style>.ttf and their manifest from Debian and npm packages.
+"""Builds the 28 export font files Fonts/<Stem>-<Style>.ttf, the fallback faces and their manifest from Debian and
+npm packages.
 
 Liberation Serif and Sans come from fonts-liberation2 as they are; Crimson Pro, EB Garamond and Atkinson Hyperlegible
 are the static TrueType files of their npm packages; STIX Two Text and Libertinus Serif come as WOFF subsets, and
 their latin and latin-ext subsets are merged into one TrueType face each. Every face's family and style names are
 checked with fc-scan, so a wrong file never reaches an export.
+
+The fallback faces set, in the PDF exports, only the characters the chosen family lacks: Noto Serif (Greek, Cyrillic
+and the rest of the Latin, Greek and Cyrillic blocks), Noto Serif Hebrew and Noto Naskh Arabic from fonts-noto-core,
+and Symbola from fonts-symbola for emoji and symbols (outlines, so they embed as subsets and read back as text; the
+colour emoji face holds only bitmaps). They are copied as the packages ship them.
 """
 import argparse
 import json
@@ -22,6 +28,11 @@ FC_STYLE = {"Regular": "Regular", "Bold": "Bold", "Italic": "Italic", "BoldItali
 LIBERATION = [("LiberationSerif", "Liberation Serif"), ("LiberationSans", "Liberation Sans")]
 EXPO = [("CrimsonPro", "Crimson Pro", "crimson-pro"), ("EBGaramond", "EB Garamond", "eb-garamond"),
         ("AtkinsonHyperlegible", "Atkinson Hyperlegible", "atkinson-hyperlegible")]
+# (stem, family, package, folder, source file stem, styles)
+FALLBACK = [("NotoSerif", "Noto Serif", "fonts-noto-core", "noto", "NotoSerif", list(STYLES)),
+            ("NotoSerifHebrew", "Noto Serif Hebrew", "fonts-noto-core", "noto", "NotoSerifHebrew", ["Regular", "Bold"]),
+            ("NotoNaskhArabic", "Noto Naskh Arabic", "fonts-noto-core", "noto", "NotoNaskhArabic", ["Regular", "Bold"]),
+            ("Symbola", "Symbola", "fonts-symbola", "ancient-scripts", "Symbola_hint", ["Regular"])]
 FONTSOURCE = [("STIXTwoText", "STIX Two Text", "stix-two-text"),
               ("LibertinusSerif", "Libertinus Serif", "libertinus-serif")]
 
@@ -68,6 +79,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--npm", type=Path, required=True)
     parser.add_argument("--liberation", type=Path, required=True)
+    parser.add_argument("--debian-fonts", type=Path, required=True)
     parser.add_argument("--out", type=Path, required=True)
     args = parser.parse_args()
     fonts = args.out / "Fonts"
@@ -92,6 +104,16 @@ def main():
             check(target, family, style)
             manifest.append({"file": target.name, "family": family, "source": f"@fontsource/{package}",
                              "merged": sources, "codePoints": len(points), "coverage": ranges(points)})
+    for stem, family, package, folder, source, styles in FALLBACK:
+        for style in styles:
+            name = source if source == "Symbola_hint" else f"{source}-{style}"
+            origin = args.debian_fonts / folder / f"{name}.ttf"
+            if not origin.exists():
+                sys.exit(f"missing {origin}: install {package}")
+            target = fonts / f"{stem}-{style}.ttf"
+            shutil.copyfile(origin, target)
+            check(target, family, style)
+            manifest.append({"file": target.name, "family": family, "source": package, "fallback": True})
     (fonts / "manifest.json").write_text(json.dumps(manifest, indent=2) + "\n", encoding="utf-8")
 
 

@@ -1,6 +1,8 @@
-// The resources the build makes: 28 TrueType faces the catalogue names, and the hyphenation patterns.
+// The resources the build makes: 28 TrueType faces the catalogue names, the fallback faces, and the hyphenation
+// patterns.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "export/docx/DocxPackage.h"
@@ -38,6 +40,29 @@ TEST_F(BuiltResources, EveryCatalogueFaceIsATrueTypeFile) {
             }
         }
     }
+}
+
+TEST_F(BuiltResources, EveryFallbackFaceIsATrueTypeFileOfItsFamily) {
+    int faces = 0;
+    for (const fonts::FallbackFamily& family : fonts::ExportFontCatalog::GetFallbackFamilies()) {
+        for (int style = 0; style < family.Styles; ++style, ++faces) {
+            const std::string face = fonts::ExportFontCatalog::GetFallbackFaceName(family, style);
+            const auto bytes = fonts::FontResolver::GetFont(face);
+            ASSERT_GT(bytes.size(), 1000u) << face;
+            EXPECT_EQ((std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 4)),
+                      (std::vector<std::uint8_t>{0, 1, 0, 0}))
+                << face;
+            // fontconfig reads the family the PDF engine will ask for from the file itself.
+            const std::string path = fonts::FontResolver::GetFontPath(face).string();
+            FILE* pipe = ::popen(("fc-scan --format '%{family}' '" + path + "'").c_str(), "r");
+            ASSERT_NE(pipe, nullptr);
+            char read[256] = {};
+            const std::size_t n = std::fread(read, 1, sizeof read - 1, pipe);
+            ::pclose(pipe);
+            EXPECT_NE(std::string(read, n).find(family.Name), std::string::npos) << face << ": " << read;
+        }
+    }
+    EXPECT_EQ(faces, 9);
 }
 
 TEST_F(BuiltResources, EmbeddedFacesReadBackThroughTheirKey) {

@@ -44,6 +44,11 @@ TEST(XmlTextSink, KeepsOnlyWhatXml10AllowsAndEscapesMarkup) {
          "b\xEF\xBF\xBF"
          "c",
          "abc"},
+        {"noncharacters U+FDD0 and U+10FFFF dropped",
+         "a\xEF\xB7\x90"
+         "b\xF4\x8F\xBF\xBF"
+         "c",
+         "abc"},
         {"a lone surrogate encoded in UTF-8 becomes U+FFFD", "a\xED\xA0\x80z",
          "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz"},
         {"a stray continuation byte becomes U+FFFD", "a\x80z", "a\xEF\xBF\xBDz"},

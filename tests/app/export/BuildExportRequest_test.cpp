@@ -6,6 +6,7 @@
 
 #include "app/export/ExportService.h"
 #include "app/manuscript/DraftServiceTestWorld.h"
+#include "export/delta/QuillDeltaText.h"
 #include "export/request/ExportErrors.h"
 #include "storage/repositories/GlossaryRepository.h"
 
@@ -80,6 +81,32 @@ TEST_F(RequestBuilding, ManuscriptTakesSelectedScenesAndItsDefaults) {
     EXPECT_EQ(request.AuthorEmail, "");
     EXPECT_EQ(request.FontFamily, "Liberation Serif");
     EXPECT_FALSE(request.BackMatter);
+}
+
+TEST_F(RequestBuilding, ScenesThatPrintNothingAreLeftOutSoBreaksStandBetweenPrintedScenes) {
+    constexpr const char* kNeverSaved = R"({"ops":[{"insert":"\n"}]})";
+    const std::int32_t blankMiddle = AddScene(chapterA, kNeverSaved, 2);
+    const std::int32_t spaces = AddScene(chapterA, R"({"ops":[{"insert":"  \n\n"}]})", 3);
+    const std::int32_t picture = AddScene(chapterA, R"({"ops":[{"insert":{"image":"x.png"}},{"insert":"\n"}]})", 4);
+    const std::int32_t blankLast = AddScene(chapterA, kNeverSaved, 5);
+    const std::int32_t chapterC = AddChapter("C", 0, 4);
+    const std::int32_t blankOnly = AddScene(chapterC, kNeverSaved, 1);
+    const std::int32_t blankToo = AddScene(chapterC, kNeverSaved, 2);
+    options.SelectedChapterIds = std::vector<std::int32_t>{chapterA, chapterC};
+    options.SelectedSceneIds =
+        std::vector<std::int32_t>{sceneA, blankMiddle, spaces, picture, blankLast, blankOnly, blankToo};
+    for (const std::int32_t format : {0, 1}) {
+        options.ExportFormat = format;
+        const auto request = Service().BuildExportRequest(options);
+        ASSERT_EQ(request.Chapters.size(), 2u) << format;
+        // The text scene and the picture scene print; the blank ones between and after them do not.
+        ASSERT_EQ(request.Chapters[0].Scenes.size(), 2u) << format;
+        EXPECT_TRUE(orv::exporting::delta::QuillDeltaText::HasContent(request.Chapters[0].Scenes[0]));
+        EXPECT_TRUE(orv::exporting::delta::QuillDeltaText::HasContent(request.Chapters[0].Scenes[1]));
+        // A chapter that prints nothing stays in the book, with one empty scene and so no break.
+        EXPECT_EQ(request.Chapters[1].Title, "C");
+        EXPECT_EQ(request.Chapters[1].Scenes.size(), 1u) << format;
+    }
 }
 
 TEST_F(RequestBuilding, SelfPublishedTakesThePenNamePartByPart) {

@@ -11,6 +11,7 @@
 
 #include "WorldItemsTestWorld.h"
 #include "app/images/Base64.h"
+#include "app/images/ImageDataCheck.h"
 #include "app/worlditems/ImageFieldProcessor.h"
 #include "imaging/Bitmap.h"
 #include "imaging/ImageCodec.h"
@@ -187,6 +188,27 @@ TEST_F(CharacterServiceTest, AFailedSaveRemovesTheFilesItWroteAndKeepsTheStoredP
     EXPECT_EQ(files[0], world_.folder / stored);
     EXPECT_EQ(world_.Scalar("SELECT value FROM field WHERE well_known_key = 'character.portrait'"), stored);
     EXPECT_EQ(world_.Scalar("SELECT COUNT(*) FROM field"), "7");
+}
+
+TEST_F(CharacterServiceTest, APictureFieldThatDoesNotDecodeIsRefusedAndNothingIsWritten) {
+    auto mara = Create("Mara");
+    Portrait(mara).Value = DataUri(Png({255, 0, 0, 255}));
+    const auto saved = *characters_.Update(mara);
+    const std::string stored = *Portrait(saved).Value;
+
+    auto form = saved;
+    const std::string letter = "Dear Mara, this is no picture.";
+    Portrait(form).Value = DataUri({letter.begin(), letter.end()});
+    try {
+        characters_.Update(form);
+        ADD_FAILURE() << "stored";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(std::string(e.what()), kUnreadableImageDataMessage);
+    }
+    const auto files = FilesIn(Folder(mara.Id));
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0], world_.folder / stored);
+    EXPECT_EQ(world_.Scalar("SELECT value FROM field WHERE well_known_key = 'character.portrait'"), stored);
 }
 
 TEST_F(CharacterServiceTest, AnUpdateWithoutAFormKeepsFormAndFiles) {

@@ -2,6 +2,7 @@
 // session" in all five book formats at every trim and read back by pdftotext, unzip, pandoc and LibreOffice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -98,23 +99,17 @@ int PageCount(const fs::path& pdf) {
     return std::regex_search(info, match, std::regex(R"(Pages:\s+(\d+))")) ? std::stoi(match[1]) : 0;
 }
 
-struct WordBox {
-    double YMin, YMax;
-};
-
-// The boxes of the words of `words` on one page, as pdftotext -bbox gives them.
-std::vector<WordBox> WordBoxes(const fs::path& pdf, int page, const std::vector<std::string>& words) {
+// The tops of the boxes of the words of `words` on one page, as pdftotext -bbox gives them.
+std::vector<double> WordTops(const fs::path& pdf, int page, const std::vector<std::string>& words) {
     const std::string html = Shell("pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) +
                                    " '" + pdf.string() + "' -");
     static const std::regex word(
-        R"re(<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re");
-    std::vector<WordBox> boxes;
+        R"re(<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re");
+    std::vector<double> tops;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
-        if (std::find(words.begin(), words.end(), (*it)[3].str()) != words.end()) {
-            boxes.push_back({std::stod((*it)[1]), std::stod((*it)[2])});
-        }
+        if (std::find(words.begin(), words.end(), (*it)[2].str()) != words.end()) tops.push_back(std::stod((*it)[1]));
     }
-    return boxes;
+    return tops;
 }
 
 class BookStructureEndToEnd : public ::testing::Test {
@@ -269,12 +264,13 @@ TEST_F(BookStructureEndToEnd, EveryFormatAndTrimPutsBreaksOnlyBetweenPrintedScen
     }
     EXPECT_TRUE(sawCopyright && sawDedication && sawContents);
     ASSERT_GT(titlePage, 0);
-    // The title wraps onto two lines that do not overlap.
-    const auto first = WordBoxes(pdf, titlePage, {"Long", "Quiet"});
-    const auto second = WordBoxes(pdf, titlePage, {"Northern", "Lights"});
+    // The title wraps onto two lines set at least its size apart: 10.5-point type on 5 x 8, the title 11 points
+    // larger. (Inherited, the body's exact leading of 13.9 points would lay the second line over the first.)
+    constexpr double kTitlePoints = 21.5;
+    const auto first = WordTops(pdf, titlePage, {"Long", "Quiet"});
+    const auto second = WordTops(pdf, titlePage, {"Northern", "Lights"});
     ASSERT_FALSE(first.empty() || second.empty());
-    EXPECT_GT(second.front().YMin, first.front().YMin + 1) << "the title does not wrap";
-    EXPECT_GE(second.front().YMin, first.front().YMax - 0.5) << "the title's lines overlap";
+    EXPECT_GE(second.front() - first.front(), kTitlePoints) << "the title's lines overlap";
 }
 
 TEST_F(BookStructureEndToEnd, PicturesThatDoNotDecodeAreRefusedAndADamagedOneIsNamedByItsScene) {
@@ -302,8 +298,8 @@ TEST_F(BookStructureEndToEnd, PicturesThatDoNotDecodeAreRefusedAndADamagedOneIsN
         if (format.ExportFormat == 0) continue;
         SCOPED_TRACE(format.Name);
         const std::string reply = session.Call("export", Options(format, 3));
-        EXPECT_TRUE(reply.starts_with("1\t{\"Message\":\"The inline picture in the chapter \u201C" "Chapter 1\u201D, "
-                                      "scene \u201CLater\u201D could not be read: "))
+        EXPECT_TRUE(reply.starts_with("0\t{\"success\":false,\"message\":\"The inline picture in the chapter "
+                                      "\\u201CChapter 1\\u201D, scene \\u201CLater\\u201D could not be read: "))
             << reply;
     }
     for (const char* name : kDamagedExports) {

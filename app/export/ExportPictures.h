@@ -12,7 +12,7 @@ namespace orv::app {
 using ExportSceneNames = std::vector<std::vector<std::string>>;
 
 // Reads each distinct chapter picture and inline picture once. A writer deep in its layout knows only what kind of
-// picture failed; this names the chapter and scene, or the back-matter section, so the writer can find it:
+// picture failed; this names the chapter and scene, or the back-matter section, so the author can find it:
 // "The inline picture in the chapter “Storm”, scene “Later” could not be read: …". Throws std::invalid_argument.
 void CheckExportPictures(const exporting::ExportRequest& request, const ExportSceneNames& sceneNames);
 

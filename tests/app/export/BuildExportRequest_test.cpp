@@ -109,6 +109,28 @@ TEST_F(RequestBuilding, ScenesThatPrintNothingAreLeftOutSoBreaksStandBetweenPrin
     }
 }
 
+TEST_F(RequestBuilding, AnUnreadableInlinePictureIsNamedByItsChapterAndScene) {
+    const std::string id = "0123456789abcdef0123456789abcdef.png";
+    world.WriteImage("Inline", id, "damaged on disk");
+    const std::int32_t picture =
+        AddScene(chapterB, R"({"ops":[{"insert":"Look."},{"insert":{"image":")" + id + R"("}},{"insert":"\n"}]})", 3);
+    options.SelectedSceneIds = std::vector<std::int32_t>{sceneA, sceneB, picture};
+    options.ExportFormat = 1;
+    try {
+        Service().BuildExportRequest(options);
+        ADD_FAILURE() << "no error";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("The inline picture in the chapter \u201CB\u201D, scene \u201CS\u201D could "
+                                              "not be read: ",
+                                              0),
+                  0u)
+            << e.what();
+    }
+    // A manuscript shows no pictures and reads none.
+    options.ExportFormat = 0;
+    EXPECT_EQ(Service().BuildExportRequest(options).Chapters.size(), 3u);
+}
+
 TEST_F(RequestBuilding, SelfPublishedTakesThePenNamePartByPart) {
     options.ExportFormat = 1;
     options.PageSize = 3;

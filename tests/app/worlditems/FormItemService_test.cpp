@@ -183,32 +183,22 @@ TEST_F(CharacterServiceTest, AFailedSaveRemovesTheFilesItWroteAndKeepsTheStoredP
     clash.Fields->push_back(twin);
     EXPECT_ANY_THROW(characters_.Update(clash));
 
+    // Bytes that are no picture would fail every later export of the world: refused before anything is written.
+    auto letter = saved;
+    const std::string text = "Dear Mara, this is no picture.";
+    Portrait(letter).Value = DataUri({text.begin(), text.end()});
+    try {
+        characters_.Update(letter);
+        ADD_FAILURE() << "stored";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(std::string(e.what()), kUnreadableImageDataMessage);
+    }
+
     const auto files = FilesIn(Folder(mara.Id));
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0], world_.folder / stored);
     EXPECT_EQ(world_.Scalar("SELECT value FROM field WHERE well_known_key = 'character.portrait'"), stored);
     EXPECT_EQ(world_.Scalar("SELECT COUNT(*) FROM field"), "7");
-}
-
-TEST_F(CharacterServiceTest, APictureFieldThatDoesNotDecodeIsRefusedAndNothingIsWritten) {
-    auto mara = Create("Mara");
-    Portrait(mara).Value = DataUri(Png({255, 0, 0, 255}));
-    const auto saved = *characters_.Update(mara);
-    const std::string stored = *Portrait(saved).Value;
-
-    auto form = saved;
-    const std::string letter = "Dear Mara, this is no picture.";
-    Portrait(form).Value = DataUri({letter.begin(), letter.end()});
-    try {
-        characters_.Update(form);
-        ADD_FAILURE() << "stored";
-    } catch (const std::invalid_argument& e) {
-        EXPECT_EQ(std::string(e.what()), kUnreadableImageDataMessage);
-    }
-    const auto files = FilesIn(Folder(mara.Id));
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0], world_.folder / stored);
-    EXPECT_EQ(world_.Scalar("SELECT value FROM field WHERE well_known_key = 'character.portrait'"), stored);
 }
 
 TEST_F(CharacterServiceTest, AnUpdateWithoutAFormKeepsFormAndFiles) {

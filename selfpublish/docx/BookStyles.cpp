@@ -113,8 +113,8 @@ void SetupStyles(Book& book) {
     for (int n = 1; n <= 9; ++n) {
         ParagraphProperties heading;
         heading.Spacing = HeadingSpacing(std::nullopt, std::nullopt, request.FontSize + 10 - n);
-        styles.push_back(Style("Header" + std::to_string(n), "Header " + std::to_string(n), true, std::nullopt,
-                               heading, StyleRun(family, HalfPoints(request.FontSize + 10 - n))));
+        styles.push_back(Style("Header" + std::to_string(n), "Header " + std::to_string(n), true, std::nullopt, heading,
+                               StyleRun(family, HalfPoints(request.FontSize + 10 - n))));
     }
     ParagraphProperties toc;
     toc.Tabs.push_back({"right", ClampTwips(TextWidthTwips(request))});

@@ -44,8 +44,7 @@ Paragraph BuildChapterImageParagraph(Book& book, const std::string& relationship
     if (placement == 2) properties.Spacing = ParagraphSpacing{0, 360, std::nullopt, std::nullopt};
     properties.Indentation = ParagraphIndentation{0, std::nullopt, 0, 0};
     properties.Justification = "center";
-    paragraph.Children.push_back(
-        DrawingRun(BuildPictureDrawing(book, relationshipId, width, height, "Chapter Image")));
+    paragraph.Children.push_back(DrawingRun(BuildPictureDrawing(book, relationshipId, width, height, "Chapter Image")));
     return paragraph;
 }
 
@@ -56,8 +55,8 @@ std::string ChapterPicturePart(Book& book, const ExportChapter& chapter) {
 // Steps shared by chapters and act pages once the title is written: the subtitle and the pictures around it.
 void AddSubtitleAndLaterPictures(Book& book, const ExportChapter& chapter, const exporting::ChapterOpening& opening) {
     auto picture = [&](std::int32_t placement) {
-        book.Content.Append(BuildChapterImageParagraph(book, ChapterPicturePart(book, chapter), *chapter.Image,
-                                                       placement));
+        book.Content.Append(
+            BuildChapterImageParagraph(book, ChapterPicturePart(book, chapter), *chapter.Image, placement));
     };
     if (opening.HasPicture && opening.HasSubtitle && opening.Placement == 1) picture(1);
     if (opening.HasSubtitle) {
@@ -118,8 +117,7 @@ void AddChapterOpener(Book& book, const ExportChapter& chapter, std::size_t inde
     std::int64_t spacerHeight = sink;
     std::optional<Paragraph> pictureAbove;
     if (opening.HasPicture && opening.Placement == 0) {
-        pictureAbove =
-            BuildChapterImageParagraph(book, ChapterPicturePart(book, chapter), *chapter.Image, 0);
+        pictureAbove = BuildChapterImageParagraph(book, ChapterPicturePart(book, chapter), *chapter.Image, 0);
         const auto height = CalculateChapterImageDimensions(*chapter.Image, request).second;
         spacerHeight = std::max<std::int64_t>(0, sink - height / kEmuPerTwip - kPictureAboveGap);
     }

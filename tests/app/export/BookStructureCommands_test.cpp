@@ -89,8 +89,7 @@ std::string Joined(const std::vector<std::string>& tokens) {
 
 // The text of one page of a PDF (pages from 1).
 std::string PageText(const fs::path& pdf, int page) {
-    return Shell("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf.string() +
-                 "' -");
+    return Shell("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf.string() + "' -");
 }
 
 int PageCount(const fs::path& pdf) {
@@ -101,8 +100,8 @@ int PageCount(const fs::path& pdf) {
 
 // The tops of the boxes of the words of `words` on one page, as pdftotext -bbox gives them.
 std::vector<double> WordTops(const fs::path& pdf, int page, const std::vector<std::string>& words) {
-    const std::string html = Shell("pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) +
-                                   " '" + pdf.string() + "' -");
+    const std::string html = Shell("pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
+                                   pdf.string() + "' -");
     static const std::regex word(
         R"re(<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re");
     std::vector<double> tops;
@@ -140,7 +139,8 @@ protected:
             "createScene", "{\"chapterId\":" + std::to_string(book.ChapterIds[0]) + ",\"name\":\"Unsaved\"}"));
         ASSERT_TRUE(unsaved);
         book.SceneIds[0].push_back(*unsaved);
-        ASSERT_NO_FATAL_FAILURE(orv::testing::SaveScene(session, book.SceneIds[1][1], R"({"ops":[{"insert":"  \n\n"}]})"));
+        ASSERT_NO_FATAL_FAILURE(
+            orv::testing::SaveScene(session, book.SceneIds[1][1], R"({"ops":[{"insert":"  \n\n"}]})"));
         ASSERT_NO_FATAL_FAILURE(orv::testing::SaveScene(session, book.SceneIds[2][2], R"({"ops":[{"insert":"\n"}]})"));
 
         const auto titlePageId = FirstId(session.Call("getTitlePage", "{\"draftId\":" + draft + "}"));
@@ -150,7 +150,8 @@ protected:
                                                       "\",\"author\":\"Ann Lee\",\"imageSize\":1,"
                                                       "\"footnote\":\"First printing\"}}"),
                   "0\t{\"success\":true,\"message\":null}");
-        for (const auto& [type, text] : {std::pair{1, "Copyright 2026 Ann Lee."}, std::pair{2, "For the harbour folk."}}) {
+        for (const auto& [type, text] :
+             {std::pair{1, "Copyright 2026 Ann Lee."}, std::pair{2, "For the harbour folk."}}) {
             ASSERT_EQ(session.Call("updateDraftFrontMatter",
                                    "{\"id\":" + draft + ",\"type\":" + std::to_string(type) + ",\"content\":" +
                                        JsonQuoted(R"({"ops":[{"insert":")" + std::string(text) + R"(\n"}]})") + "}"),
@@ -166,9 +167,9 @@ protected:
                                                             Shell("base64 -w0 '" + chart.string() + "'") +
                                                             "\",\"extension\":\"png\"}"),
                   "0\t{\"success\":true,\"message\":null}");
-        map = std::regex_replace(map.substr(2), std::regex(R"("caption":null,"imagePath":null,"pageSpan":0)"),
-                                 R"("caption":"Chart of the harbour","imagePath":")" + std::to_string(*mapId) +
-                                     R"(.png","pageSpan":1)");
+        map = std::regex_replace(
+            map.substr(2), std::regex(R"("caption":null,"imagePath":null,"pageSpan":0)"),
+            R"("caption":"Chart of the harbour","imagePath":")" + std::to_string(*mapId) + R"(.png","pageSpan":1)");
         ASSERT_NE(map.find("Chart of the harbour"), std::string::npos) << map;
         ASSERT_EQ(session.Call("updateMap", "{\"map\":" + map + "}"), "0\t{\"success\":true,\"message\":null}");
     }
@@ -288,8 +289,9 @@ TEST_F(BookStructureEndToEnd, PicturesThatDoNotDecodeAreRefusedAndADamagedOneIsN
     EXPECT_EQ(session.Call("saveInlineImage", "{\"base64\":\"" + letter + "\",\"extension\":\"png\"}"), refused);
     EXPECT_EQ(std::distance(fs::directory_iterator(inlineFolder), fs::directory_iterator()), 1);
     const std::string mapImage = session.Call("getMapImage", mapArgument + "}");
-    EXPECT_EQ(session.Call("setMapImageFromBase64", mapArgument + ",\"base64\":\"" + letter + "\",\"extension\":\"png\"}"),
-              refused);
+    EXPECT_EQ(
+        session.Call("setMapImageFromBase64", mapArgument + ",\"base64\":\"" + letter + "\",\"extension\":\"png\"}"),
+        refused);
     EXPECT_EQ(session.Call("getMapImage", mapArgument + "}"), mapImage);
 
     // A picture damaged on disk, or stored before pictures were checked, fails each print-ready export by name.
@@ -298,8 +300,9 @@ TEST_F(BookStructureEndToEnd, PicturesThatDoNotDecodeAreRefusedAndADamagedOneIsN
         if (format.ExportFormat == 0) continue;
         SCOPED_TRACE(format.Name);
         const std::string reply = session.Call("export", Options(format, 3));
-        EXPECT_TRUE(reply.starts_with("0\t{\"success\":false,\"message\":\"The inline picture in the chapter "
-                                      "\\u201CChapter 1\\u201D, scene \\u201CLater\\u201D could not be read: "))
+        EXPECT_TRUE(
+            reply.starts_with("0\t{\"success\":false,\"message\":\"The inline picture in the chapter "
+                              "\\u201CChapter 1\\u201D, scene \\u201CLater\\u201D could not be read: "))
             << reply;
     }
     for (const char* name : kDamagedExports) {

@@ -120,10 +120,11 @@ TEST_F(RequestBuilding, AnUnreadableInlinePictureIsNamedByItsChapterAndScene) {
         Service().BuildExportRequest(options);
         ADD_FAILURE() << "no error";
     } catch (const std::invalid_argument& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("The inline picture in the chapter \u201CB\u201D, scene \u201CS\u201D could "
-                                              "not be read: ",
-                                              0),
-                  0u)
+        EXPECT_EQ(
+            std::string(e.what()).rfind("The inline picture in the chapter \u201CB\u201D, scene \u201CS\u201D could "
+                                        "not be read: ",
+                                        0),
+            0u)
             << e.what();
     }
     // A manuscript shows no pictures and reads none.

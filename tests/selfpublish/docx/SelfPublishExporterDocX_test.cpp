@@ -218,7 +218,8 @@ TEST(SelfPublishSections, OpeningPagesNameTheEmptyHeaderAndFooter) {
                 for (const char* type : {"default", "even"}) {
                     const auto reference = sections[i].find_child_by_attribute(element, "w:type", type);
                     ASSERT_TRUE(reference) << element << " " << type;
-                    const auto part = book.Parts.Xml("word/" + book.RelationshipTarget(reference.attribute("r:id").value()));
+                    const auto part =
+                        book.Parts.Xml("word/" + book.RelationshipTarget(reference.attribute("r:id").value()));
                     // The shared empty part: one hidden full stop.
                     EXPECT_TRUE(part->select_node("//w:rPr/w:vanish"));
                     EXPECT_EQ(part->select_nodes("//w:t").size(), 1u);
@@ -256,7 +257,8 @@ TEST(SelfPublishPictures, EveryDrawingHasItsOwnId) {
     request.Chapters = {one, two};
     const ExportedBook book(request);
     std::vector<std::string> ids;
-    for (const auto& found : book.Document->select_nodes("//wp:docPr")) ids.push_back(found.node().attribute("id").value());
+    for (const auto& found : book.Document->select_nodes("//wp:docPr"))
+        ids.push_back(found.node().attribute("id").value());
     // Cover, title picture, two map halves, two chapter pictures, two inline pictures, four ornaments.
     ASSERT_EQ(ids.size(), 12u);
     std::sort(ids.begin(), ids.end());
@@ -285,8 +287,8 @@ TEST(SelfPublishStyles, HeadingsAndTitleLinesHaveLineSpacingOfTheirOwn) {
     const struct {
         const char* Style;
         double Points;
-    } headings[] = {{"ChapterTitle", 21}, {"ChapterSubtitle", 15}, {"Header1", 21}, {"Header6", 16},
-                    {"GlossaryTitle", 15}};
+    } headings[] = {
+        {"ChapterTitle", 21}, {"ChapterSubtitle", 15}, {"Header1", 21}, {"Header6", 16}, {"GlossaryTitle", 15}};
     for (const auto& heading : headings) {
         SCOPED_TRACE(heading.Style);
         expectOwnLine(book.Style(heading.Style).child("w:pPr").child("w:spacing"), heading.Points);

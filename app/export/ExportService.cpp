@@ -163,7 +163,7 @@ std::optional<std::string> ExportService::ChapterOwnImage(std::int32_t chapterId
 }
 
 std::vector<ExportChapter> ExportService::BuildChapters(storage::UnitOfWork& work, const wire::ExportOptions& options,
-                                                        const wire::Draft& draft) const {
+                                                        const wire::Draft& draft, ExportSceneNames& sceneNames) const {
     const auto& chapterIds = Required(options.SelectedChapterIds, "selected chapters");
     const auto& sceneIds = Required(options.SelectedSceneIds, "selected scenes");
     const std::set<std::int32_t> chapters(chapterIds.begin(), chapterIds.end());
@@ -185,16 +185,30 @@ std::vector<ExportChapter> ExportService::BuildChapters(storage::UnitOfWork& wor
             entry.ImagePlacement = chapter.HeaderImagePlacement.value_or(0);
             if (ownImage) entry.Image = ChapterOwnImage(chapter.Id);
             result.push_back(std::move(entry));
+            sceneNames.emplace_back();
             continue;
         }
+        // Scenes that print nothing (never written, or emptied) are left out here, once for every writer: a
+        // scene break then always stands between two scenes that print, and the first printed scene is the one
+        // that opens the chapter. A chapter none of whose scenes print keeps one, as it always has.
+        std::optional<delta::QuillDelta> blank;
+        std::vector<std::string> names;
         for (const wire::Scene& scene : scenes_->GetByChapterId(work, chapter.Id)) {
             if (!scenes.contains(scene.Id) || !scene.Content || scene.Content->empty()) continue;
-            entry.Scenes.push_back(ParseDelta(scene.Content).value_or(delta::QuillDelta{}));
+            delta::QuillDelta text = ParseDelta(scene.Content).value_or(delta::QuillDelta{});
+            if (delta::QuillDeltaText::HasContent(text)) {
+                entry.Scenes.push_back(std::move(text));
+                names.push_back(scene.Name.value_or(std::string()));
+            } else if (!blank) {
+                blank = std::move(text);
+            }
         }
+        if (entry.Scenes.empty() && blank) entry.Scenes.push_back(std::move(*blank));
         if (entry.Scenes.empty()) continue;
         entry.Image = ownImage ? ChapterOwnImage(chapter.Id) : defaultImage;
         entry.ImagePlacement = chapter.HeaderImagePlacement.value_or(draft.DefaultChapterImagePlacement);
         result.push_back(std::move(entry));
+        sceneNames.push_back(std::move(names));
     }
     return result;
 }
@@ -262,7 +276,8 @@ ExportRequest ExportService::BuildExportRequest(const wire::ExportOptions& optio
     if (!book) throw std::invalid_argument("The book to export was not found.");
     const auto draft = drafts_->GetById(work, options.DraftId);
     if (!draft) throw std::invalid_argument("The draft to export was not found.");
-    std::vector<ExportChapter> chapters = BuildChapters(work, options, *draft);
+    ExportSceneNames sceneNames;
+    std::vector<ExportChapter> chapters = BuildChapters(work, options, *draft, sceneNames);
 
     const bool manuscript = options.ExportFormat == 0;
     double fontSize;
@@ -337,6 +352,7 @@ ExportRequest ExportService::BuildExportRequest(const wire::ExportOptions& optio
     }
     request.BackMatter = BuildBackMatter(work, options, *draft);
     request.InlineImages = ResolveInlineImages(request);
+    CheckExportPictures(request, sceneNames);
     if (options.IncludeGlossary) request.GlossaryEntries = SortedGlossary(work);
     if (options.IncludeCoverImage) {
         const auto cover = images_->GetBookCover(options.BookId);

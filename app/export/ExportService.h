@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/export/ExportPictures.h"
 #include "app/export/ExportSession.h"
 #include "app/export/ExporterFactory.h"
 #include "app/images/InlineImages.h"
@@ -80,8 +81,9 @@ public:
     static std::string CompletePath(const std::string& path, std::int32_t fileType);
 
 private:
+    // `sceneNames` receives the stored names of the scenes taken, chapter by chapter.
     std::vector<exporting::ExportChapter> BuildChapters(storage::UnitOfWork& work, const wire::ExportOptions& options,
-                                                        const wire::Draft& draft) const;
+                                                        const wire::Draft& draft, ExportSceneNames& sceneNames) const;
     std::vector<exporting::ExportBackMatterSection> BuildBackMatter(storage::UnitOfWork& work,
                                                                     const wire::ExportOptions& options,
                                                                     const wire::Draft& draft) const;

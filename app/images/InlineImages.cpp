@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/images/Base64.h"
+#include "app/images/ImageDataCheck.h"
 #include "app/images/ImageFormats.h"
 #include "imaging/ImageCodec.h"
 
@@ -19,6 +20,7 @@ wire::InlineImageSaveResult InlineImages::SaveInlineImageFromBase64(const std::o
     const auto folder = folders_->GetInlineImagesDirectory();
     if (!folder) return {false, std::string(kWorldNotOpenMessage), std::nullopt};
     const std::vector<std::uint8_t> bytes = DecodeBase64(*base64);
+    RequireDecodableImage(bytes);
     std::string name = NewImageId() + *normalized;
     imaging::WriteFileBytes(*folder / name, bytes);
     return {true, std::nullopt, std::move(name)};

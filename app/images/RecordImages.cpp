@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/images/Base64.h"
+#include "app/images/ImageDataCheck.h"
 #include "app/images/ImageFormats.h"
 #include "imaging/ImageCodec.h"
 
@@ -40,8 +41,9 @@ wire::FunctionResult RecordImages::SetImageFromBase64(ImageSlot slot, std::int64
     if (!normalized) return Failure(kUnsupportedImageFormatMessage);
     const auto folder = folders_->GetSlotDirectory(slot);
     if (!folder) return Failure(kWorldNotOpenMessage);
-    // Decoded before the old file goes, so bad data never costs the record the image it had.
+    // Decoded and checked before the old file goes, so bad data never costs the record the image it had.
     const std::vector<std::uint8_t> bytes = DecodeBase64(*base64);
+    RequireDecodableImage(bytes);
     const std::string idText = std::to_string(id);
     DeleteIfPresent(FindImageFile(*folder, idText));
     imaging::WriteFileBytes(*folder / (idText + *normalized), bytes);

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/images/Base64.h"
+#include "app/images/ImageDataCheck.h"
 #include "app/images/ImageFormats.h"
 #include "imaging/ImageCodec.h"
 
@@ -173,6 +174,7 @@ ImageFieldChanges ImageFieldProcessor::Process(wire::List<wire::FormField>& subm
                     field.Value = counterpart->Value;
                     continue;
                 }
+                RequireDecodableImage(uri.Bytes);
                 fs::create_directories(folder.Folder);
                 const std::string name = NewGuid() + ExtensionForMimeType(uri.MimeType);
                 imaging::WriteFileBytes(folder.Folder / name, uri.Bytes);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -104,6 +105,22 @@ void CheckPictureDataUri(std::string_view dataUri, std::string_view what) {
 
 std::invalid_argument UnreadablePicture(std::string_view what, std::string_view reason) {
     return std::invalid_argument("The " + std::string(what) + " could not be read: " + std::string(reason));
+}
+
+void CheckPictureReadable(std::string_view dataUri, std::string_view what) {
+    CheckPictureDataUri(dataUri, what);
+    try {
+        const std::vector<std::uint8_t> bytes = PictureData::BytesOfDataUri(dataUri);
+        if (GifHeader(bytes)) {
+            PictureData::FromBytes(bytes);
+        } else {
+            imaging::DecodeImage(bytes);
+        }
+    } catch (const std::bad_alloc&) {
+        throw UnreadablePicture(what, "The picture is too large to read");
+    } catch (const std::exception& e) {
+        throw UnreadablePicture(what, e.what());
+    }
 }
 
 std::int64_t PointsToEmu(double points) noexcept {

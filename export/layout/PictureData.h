@@ -33,6 +33,10 @@ struct PictureData {
 // data URI." for any other form, "The cover picture could not be read: " + the reader's reason otherwise.
 void CheckPictureDataUri(std::string_view dataUri, std::string_view what);
 std::invalid_argument UnreadablePicture(std::string_view what, std::string_view reason);
+// Whether the book writers can read the picture, with the failures above: the strict data URI form, then bytes
+// that decode whole within the budget; a GIF, which the picture module does not decode, by its header (the DOCX and
+// EPUB writers embed it as it is).
+void CheckPictureReadable(std::string_view dataUri, std::string_view what);
 
 // EMUs (914400 per inch, 12700 per point) in 64 bits: a large picture overflows 32 bits.
 std::int64_t PointsToEmu(double points) noexcept;

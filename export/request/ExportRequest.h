@@ -21,7 +21,9 @@ struct ExportChapter {
     std::int32_t ImagePlacement = 0;
     bool IsActPage = false;
     std::optional<delta::QuillDelta> Content;  // a part page's own text
-    std::vector<delta::QuillDelta> Scenes;     // empty for part pages
+    // Only scenes that print something, so a writer puts a break between every two; a chapter none of whose scenes
+    // print holds one empty scene. Empty for part pages.
+    std::vector<delta::QuillDelta> Scenes;
 };
 
 struct ExportBackMatterSection {

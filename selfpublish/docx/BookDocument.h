@@ -66,7 +66,7 @@ struct BookState {
     std::map<std::string, std::string, std::less<>> InlinePictures;   // data URI -> relationship id
     std::map<std::string, std::string, std::less<>> Hyperlinks;       // target -> relationship id
     std::map<std::string, std::string, std::less<>> ChapterPictures;  // data URI -> relationship id
-    std::int32_t NextInlineDrawingId = 1000;
+    std::int32_t LastDrawingId = 0;  // wp:docPr ids are unique in a document; Word calls a repeat damage
     std::int32_t HeaderParts = 0;
     std::int32_t FooterParts = 0;
     std::int32_t MediaParts = 0;

@@ -182,11 +182,10 @@ void SetupGlossaryStyles(Book& book) {
         XmlWriter xml;
         xml.Start("w:style").Attr("w:type", "paragraph").Attr("w:customStyle", "1").Attr("w:styleId", id);
         xml.Empty("w:name", {{"w:val", name}});
-        if (spaced) {
-            ParagraphProperties properties;
-            properties.Spacing = ParagraphSpacing{std::nullopt, 72, static_cast<std::int32_t>(leading), "exact"};
-            exporting::docx::WriteParagraphProperties(xml, properties);
-        }
+        ParagraphProperties properties;
+        properties.Spacing = spaced ? ParagraphSpacing{std::nullopt, 72, static_cast<std::int32_t>(leading), "exact"}
+                                    : HeadingSpacing(std::nullopt, std::nullopt, points);
+        exporting::docx::WriteParagraphProperties(xml, properties);
         RunProperties run;
         run.Fonts = request.FontFamily;
         run.HalfPointSize = exporting::docx::HalfPoints(points);

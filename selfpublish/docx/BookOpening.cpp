@@ -5,6 +5,7 @@
 
 #include "selfpublish/docx/BookPictures.h"
 #include "selfpublish/docx/BookSections.h"
+#include "selfpublish/docx/BookStyles.h"
 
 namespace orv::selfpublish::docx {
 namespace {
@@ -26,7 +27,7 @@ void AddCenteredTextParagraph(Book& book, const std::optional<std::string>& text
     if (IsBlank(text)) return;
     Paragraph paragraph = Centered();
     paragraph.Properties.Spacing =
-        ParagraphSpacing{std::nullopt, static_cast<std::int32_t>(spaceAfterInches * 1440), std::nullopt, std::nullopt};
+        HeadingSpacing(std::nullopt, static_cast<std::int32_t>(spaceAfterInches * 1440), points);
     RunProperties run;
     run.Fonts = book.Request().FontFamily;
     run.HalfPointSize = exporting::docx::HalfPoints(points);
@@ -47,7 +48,7 @@ void AddTitlePageImage(Book& book) {
     const auto height = static_cast<std::int64_t>(kEmuPerInch * widthInches / ratio);
     Paragraph paragraph = Centered();
     paragraph.Properties.Spacing = ParagraphSpacing{std::nullopt, 360, std::nullopt, std::nullopt};
-    paragraph.Children.push_back(DrawingRun(BuildPictureDrawing(id, width, height, 1000, "Chapter Image")));
+    paragraph.Children.push_back(DrawingRun(BuildPictureDrawing(book, id, width, height, "Chapter Image")));
     book.Content.Append(std::move(paragraph));
 }
 
@@ -69,8 +70,8 @@ void AddMapImagePage(Book& book, std::string_view dataUri, const std::optional<s
     paragraph.Properties.Spacing = ParagraphSpacing{0, 0, std::nullopt, std::nullopt};
     paragraph.Properties.Justification = std::string(justification);
     paragraph.Children.push_back(
-        DrawingRun(BuildPictureDrawing(id, static_cast<std::int64_t>(width * kEmuPerInch),
-                                       static_cast<std::int64_t>(height * kEmuPerInch), 9000, "Chapter Image")));
+        DrawingRun(BuildPictureDrawing(book, id, static_cast<std::int64_t>(width * kEmuPerInch),
+                                       static_cast<std::int64_t>(height * kEmuPerInch), "Chapter Image")));
     book.Content.Append(std::move(paragraph));
     book.Content.CloseSection(CreateMapSectionProperties(book, start, caption));
 }
@@ -84,7 +85,7 @@ void AddCoverImage(Book& book) {
     const std::int64_t width = Emu(request.PageWidth - 2 * request.OutsideMargin);
     const std::int64_t height = Emu(request.PageHeight - 2 * request.HeaderDistance);
     Paragraph paragraph = Centered();
-    paragraph.Children.push_back(DrawingRun(BuildPictureDrawing(id, width, height, 100, "Cover Image")));
+    paragraph.Children.push_back(DrawingRun(BuildPictureDrawing(book, id, width, height, "Cover Image")));
     book.Content.Append(std::move(paragraph));
 }
 

@@ -35,8 +35,9 @@ std::string GetOrAddPicturePart(Book& book, std::string_view dataUri, std::strin
     return id;
 }
 
-std::string BuildPictureDrawing(std::string_view relationshipId, std::int64_t width, std::int64_t height,
-                                std::int32_t drawingId, std::string_view name) {
+std::string BuildPictureDrawing(Book& book, std::string_view relationshipId, std::int64_t width, std::int64_t height,
+                                std::string_view name) {
+    const std::int32_t drawingId = ++book.State.LastDrawingId;
     exporting::xml::XmlWriter xml;
     xml.Start("w:drawing").Start("wp:inline");
     xml.Start("wp:extent").Attr("cx", width).Attr("cy", height).End();

@@ -21,9 +21,9 @@ std::string AddPicturePart(Book& book, const exporting::layout::PictureData& pic
 std::string GetOrAddPicturePart(Book& book, std::string_view dataUri, std::string_view what,
                                 std::map<std::string, std::string, std::less<>>& cache);
 
-// A w:drawing holding an inline DrawingML picture of that extent (EMU).
-std::string BuildPictureDrawing(std::string_view relationshipId, std::int64_t width, std::int64_t height,
-                                std::int32_t drawingId, std::string_view name);
+// A w:drawing holding an inline DrawingML picture of that extent (EMU), with the document's next drawing id.
+std::string BuildPictureDrawing(Book& book, std::string_view relationshipId, std::int64_t width, std::int64_t height,
+                                std::string_view name);
 std::string DrawingRun(std::string_view drawing);
 
 }  // namespace orv::selfpublish::docx

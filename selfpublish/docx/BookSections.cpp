@@ -163,6 +163,20 @@ std::string GetOrCreateEmptyFooterId(Book& book) {
     return *book.State.EmptyFooterId;
 }
 
+namespace {
+
+// Default and even slots both named: a section that names no header or footer shows those of the section before
+// it, so a page with none of its own must name the empty ones.
+std::vector<Reference> EmptyReferences(Book& book, const std::string& footer) {
+    const std::string header = GetOrCreateEmptyHeaderId(book);
+    return {{"w:headerReference", "default", header},
+            {"w:headerReference", "even", header},
+            {"w:footerReference", "default", footer},
+            {"w:footerReference", "even", footer}};
+}
+
+}  // namespace
+
 std::string CreateSectionProperties(Book& book, bool withParts, std::optional<std::int32_t> pageNumberStart,
                                     std::optional<std::string_view> pageNumberFormat, bool contentSection,
                                     const std::optional<std::string>& headerText) {
@@ -186,21 +200,18 @@ std::string CreateSectionProperties(Book& book, bool withParts, std::optional<st
                                   request.SuppressPageNumberOnFirstPage ? GetOrCreateEmptyFooterId(book)
                                                                         : PageNumberFooter(book, true)});
         }
+    } else {
+        references = EmptyReferences(book, GetOrCreateEmptyFooterId(book));
     }
     return SectionXml(request, references, "nextPage", false, pageNumberStart, pageNumberFormat,
                       withParts && firstPage);
 }
 
 void AddChapterTransitionSection(Book& book) {
-    const std::string header = GetOrCreateEmptyHeaderId(book);
-    const std::string footer = GetOrCreateEmptyFooterId(book);
     Paragraph paragraph;
-    paragraph.Properties.SectionProperties = SectionXml(book.Request(),
-                                                        {{"w:headerReference", "default", header},
-                                                         {"w:headerReference", "even", header},
-                                                         {"w:footerReference", "default", footer},
-                                                         {"w:footerReference", "even", footer}},
-                                                        "evenPage", false, std::nullopt, std::nullopt, false);
+    paragraph.Properties.SectionProperties =
+        SectionXml(book.Request(), EmptyReferences(book, GetOrCreateEmptyFooterId(book)), "evenPage", false,
+                   std::nullopt, std::nullopt, false);
     paragraph.Children.push_back(TextRun("\u00A0", {}, true));
     book.Content.Append(std::move(paragraph));
 }
@@ -222,17 +233,11 @@ std::string CreateTitlePageSectionProperties(Book& book) {
 
 std::string CreateMapSectionProperties(Book& book, std::string_view start, const std::optional<std::string>& caption) {
     const ExportRequest& request = book.Request();
-    const std::string header = GetOrCreateEmptyHeaderId(book);
     const std::string footer =
         IsBlank(caption)
             ? GetOrCreateEmptyFooterId(book)
             : AddHeaderFooterPart(book, true, CenteredRunParagraph(request, request.FontSize, *caption, std::nullopt));
-    return SectionXml(request,
-                      {{"w:headerReference", "default", header},
-                       {"w:headerReference", "even", header},
-                       {"w:footerReference", "default", footer},
-                       {"w:footerReference", "even", footer}},
-                      start, true, std::nullopt, std::nullopt, false);
+    return SectionXml(request, EmptyReferences(book, footer), start, true, std::nullopt, std::nullopt, false);
 }
 
 }  // namespace orv::selfpublish::docx

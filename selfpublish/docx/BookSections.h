@@ -11,8 +11,9 @@
 
 namespace orv::selfpublish::docx {
 
-// With `withParts` false the section is plain: no header or footer references. A content section has running heads
-// and, when the request suppresses either on first pages, a first-page variant.
+// With `withParts` false the section is plain: it names the empty header and footer, so the opening pages never
+// show a caption or footnote of the section before them. A content section has running heads and, when the request
+// suppresses either on first pages, a first-page variant.
 std::string CreateSectionProperties(Book& book, bool withParts, std::optional<std::int32_t> pageNumberStart,
                                     std::optional<std::string_view> pageNumberFormat, bool contentSection,
                                     const std::optional<std::string>& headerText);

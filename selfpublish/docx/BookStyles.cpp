@@ -60,6 +60,10 @@ std::int64_t TextWidthTwips(const ExportRequest& request) noexcept {
     return twips(request.PageWidth) - twips(request.OutsideMargin) - twips(request.InsideMargin);
 }
 
+ParagraphSpacing HeadingSpacing(std::optional<std::int32_t> before, std::optional<std::int32_t> after, double points) {
+    return ParagraphSpacing{before, after, ClampTwips(RoundEven(points * 20.0)), "atLeast"};
+}
+
 std::string CreateStyle(std::string_view id, std::string_view name, std::int32_t halfPoints, std::string_view family,
                         std::int64_t lineTwips, std::optional<std::int64_t> firstLine) {
     ParagraphProperties paragraph;
@@ -97,18 +101,20 @@ void SetupStyles(Book& book) {
     const float quarter = request.PageHeight * 1440.0f * 0.25f;
     const float top = request.HeaderDistance * 1440.0f;
     ParagraphProperties title;
-    title.Spacing = ParagraphSpacing{ClampTwips(RoundEven(quarter - top)), 360, std::nullopt, std::nullopt};
+    title.Spacing = HeadingSpacing(ClampTwips(RoundEven(quarter - top)), 360, request.FontSize + 9);
     title.Justification = "center";
     styles.push_back(Style("ChapterTitle", "Chapter Title", true, std::nullopt, title,
                            StyleRun(family, HalfPoints(request.FontSize + 9))));
     ParagraphProperties subtitle;
-    subtitle.Spacing = ParagraphSpacing{72, 360, std::nullopt, std::nullopt};
+    subtitle.Spacing = HeadingSpacing(72, 360, request.FontSize + 3);
     subtitle.Justification = "center";
     styles.push_back(Style("ChapterSubtitle", "Chapter Subtitle", true, std::nullopt, subtitle,
                            StyleRun(family, HalfPoints(request.FontSize + 3))));
     for (int n = 1; n <= 9; ++n) {
-        styles.push_back(Style("Header" + std::to_string(n), "Header " + std::to_string(n), true, std::nullopt,
-                               std::nullopt, StyleRun(family, HalfPoints(request.FontSize + 10 - n))));
+        ParagraphProperties heading;
+        heading.Spacing = HeadingSpacing(std::nullopt, std::nullopt, request.FontSize + 10 - n);
+        styles.push_back(Style("Header" + std::to_string(n), "Header " + std::to_string(n), true, std::nullopt, heading,
+                               StyleRun(family, HalfPoints(request.FontSize + 10 - n))));
     }
     ParagraphProperties toc;
     toc.Tabs.push_back({"right", ClampTwips(TextWidthTwips(request))});

@@ -20,6 +20,11 @@ std::int32_t GetHeaderFontSizeHalfPoints(const ExportRequest& request) noexcept;
 // The width between the margins in twips, which the contents' right tab stop marks.
 std::int64_t TextWidthTwips(const ExportRequest& request) noexcept;
 
+// The spacing of a heading or a title-page line set in `points`: lines at least that tall, never the body's exact
+// leading, which a paragraph without a line spacing of its own takes in some word processors and which would lay
+// the second line of a wrapped title over the first.
+ParagraphSpacing HeadingSpacing(std::optional<std::int32_t> before, std::optional<std::int32_t> after, double points);
+
 // A custom paragraph style: exact line spacing and an optional first-line indent.
 std::string CreateStyle(std::string_view id, std::string_view name, std::int32_t halfPoints, std::string_view family,
                         std::int64_t lineTwips, std::optional<std::int64_t> firstLine);

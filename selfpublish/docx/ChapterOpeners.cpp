@@ -33,8 +33,9 @@ std::string ChapterBookmark(std::size_t index) {
     return "Chapter_" + std::to_string(index + 1);
 }
 
-Paragraph BuildChapterImageParagraph(const std::string& relationshipId, const std::string& dataUri,
-                                     const ExportRequest& request, std::int32_t drawingId, std::int32_t placement) {
+Paragraph BuildChapterImageParagraph(Book& book, const std::string& relationshipId, const std::string& dataUri,
+                                     std::int32_t placement) {
+    const ExportRequest& request = book.Request();
     const auto [width, height] = CalculateChapterImageDimensions(dataUri, request);
     Paragraph paragraph;
     auto& properties = paragraph.Properties;
@@ -43,13 +44,8 @@ Paragraph BuildChapterImageParagraph(const std::string& relationshipId, const st
     if (placement == 2) properties.Spacing = ParagraphSpacing{0, 360, std::nullopt, std::nullopt};
     properties.Indentation = ParagraphIndentation{0, std::nullopt, 0, 0};
     properties.Justification = "center";
-    paragraph.Children.push_back(
-        DrawingRun(BuildPictureDrawing(relationshipId, width, height, drawingId, "Chapter Image")));
+    paragraph.Children.push_back(DrawingRun(BuildPictureDrawing(book, relationshipId, width, height, "Chapter Image")));
     return paragraph;
-}
-
-std::int32_t DrawingId(std::size_t index) {
-    return static_cast<std::int32_t>(200 + index);
 }
 
 std::string ChapterPicturePart(Book& book, const ExportChapter& chapter) {
@@ -57,11 +53,10 @@ std::string ChapterPicturePart(Book& book, const ExportChapter& chapter) {
 }
 
 // Steps shared by chapters and act pages once the title is written: the subtitle and the pictures around it.
-void AddSubtitleAndLaterPictures(Book& book, const ExportChapter& chapter, std::size_t index,
-                                 const exporting::ChapterOpening& opening) {
+void AddSubtitleAndLaterPictures(Book& book, const ExportChapter& chapter, const exporting::ChapterOpening& opening) {
     auto picture = [&](std::int32_t placement) {
-        book.Content.Append(BuildChapterImageParagraph(ChapterPicturePart(book, chapter), *chapter.Image,
-                                                       book.Request(), DrawingId(index), placement));
+        book.Content.Append(
+            BuildChapterImageParagraph(book, ChapterPicturePart(book, chapter), *chapter.Image, placement));
     };
     if (opening.HasPicture && opening.HasSubtitle && opening.Placement == 1) picture(1);
     if (opening.HasSubtitle) {
@@ -122,8 +117,7 @@ void AddChapterOpener(Book& book, const ExportChapter& chapter, std::size_t inde
     std::int64_t spacerHeight = sink;
     std::optional<Paragraph> pictureAbove;
     if (opening.HasPicture && opening.Placement == 0) {
-        pictureAbove =
-            BuildChapterImageParagraph(ChapterPicturePart(book, chapter), *chapter.Image, request, DrawingId(index), 0);
+        pictureAbove = BuildChapterImageParagraph(book, ChapterPicturePart(book, chapter), *chapter.Image, 0);
         const auto height = CalculateChapterImageDimensions(*chapter.Image, request).second;
         spacerHeight = std::max<std::int64_t>(0, sink - height / kEmuPerTwip - kPictureAboveGap);
     }
@@ -136,7 +130,7 @@ void AddChapterOpener(Book& book, const ExportChapter& chapter, std::size_t inde
     title.Children.push_back(TextRun(chapter.Title.value_or("")));
     AddBookmark(ChapterBookmark(index), title);
     book.Content.Append(std::move(title));
-    AddSubtitleAndLaterPictures(book, chapter, index, opening);
+    AddSubtitleAndLaterPictures(book, chapter, opening);
 }
 
 void RenderActPage(Book& book, const ExportChapter& chapter, std::size_t index) {
@@ -155,7 +149,7 @@ void RenderActPage(Book& book, const ExportChapter& chapter, std::size_t index) 
         // The picture opens the title's own paragraph, so no gap below it is added to the sink.
         const auto [width, height] = CalculateChapterImageDimensions(*chapter.Image, request);
         const std::string id = ChapterPicturePart(book, chapter);
-        title.Children.push_back(DrawingRun(BuildPictureDrawing(id, width, height, DrawingId(index), "Chapter Image")));
+        title.Children.push_back(DrawingRun(BuildPictureDrawing(book, id, width, height, "Chapter Image")));
         title.Children.push_back(MarkRun("w:br"));
         spacerHeight = std::max<std::int64_t>(0, half - height / kEmuPerTwip);
     }
@@ -165,7 +159,7 @@ void RenderActPage(Book& book, const ExportChapter& chapter, std::size_t index) 
     title.Children.push_back(TextRun(chapter.Title.value_or("")));
     AddBookmark(ChapterBookmark(index), title);
     book.Content.Append(std::move(title));
-    AddSubtitleAndLaterPictures(book, chapter, index, opening);
+    AddSubtitleAndLaterPictures(book, chapter, opening);
     if (hasContent) AddSectionContent(book, *chapter.Content, "FrontMatter", false, TextRenderMode::Matter, false, {});
     if (AnythingFollows(request, index)) book.Content.CloseSection(std::move(section));
 }

@@ -75,8 +75,8 @@ void AddSceneBreak(Book& book) {
         paragraph.Children.push_back(TextRun(*request.SceneBreakValue));
     } else if (request.SceneBreakType == 0 && book.State.SceneBreakId) {
         paragraph.Children.push_back(
-            DrawingRun(BuildPictureDrawing(*book.State.SceneBreakId, book.State.SceneBreakWidth,
-                                           book.State.SceneBreakHeight, 1, "Scene Break Image")));
+            DrawingRun(BuildPictureDrawing(book, *book.State.SceneBreakId, book.State.SceneBreakWidth,
+                                           book.State.SceneBreakHeight, "Scene Break Image")));
     }
     book.Content.Append(std::move(paragraph));
 }

@@ -56,7 +56,6 @@ std::optional<Paragraph> BuildInlineImageParagraph(Book& book, const QuillOp& op
         op.Attributes ? op.Attributes->Size : std::optional<std::string>());
     const double line = request.FontSize * request.LineHeight;
     const auto [width, height] = exporting::layout::ImageLayout::FitInline(dataUri, size, request, line);
-    const std::int32_t drawingId = book.State.NextInlineDrawingId++;
 
     Paragraph paragraph;
     const auto halfLine = static_cast<std::int32_t>(RoundEven(line * 10));
@@ -64,8 +63,8 @@ std::optional<Paragraph> BuildInlineImageParagraph(Book& book, const QuillOp& op
     paragraph.Properties.Indentation = ParagraphIndentation{0, std::nullopt, 0, 0};
     paragraph.Properties.Justification = "center";
     paragraph.Children.push_back(
-        DrawingRun(BuildPictureDrawing(id, static_cast<std::int64_t>(width * 12700),
-                                       static_cast<std::int64_t>(height * 12700), drawingId, "Chapter Image")));
+        DrawingRun(BuildPictureDrawing(book, id, static_cast<std::int64_t>(width * 12700),
+                                       static_cast<std::int64_t>(height * 12700), "Chapter Image")));
     return paragraph;
 }
 

@@ -24,6 +24,7 @@ using pdf::TextRun;
 constexpr double kHeadingDrop = 3;
 constexpr double kChapterAfterPartDrop = 0.85;
 constexpr double kWordCountDrop = 4;
+constexpr double kLetterHeight = 11;
 constexpr double kFirstLineIndent = 0.5;
 
 std::string Text(const std::optional<std::string>& value) {
@@ -108,13 +109,16 @@ void AppendTitlePage(pdf::Document& document, const ExportRequest& request) {
     section.Paragraphs.push_back(Line(request, Alignment::Left, LineSpacingRule::Single,
                                       name + "\n" + Text(request.AuthorAddress) + "\n" + Text(request.AuthorPhone) +
                                           "\n" + Text(request.AuthorEmail)));
+    // The two drops are a letter page's; a smaller trim takes them in proportion to its height, or the word count
+    // falls onto a page of its own.
+    const double scale = request.PageHeight / kLetterHeight;
     Paragraph title = Line(request, Alignment::Center, LineSpacingRule::Single, Upper(Text(request.Title)));
-    title.SpaceBefore = Inches(kHeadingDrop);
+    title.SpaceBefore = Inches(kHeadingDrop * scale);
     section.Paragraphs.push_back(std::move(title));
     section.Paragraphs.push_back(Line(request, Alignment::Center, LineSpacingRule::Single, "by " + name));
     Paragraph count = Line(request, Alignment::Center, LineSpacingRule::Single,
                            "Approximately " + std::to_string(request.WordCount) + " words");
-    count.SpaceBefore = Inches(kWordCountDrop);
+    count.SpaceBefore = Inches(kWordCountDrop * scale);
     section.Paragraphs.push_back(std::move(count));
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/export/ExportService.h"
 #include "app/manuscript/DraftServiceTestWorld.h"
+#include "export/delta/QuillDeltaText.h"
 #include "export/request/ExportErrors.h"
 #include "storage/repositories/GlossaryRepository.h"
 
@@ -80,6 +81,55 @@ TEST_F(RequestBuilding, ManuscriptTakesSelectedScenesAndItsDefaults) {
     EXPECT_EQ(request.AuthorEmail, "");
     EXPECT_EQ(request.FontFamily, "Liberation Serif");
     EXPECT_FALSE(request.BackMatter);
+}
+
+TEST_F(RequestBuilding, ScenesThatPrintNothingAreLeftOutSoBreaksStandBetweenPrintedScenes) {
+    constexpr const char* kNeverSaved = R"({"ops":[{"insert":"\n"}]})";
+    const std::int32_t blankMiddle = AddScene(chapterA, kNeverSaved, 2);
+    const std::int32_t spaces = AddScene(chapterA, R"({"ops":[{"insert":"  \n\n"}]})", 3);
+    const std::int32_t picture = AddScene(chapterA, R"({"ops":[{"insert":{"image":"x.png"}},{"insert":"\n"}]})", 4);
+    const std::int32_t blankLast = AddScene(chapterA, kNeverSaved, 5);
+    const std::int32_t chapterC = AddChapter("C", 0, 4);
+    const std::int32_t blankOnly = AddScene(chapterC, kNeverSaved, 1);
+    const std::int32_t blankToo = AddScene(chapterC, kNeverSaved, 2);
+    options.SelectedChapterIds = std::vector<std::int32_t>{chapterA, chapterC};
+    options.SelectedSceneIds =
+        std::vector<std::int32_t>{sceneA, blankMiddle, spaces, picture, blankLast, blankOnly, blankToo};
+    for (const std::int32_t format : {0, 1}) {
+        options.ExportFormat = format;
+        const auto request = Service().BuildExportRequest(options);
+        ASSERT_EQ(request.Chapters.size(), 2u) << format;
+        // The text scene and the picture scene print; the blank ones between and after them do not.
+        ASSERT_EQ(request.Chapters[0].Scenes.size(), 2u) << format;
+        EXPECT_TRUE(orv::exporting::delta::QuillDeltaText::HasContent(request.Chapters[0].Scenes[0]));
+        EXPECT_TRUE(orv::exporting::delta::QuillDeltaText::HasContent(request.Chapters[0].Scenes[1]));
+        // A chapter that prints nothing stays in the book, with one empty scene and so no break.
+        EXPECT_EQ(request.Chapters[1].Title, "C");
+        EXPECT_EQ(request.Chapters[1].Scenes.size(), 1u) << format;
+    }
+}
+
+TEST_F(RequestBuilding, AnUnreadableInlinePictureIsNamedByItsChapterAndScene) {
+    const std::string id = "0123456789abcdef0123456789abcdef.png";
+    world.WriteImage("Inline", id, "damaged on disk");
+    const std::int32_t picture =
+        AddScene(chapterB, R"({"ops":[{"insert":"Look."},{"insert":{"image":")" + id + R"("}},{"insert":"\n"}]})", 3);
+    options.SelectedSceneIds = std::vector<std::int32_t>{sceneA, sceneB, picture};
+    options.ExportFormat = 1;
+    try {
+        Service().BuildExportRequest(options);
+        ADD_FAILURE() << "no error";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(
+            std::string(e.what()).rfind("The inline picture in the chapter \u201CB\u201D, scene \u201CS\u201D could "
+                                        "not be read: ",
+                                        0),
+            0u)
+            << e.what();
+    }
+    // A manuscript shows no pictures and reads none.
+    options.ExportFormat = 0;
+    EXPECT_EQ(Service().BuildExportRequest(options).Chapters.size(), 3u);
 }
 
 TEST_F(RequestBuilding, SelfPublishedTakesThePenNamePartByPart) {

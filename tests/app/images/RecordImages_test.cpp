@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ImageStoreTest.h"
+#include "app/images/ImageDataCheck.h"
 #include "app/images/ImageFormats.h"
 #include "imaging/ImageCodec.h"
 #include "imaging/ImagingError.h"
@@ -149,6 +150,42 @@ TEST_F(RecordImagesTest, BadBase64FailsAndKeepsTheImageTheRecordHad) {
     EXPECT_THROW(records.SetBookCoverFromBase64(3, "not base64!", "jpg"), InvalidBase64Error);
     EXPECT_EQ(testing::ReadBytes(folder / "3.png"), red);
     EXPECT_FALSE(fs::exists(folder / "3.jpg"));
+}
+
+// Bytes the exports could not read are refused before anything is written: text with a picture's name, a PNG cut
+// short after a valid header, and a PNG whose header declares more pixels than the decoder takes.
+TEST_F(RecordImagesTest, UndecodableBytesAreRefusedInEverySlotAndInlineAndStoreNothing) {
+    const fs::path images = world.Open() / "Images";
+    std::vector<std::uint8_t> cut(red.begin(), red.begin() + static_cast<std::ptrdiff_t>(red.size() / 2));
+    std::vector<std::uint8_t> huge = red;
+    for (const std::size_t at : {16u, 20u}) {  // IHDR width and height: 40000 each
+        huge[at] = 0;
+        huge[at + 1] = 0;
+        huge[at + 2] = 0x9C;
+        huge[at + 3] = 0x40;
+    }
+    const std::string text = "This is a letter, not a picture.";
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {{"text", {text.begin(), text.end()}}, {"cut short", cut}, {"beyond the budget", huge}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& slot : kSlots) {
+            SCOPED_TRACE(slot.folder);
+            ASSERT_TRUE(records.SetImageFromBase64(slot.slot, 4, EncodeBase64(red), "png").Success);
+            try {
+                records.SetImageFromBase64(slot.slot, 4, EncodeBase64(c.bytes), "jpg");
+                ADD_FAILURE() << "stored";
+            } catch (const std::invalid_argument& e) {
+                EXPECT_EQ(std::string(e.what()), kUnreadableImageDataMessage);
+            }
+            EXPECT_EQ(records.GetImage(slot.slot, 4), DataUri("image/png", red));
+            EXPECT_FALSE(fs::exists(images / slot.folder / "4.jpg"));
+        }
+        EXPECT_THROW(inlines.SaveInlineImageFromBase64(EncodeBase64(c.bytes), "png"), std::invalid_argument);
+        EXPECT_FALSE(fs::exists(images / "Inline") && !fs::is_empty(images / "Inline"));
+    }
 }
 
 }  // namespace

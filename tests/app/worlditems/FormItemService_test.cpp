@@ -11,6 +11,7 @@
 
 #include "WorldItemsTestWorld.h"
 #include "app/images/Base64.h"
+#include "app/images/ImageDataCheck.h"
 #include "app/worlditems/ImageFieldProcessor.h"
 #include "imaging/Bitmap.h"
 #include "imaging/ImageCodec.h"
@@ -181,6 +182,17 @@ TEST_F(CharacterServiceTest, AFailedSaveRemovesTheFilesItWroteAndKeepsTheStoredP
     twin.Label = "PORTRAIT";
     clash.Fields->push_back(twin);
     EXPECT_ANY_THROW(characters_.Update(clash));
+
+    // Bytes that are no picture would fail every later export of the world: refused before anything is written.
+    auto letter = saved;
+    const std::string text = "Dear Mara, this is no picture.";
+    Portrait(letter).Value = DataUri({text.begin(), text.end()});
+    try {
+        characters_.Update(letter);
+        ADD_FAILURE() << "stored";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(std::string(e.what()), kUnreadableImageDataMessage);
+    }
 
     const auto files = FilesIn(Folder(mara.Id));
     ASSERT_EQ(files.size(), 1u);

@@ -25,7 +25,7 @@ TEST(Cover, FillsTheTextBlockAndIsFollowedByABlankVersoBeforeTheTitlePage) {
     const auto cover = paragraphs[0].select_node(".//wp:inline").node();
     EXPECT_STREQ(cover.child("wp:extent").attribute("cx").value(), "4114800");
     EXPECT_STREQ(cover.child("wp:docPr").attribute("name").value(), "Cover Image");
-    EXPECT_STREQ(cover.child("wp:docPr").attribute("id").value(), "100");
+    EXPECT_STREQ(cover.child("wp:docPr").attribute("id").value(), "1");
     EXPECT_TRUE(paragraphs[1].child("w:pPr").child("w:pageBreakBefore"));  // blank verso
     EXPECT_TRUE(paragraphs[2].child("w:pPr").child("w:pageBreakBefore"));  // title page spacer
     // The author line closes the title-page section, which has a gutter and no headers.
@@ -70,7 +70,7 @@ TEST(Maps, SingleMapsOnRightPagesSpreadsOnFacingPages) {
     for (const auto& section : book.Sections()) starts.push_back(section.child("w:type").attribute("w:val").value());
     // anchor, left half, right half, single map, the map without a right half as a single map, then the chapter.
     EXPECT_EQ(starts, (std::vector<std::string>{"nextPage", "evenPage", "oddPage", "oddPage", "oddPage", "nextPage"}));
-    const auto square = book.Document->select_nodes("//wp:inline[wp:docPr/@id='9000']");
+    const auto square = book.Document->select_nodes("//wp:inline");
     ASSERT_EQ(square.size(), 4u);
     // A square map is width-bound on 6 x 9: 4.375 inches each way.
     EXPECT_STREQ(square[2].node().child("wp:extent").attribute("cx").value(), "4000500");
@@ -109,8 +109,8 @@ TEST(ChapterOpeners, SinkPicturesAndSubtitle) {
     EXPECT_EQ(ParagraphText(paragraphs[3]), "Arrival");
     const auto pictures = book.Document->select_nodes("//wp:inline[wp:docPr/@name='Chapter Image']");
     ASSERT_EQ(pictures.size(), 2u);
-    EXPECT_STREQ(pictures[0].node().child("wp:docPr").attribute("id").value(), "200");
-    EXPECT_STREQ(pictures[1].node().child("wp:docPr").attribute("id").value(), "201");
+    EXPECT_STREQ(pictures[0].node().child("wp:docPr").attribute("id").value(), "1");
+    EXPECT_STREQ(pictures[1].node().child("wp:docPr").attribute("id").value(), "2");
     EXPECT_STREQ(pictures[0].node().select_node(".//a:blip").node().attribute("r:embed").value(),
                  pictures[1].node().select_node(".//a:blip").node().attribute("r:embed").value());
 }

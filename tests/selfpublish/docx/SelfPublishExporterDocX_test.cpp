@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <map>
 
 #include "export/fonts/ResourceLocator.h"
 #include "selfpublish/docx/BookDocument.h"
+#include "support/TempFolder.h"
 #include "tests/selfpublish/docx/BookFixture.h"
 
 namespace {
@@ -187,6 +190,108 @@ TEST(SelfPublishSections, MalformedPictureDataFailsTheExportWithAClearMessage) {
         } catch (const std::invalid_argument& e) {
             EXPECT_TRUE(std::string(e.what()).starts_with("The cover picture ")) << e.what();
         }
+    }
+}
+
+// A section that names no header or footer shows those of the section before it, so the copyright and dedication
+// pages and the contents must name the empty ones, or the map's caption (or the title page's footnote) follows them.
+TEST(SelfPublishSections, OpeningPagesNameTheEmptyHeaderAndFooter) {
+    for (const bool withMap : {true, false}) {
+        SCOPED_TRACE(withMap ? "after a map" : "after the title page");
+        ExportRequest request = SixByNine();
+        orv::wire::TitlePage page;
+        page.Title = "The Quiet Harbour";
+        page.Footnote = "First printing";
+        request.TitlePage = page;
+        if (withMap) request.Maps = std::vector<orv::exporting::MapExport>{{"Chart", PngDataUri(20, 20), 0, {}, {}}};
+        request.Copyright = Text("Copyright.");
+        request.Dedication = Text("For you.");
+        request.IncludeTableOfContents = true;
+        request.Chapters = {Chapter("One", {"Text."}), Chapter("Two", {"More."})};
+        const ExportedBook book(request);
+        const auto sections = book.Sections();
+        const std::size_t opening = withMap ? 2 : 1;  // after the title page's section and the map's
+        ASSERT_GE(sections.size(), opening + 2);
+        for (const std::size_t i : {opening, opening + 1}) {
+            SCOPED_TRACE(i);
+            for (const char* element : {"w:headerReference", "w:footerReference"}) {
+                for (const char* type : {"default", "even"}) {
+                    const auto reference = sections[i].find_child_by_attribute(element, "w:type", type);
+                    ASSERT_TRUE(reference) << element << " " << type;
+                    const auto part =
+                        book.Parts.Xml("word/" + book.RelationshipTarget(reference.attribute("r:id").value()));
+                    // The shared empty part: one hidden full stop.
+                    EXPECT_TRUE(part->select_node("//w:rPr/w:vanish"));
+                    EXPECT_EQ(part->select_nodes("//w:t").size(), 1u);
+                }
+            }
+        }
+    }
+}
+
+// Word calls a file with a repeated wp:docPr id damaged: every picture of the book has its own.
+TEST(SelfPublishPictures, EveryDrawingHasItsOwnId) {
+    orv::testing::TempFolder folder;
+    const auto ornament = folder / "ornament.png";
+    const auto png = orv::imaging::EncodePng(orv::imaging::Bitmap(30, 10));
+    std::ofstream(ornament, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    ExportRequest request = SixByNine();
+    request.SceneBreakType = 0;
+    request.SceneBreakValue = ornament.string();
+    request.CoverImage = PngDataUri(30, 40);
+    orv::wire::TitlePage page;
+    page.Title = "The Quiet Harbour";
+    request.TitlePage = page;
+    request.TitlePageImage = PngDataUri(20, 10);
+    request.Maps = std::vector<orv::exporting::MapExport>{
+        {"Spread", PngDataUri(40, 20), 1, PngDataUri(20, 20), PngDataUri(20, 20)}};
+    request.InlineImages = std::map<std::string, std::string>{{"a.png", PngDataUri(10, 10)}};
+    const auto picture = Delta(R"({"ops":[{"insert":"Look."},{"insert":{"image":"a.png"}},{"insert":"\n"}]})");
+    ExportChapter one = Chapter("One", {"Text.", "More."});
+    one.Scenes.push_back(picture);
+    one.Image = PngDataUri(10, 10);
+    ExportChapter two = Chapter("Two", {"Again.", "And again."});
+    two.Scenes.push_back(picture);
+    two.Image = one.Image;
+    request.Chapters = {one, two};
+    const ExportedBook book(request);
+    std::vector<std::string> ids;
+    for (const auto& found : book.Document->select_nodes("//wp:docPr"))
+        ids.push_back(found.node().attribute("id").value());
+    // Cover, title picture, two map halves, two chapter pictures, two inline pictures, four ornaments.
+    ASSERT_EQ(ids.size(), 12u);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+}
+
+// A title that wraps keeps its lines apart: headings and title-page lines are at least as tall as their type,
+// whatever exact leading a word processor would hand them from the body.
+TEST(SelfPublishStyles, HeadingsAndTitleLinesHaveLineSpacingOfTheirOwn) {
+    ExportRequest request = SixByNine();
+    orv::wire::TitlePage page;
+    page.Title = "The Long Quiet Harbour of the Northern Lights";
+    page.Author = "Ann Lee";
+    request.TitlePage = page;
+    request.GlossaryEntries = std::vector<orv::wire::GlossaryEntry>{{}};
+    request.GlossaryEntries->front().Word = "Quay";
+    request.Chapters = {Chapter("One", {"Text."})};
+    const ExportedBook book(request);
+    auto expectOwnLine = [](pugi::xml_node spacing, double points) {
+        ASSERT_TRUE(spacing);
+        EXPECT_STREQ(spacing.attribute("w:lineRule").value(), "atLeast");
+        EXPECT_GE(spacing.attribute("w:line").as_int(), points * 20);
+    };
+    expectOwnLine(book.ParagraphWithText(page.Title.value()).child("w:pPr").child("w:spacing"), 23);
+    expectOwnLine(book.ParagraphWithText("Ann Lee").child("w:pPr").child("w:spacing"), 13);
+    const struct {
+        const char* Style;
+        double Points;
+    } headings[] = {
+        {"ChapterTitle", 21}, {"ChapterSubtitle", 15}, {"Header1", 21}, {"Header6", 16}, {"GlossaryTitle", 15}};
+    for (const auto& heading : headings) {
+        SCOPED_TRACE(heading.Style);
+        expectOwnLine(book.Style(heading.Style).child("w:pPr").child("w:spacing"), heading.Points);
     }
 }
 

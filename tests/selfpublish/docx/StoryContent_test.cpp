@@ -86,7 +86,7 @@ TEST(StoryContent, HeadingsLinksAndPicturesSplitLines) {
     const auto drawings = book.Document->select_nodes("//wp:inline");
     ASSERT_EQ(drawings.size(), 1u);  // the unknown reference is left out
     const auto inlinePicture = drawings[0].node();
-    EXPECT_STREQ(inlinePicture.child("wp:docPr").attribute("id").value(), "1000");
+    EXPECT_STREQ(inlinePicture.child("wp:docPr").attribute("id").value(), "1");
     // small: a quarter of the 324-point text width, three times wider than tall.
     EXPECT_STREQ(inlinePicture.child("wp:extent").attribute("cx").value(), "1028700");
     EXPECT_STREQ(inlinePicture.child("wp:extent").attribute("cy").value(), "342900");

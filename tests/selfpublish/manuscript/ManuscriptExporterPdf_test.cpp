@@ -149,6 +149,27 @@ TEST_F(ManuscriptPdfLayout, TrimSizeAndItsOutsideMarginOnEverySide) {
     EXPECT_EQ(pages.back().Head, "Lee / the quiet harbour\t1");
 }
 
+TEST_F(ManuscriptPdfLayout, TitlePageStaysOnePageAtEveryTrimWithDropsInProportion) {
+    struct Trim {
+        float Width, Height, Margin;
+    };
+    for (const Trim trim : {Trim{5, 8, 0.5f}, Trim{5.25f, 8, 0.5f}, Trim{5.5f, 8.5f, 0.625f}, Trim{6, 9, 0.75f},
+                            Trim{6.14f, 9.21f, 0.75f}, Trim{8.5f, 11, 1}}) {
+        ExportRequest request = Request();
+        request.PageWidth = trim.Width;
+        request.PageHeight = trim.Height;
+        request.OutsideMargin = trim.Margin;
+        const auto pages = LayOut(request);
+        ASSERT_EQ(pages.size(), 2u) << trim.Height;
+        ASSERT_EQ(pages[0].Body.size(), 7u) << trim.Height;
+        EXPECT_EQ(pages[0].Body.back(), "Approximately 1234 words") << trim.Height;
+        // Letter keeps three and four inches; a smaller page takes them in proportion to its height.
+        const double scale = trim.Height / 11.0;
+        EXPECT_NEAR(pages[0].Baselines[4] - pages[0].Baselines[3], 216 * scale + 13.3, 0.5) << trim.Height;
+        EXPECT_NEAR(pages[0].Baselines[6] - pages[0].Baselines[5], 288 * scale + 13.3, 0.5) << trim.Height;
+    }
+}
+
 TEST_F(ManuscriptPdfLayout, TitleIsUpperCasedTheSameWayUnderATurkishLocale) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale before = icu::Locale::getDefault();

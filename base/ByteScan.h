@@ -48,6 +48,34 @@ inline std::size_t FindByte(const char* p, std::size_t i, std::size_t n, char c)
     return FindEitherByte(p, i, n, c, c);
 }
 
+// The index of the first byte at or after i that equals c or is 0x80 or above, or n: the end of a run of plain
+// ASCII text (an escape or a multi-byte sequence stops it).
+inline std::size_t FindByteOrHigh(const char* p, std::size_t i, std::size_t n, char c) noexcept {
+#if defined(__SSE2__)
+    const __m128i vc = _mm_set1_epi8(c);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // movemask takes each byte's top bit, so the high bytes need no compare of their own.
+        const int mask = _mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, vc)));
+        if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    while (i < n && static_cast<unsigned char>(p[i]) < 0x80 && p[i] != c) ++i;
+    return i;
+}
+
+// The index of the first byte at or after i that is 0x80 or above, or n.
+inline std::size_t FindHighByte(const char* p, std::size_t i, std::size_t n) noexcept {
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const int mask = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+        if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+    return i;
+}
+
 // Whether two short texts (member names, keys) are equal, compared in a few overlapping loads rather than by a
 // call to memcmp.
 inline bool SameBytes(std::string_view a, std::string_view b) noexcept {

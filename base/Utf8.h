@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/ByteScan.h"
+
 namespace orv::base::utf8 {
 
 inline constexpr char32_t Replacement = 0xFFFD;
@@ -70,10 +72,9 @@ inline bool IsEncodedReplacement(std::string_view s, std::size_t begin, std::siz
 inline bool IsValid(std::string_view s) noexcept {
     std::size_t i = 0;
     while (i < s.size()) {
-        if (static_cast<unsigned char>(s[i]) < 0x80) {
-            ++i;
-            continue;
-        }
+        // Prose is mostly ASCII with a curly quote or an accent now and then: pass the runs between them whole.
+        i = FindHighByte(s.data(), i, s.size());
+        if (i >= s.size()) break;
         const std::size_t before = i;
         if (DecodeNext(s, i) == Replacement && !IsEncodedReplacement(s, before, i)) return false;
     }

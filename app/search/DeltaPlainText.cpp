@@ -3,9 +3,14 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "base/ByteScan.h"
+#include "base/Utf8.h"
 #include "json/JsonError.h"
 #include "json/JsonReader.h"
-#include "base/Utf8.h"
 
 namespace orv::app {
 
@@ -26,12 +31,32 @@ char16_t Hex4(std::string_view raw, std::size_t at) {
     return static_cast<char16_t>(value);
 }
 
+// Widens a run of ASCII bytes to as many UTF-16 units, sixteen at a time where the build has SSE2.
+void WidenAscii(const char* in, std::size_t count, char16_t* out) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
+    for (; i < count; ++i) out[i] = static_cast<unsigned char>(in[i]);
+}
+
 // Writes the string token's text (escapes resolved, the reader having validated them) at out; answers the units
 // written. Never writes more units than raw has bytes. A lone surrogate escape becomes U+FFFD, as the reader's own
 // strings have it.
 std::size_t WriteString(std::string_view raw, char16_t* out) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < raw.size();) {
+        // Prose is long runs of ASCII between a newline escape or a curly quote: widen each run whole.
+        const std::size_t run = base::FindByteOrHigh(raw.data(), i, raw.size(), '\\');
+        WidenAscii(raw.data() + i, run - i, out + n);
+        n += run - i;
+        i = run;
+        if (i >= raw.size()) break;
         const auto byte = static_cast<unsigned char>(raw[i]);
         if (byte == '\\' && i + 1 < raw.size()) {
             const char e = raw[i + 1];

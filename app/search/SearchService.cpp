@@ -109,11 +109,10 @@ private:
     bool TitleMatches(std::string_view title) { return scanner_.Contains(scanner_.ConvertText(title)); }
 
     void SetSnippet(SearchResult& result, std::u16string_view text, std::int32_t at) {
-        const auto snippet =
-            TextMatcher::BuildSnippet(text, at, static_cast<std::int32_t>(scanner_.Phrase().size()));
-        result.Snippet = ToUtf8(snippet.Text);
-        result.SnippetMatchStart = snippet.MatchStart;
-        result.SnippetMatchLength = snippet.MatchLength;
+        TextMatcher::BuildSnippet(text, at, static_cast<std::int32_t>(scanner_.Phrase().size()), snippet_);
+        result.Snippet = ToUtf8(snippet_.Text);
+        result.SnippetMatchStart = snippet_.MatchStart;
+        result.SnippetMatchLength = snippet_.MatchLength;
     }
 
     void AddTitleHit(const SearchResult& base) {
@@ -312,6 +311,8 @@ private:
     std::vector<SearchResult> titleHits_;
     std::vector<SearchResult> otherHits_;
     std::u16string joined_;
+    // Every hit's snippet is built here before it is written out as UTF-8.
+    TextSnippet snippet_;
 };
 
 }  // namespace

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "export/delta/Utf8Text.h"
 #include "base/Utf8.h"
 
@@ -77,11 +81,66 @@ PreparedPhrase::PreparedPhrase(std::u16string_view phrase) : length_(phrase.size
         i += units;
     }
     if (!upper_.empty() && upper_.front() < 0x10000) {
+        const bool pair = upper_.size() >= 2 && upper_[1] < 0x10000;
         for (char32_t unit = 0; unit < 0x10000; ++unit) {
             if (unit >= 0xD800 && unit <= 0xDFFF) continue;
-            if (Upper(unit) == upper_.front()) starts_.push_back(static_cast<char16_t>(unit));
+            const char32_t upper = Upper(unit);
+            if (upper == upper_.front()) starts_.push_back(static_cast<char16_t>(unit));
+            if (pair && upper == upper_[1]) seconds_.push_back(static_cast<char16_t>(unit));
         }
     }
+}
+
+namespace {
+
+#if defined(__SSE2__)
+// Up to four units, padded with repeats of the first, each set in all eight lanes.
+struct UnitSet {
+    explicit UnitSet(const std::vector<char16_t>& units) {
+        for (std::size_t k = 0; k < 4; ++k) {
+            lanes[k] = _mm_set1_epi16(static_cast<short>(units[k < units.size() ? k : 0]));
+        }
+    }
+    __m128i Hits(__m128i v) const {
+        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, lanes[0]), _mm_cmpeq_epi16(v, lanes[1])),
+                            _mm_or_si128(_mm_cmpeq_epi16(v, lanes[2]), _mm_cmpeq_epi16(v, lanes[3])));
+    }
+    __m128i lanes[4];
+};
+#endif
+
+}  // namespace
+
+bool PreparedPhrase::FindWide(std::u16string_view text, std::size_t from, std::size_t last, std::size_t& at) const {
+    at = from;
+#if defined(__SSE2__)
+    // Eight places per test where the first unit, and for a longer phrase the second one after it, can begin a match;
+    // only those are compared in full. A rare phrase in a long manuscript is mostly this loop.
+    if (starts_.size() > 4 || seconds_.size() > 4) return false;
+    const UnitSet first(starts_);
+    const bool pair = !seconds_.empty();
+    const UnitSet second(pair ? seconds_ : starts_);
+    const char16_t* data = text.data();
+    std::size_t i = from;
+    // With a pair, the load at i + 1 stays inside the text: i + 8 <= last + 1 and last + 2 <= size.
+    for (; i + 8 <= last + 1; i += 8) {
+        __m128i hits = first.Hits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)));
+        if (pair) hits = _mm_and_si128(hits, second.Hits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1))));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        while (mask != 0) {
+            const auto bit = static_cast<unsigned>(__builtin_ctz(mask));
+            at = i + bit / 2;
+            if (MatchesAt(text, at)) return true;
+            mask &= ~(3u << bit);
+        }
+    }
+    at = i;
+    return false;
+#else
+    (void)text;
+    (void)last;
+    return false;
+#endif
 }
 
 std::size_t PreparedPhrase::Find(std::u16string_view text, std::size_t from) const {
@@ -93,6 +152,10 @@ std::size_t PreparedPhrase::Find(std::u16string_view text, std::size_t from) con
         }
         return text.size();
     }
+    // The wide scan either finds the match or passes the places where none begins; the loops below finish the tail.
+    std::size_t at = from;
+    if (FindWide(text, from, last, at)) return at;
+    from = at;
     const char16_t* data = text.data();
     if (starts_.size() == 2 && (starts_[0] | 0x20) == starts_[1] && starts_[1] >= u'a' && starts_[1] <= u'z') {
         // An ASCII letter that nothing else upper-cases to: one compare finds both of its cases.
@@ -175,6 +238,13 @@ std::int32_t TextMatcher::IndexOf(std::u16string_view text, const PreparedPhrase
 }
 
 TextSnippet TextMatcher::BuildSnippet(std::u16string_view text, std::int32_t matchOffset, std::int32_t matchLength) {
+    TextSnippet snippet;
+    BuildSnippet(text, matchOffset, matchLength, snippet);
+    return snippet;
+}
+
+void TextMatcher::BuildSnippet(std::u16string_view text, std::int32_t matchOffset, std::int32_t matchLength,
+                               TextSnippet& snippet) {
     const auto n = static_cast<std::int32_t>(text.size());
     const std::int32_t m = std::clamp(matchOffset, 0, n);
     const std::int32_t k = std::clamp(matchLength, 0, n - m);
@@ -205,7 +275,7 @@ TextSnippet TextMatcher::BuildSnippet(std::u16string_view text, std::int32_t mat
         if (e > m + k && IsHigh(text[static_cast<std::size_t>(e - 1)])) --e;
     }
 
-    TextSnippet snippet;
+    snippet.Text.clear();
     snippet.Text.reserve(static_cast<std::size_t>(e - s) + 2);
     if (s > 0) snippet.Text.push_back(kEllipsis);
     for (std::int32_t i = s; i < e; ++i) {
@@ -215,7 +285,6 @@ TextSnippet TextMatcher::BuildSnippet(std::u16string_view text, std::int32_t mat
     if (e < n) snippet.Text.push_back(kEllipsis);
     snippet.MatchStart = m - s + (s > 0 ? 1 : 0);
     snippet.MatchLength = k;
-    return snippet;
 }
 
 void AppendUtf16(std::u16string& out, std::string_view utf8) {

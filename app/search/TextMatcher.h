@@ -33,11 +33,17 @@ public:
     std::size_t Find(std::u16string_view text, std::size_t from) const;
 
 private:
+    // Scans from `from` for the match eight units at a time: true with `at` on the match, or false with `at` where
+    // the unit-by-unit loops go on (`from` itself when the sets are too large for the wide scan).
+    bool FindWide(std::u16string_view text, std::size_t from, std::size_t last, std::size_t& at) const;
+
     std::vector<char32_t> upper_;
     std::size_t length_ = 0;
     // Every code unit whose upper case is the phrase's first character (such as s, S and the long s), so a scan
     // only compares in full where a match can begin. Empty when the phrase starts outside the BMP.
     std::vector<char16_t> starts_;
+    // The same for the phrase's second character, when both of its first two are in the BMP; empty otherwise.
+    std::vector<char16_t> seconds_;
 };
 
 class TextMatcher {
@@ -56,6 +62,9 @@ public:
     // Up to 40 units before the match and 80 after, cut at word boundaries, never inside a surrogate pair, with
     // "…" where text was left out and white space and embeds shown as single spaces.
     static TextSnippet BuildSnippet(std::u16string_view text, std::int32_t matchOffset, std::int32_t matchLength);
+    // The same into a snippet whose text buffer is reused, for a search that builds one per hit.
+    static void BuildSnippet(std::u16string_view text, std::int32_t matchOffset, std::int32_t matchLength,
+                             TextSnippet& snippet);
 };
 
 // UTF-8 to UTF-16 (one U+FFFD per ill-formed subpart) and back (a lone surrogate becomes U+FFFD), so every text

@@ -1,9 +1,11 @@
-// The search over a generated world of 500,000 words beside its limit (the content column read and scanned with
-// memmem) and beside SQLite FTS5 with snippet() over a prebuilt index of the same plain text, on one database file.
+// The search over generated worlds of 500,000 and 2,000,000 words beside its limit (the content column read and
+// scanned with memmem) and beside SQLite FTS5 with snippet() over a prebuilt index of the same plain text, on one
+// database file per size.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <string.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -22,10 +24,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Made once per machine and kept in the temporary folder: the generator takes a while and always gives the same
-// world.
-fs::path WorldPath() {
-    return fs::temp_directory_path() / "orrinvale-search-bench" / "Bench.orrinvale";
+constexpr std::int64_t kSmallWorld = 500000;
+constexpr std::int64_t kLargeWorld = 2000000;
+
+// Made once per machine and size and kept in the temporary folder: the generator takes a while and always gives the
+// same world.
+fs::path WorldPath(std::int64_t words) {
+    const std::string name = words == kSmallWorld ? "Bench.orrinvale" : "Bench-" + std::to_string(words) + ".orrinvale";
+    return fs::temp_directory_path() / "orrinvale-search-bench" / name;
+}
+
+// Scenes of the same length at every size.
+orv::tools::SearchWorldSize WorldSize(std::int64_t words) {
+    orv::tools::SearchWorldSize size;
+    const auto scale = static_cast<std::size_t>(words / kSmallWorld);
+    size.Words = static_cast<std::size_t>(words);
+    size.Scenes *= scale;
+    return size;
 }
 
 void AddFtsIndex(orv::storage::WorldConnectionManager& worlds) {
@@ -46,17 +61,18 @@ void AddFtsIndex(orv::storage::WorldConnectionManager& worlds) {
 }
 
 struct BenchWorld {
-    BenchWorld() {
-        if (!fs::exists(WorldPath())) {
-            orv::tools::GenerateSearchWorld(WorldPath());
+    explicit BenchWorld(std::int64_t words) {
+        const fs::path path = WorldPath(words);
+        if (!fs::exists(path)) {
+            orv::tools::GenerateSearchWorld(path, WorldSize(words));
             orv::storage::ConnectionPool setupPool;
             orv::storage::WorldConnectionManager setup(setupPool);
-            setup.Open(WorldPath());
+            setup.Open(path);
             AddFtsIndex(setup);
             setup.Close();
         }
-        worlds->Open(WorldPath());
-        if (sqlite3_open_v2(WorldPath().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        worlds->Open(path);
+        if (sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
             throw std::runtime_error("cannot open the benchmark world");
         }
     }
@@ -71,13 +87,17 @@ struct BenchWorld {
     sqlite3* raw = nullptr;
 };
 
-BenchWorld& World() {
-    static BenchWorld world;
-    return world;
+BenchWorld& World(const benchmark::State& state) {
+    if (state.range(0) == kSmallWorld) {
+        static BenchWorld small(kSmallWorld);
+        return small;
+    }
+    static BenchWorld large(kLargeWorld);
+    return large;
 }
 
 void RunSearch(benchmark::State& state, const char* query) {
-    auto& world = World();
+    auto& world = World(state);
     orv::app::SearchService service(std::make_shared<orv::storage::SearchRepository>(world.worlds));
     orv::wire::SearchRequest request;
     request.Query = query;
@@ -94,7 +114,7 @@ void RunSearch(benchmark::State& state, const char* query) {
 
 // The floor: every scene's stored bytes read once and scanned for the exact phrase.
 void RunLimit(benchmark::State& state, const char* phrase) {
-    auto& world = World();
+    auto& world = World(state);
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(world.raw, "SELECT content FROM scene;", -1, &select, nullptr);
     const std::size_t length = strlen(phrase);
@@ -120,7 +140,7 @@ void RunLimit(benchmark::State& state, const char* phrase) {
 }
 
 void RunFts(benchmark::State& state, const char* match) {
-    auto& world = World();
+    auto& world = World(state);
     sqlite3_stmt* select = nullptr;
     if (sqlite3_prepare_v2(world.raw, "SELECT rowid, snippet(bench_fts, 0, '', '', '…', 24) FROM bench_fts "
                                       "WHERE bench_fts MATCH ?1;",
@@ -162,11 +182,12 @@ void BM_SearchE(benchmark::State& state) {
     RunSearch(state, "e");
 }
 
-BENCHMARK(BM_SearchRarePhrase)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LimitRarePhrase)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Fts5RarePhrase)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchThe)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Fts5The)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchE)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Each pair runs at both sizes, the argument being the world's words.
+BENCHMARK(BM_SearchRarePhrase)->Unit(benchmark::kMillisecond)->Arg(kSmallWorld)->Arg(kLargeWorld);
+BENCHMARK(BM_LimitRarePhrase)->Unit(benchmark::kMillisecond)->Arg(kSmallWorld)->Arg(kLargeWorld);
+BENCHMARK(BM_Fts5RarePhrase)->Unit(benchmark::kMillisecond)->Arg(kSmallWorld)->Arg(kLargeWorld);
+BENCHMARK(BM_SearchThe)->Unit(benchmark::kMillisecond)->Arg(kSmallWorld)->Arg(kLargeWorld);
+BENCHMARK(BM_Fts5The)->Unit(benchmark::kMillisecond)->Arg(kSmallWorld)->Arg(kLargeWorld);
+BENCHMARK(BM_SearchE)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(kSmallWorld);
 
 }  // namespace

@@ -120,18 +120,34 @@ wire::List<FormField> FieldStore::GetForOwner(Connection& connection, std::int32
 std::map<std::int32_t, wire::List<FormField>> FieldStore::GetForType(Connection& connection, wire::WorldItemType type) {
     const auto typeId = static_cast<std::int32_t>(type);
     std::map<std::int32_t, wire::List<FormField>> byOwner;
+    bool anyReference = false;
     {
+        // The items are walked in id order over the table itself and each one's fields through the owner and
+        // position index, so the rows come already in order and nothing goes through the sorter: CROSS JOIN keeps
+        // the items outside, NOT INDEXED keeps the kind and name index (which gives them by name) out of the plan.
         auto select = connection.Prepare(std::string("SELECT ") + kFieldColumns +
-                                         ", f.owner_item_id FROM field f "
-                                         "JOIN world_item w ON w.id = f.owner_item_id WHERE w.type_id = @typeId "
-                                         "ORDER BY f.owner_item_id ASC, f.position ASC;");
+                                         ", f.owner_item_id FROM world_item w NOT INDEXED "
+                                         "CROSS JOIN field f ON f.owner_item_id = w.id WHERE w.type_id = @typeId "
+                                         "ORDER BY w.id ASC, f.position ASC;");
         select.Bind("@typeId", typeId);
+        // The items of a kind mostly share its template, so each list is made as long as the one before it and
+        // seldom grows field by field. Rows come by owner, so the owner's entry is looked up once, not per field.
+        std::size_t lastLength = 0;
+        std::int32_t owner = 0;
+        wire::List<FormField>* list = nullptr;
         while (select.Step()) {
-            auto& list = byOwner[select.GetInt32(8)];
-            if (!list) list.emplace();
-            list->emplace_back(MapField(select));
+            const std::int32_t rowOwner = select.GetInt32(8);
+            if (!list || rowOwner != owner) {
+                if (list) lastLength = (*list)->size();
+                owner = rowOwner;
+                list = &byOwner.emplace_hint(byOwner.end(), owner, std::in_place)->second;
+                (*list)->reserve(lastLength);
+            }
+            anyReference = IsReferenceType((*list)->emplace_back(MapField(select))->Type) || anyReference;
         }
     }
+    // Most kinds' forms hold no reference field, and then there are no targets to read.
+    if (!anyReference) return byOwner;
     const auto groups =
         ReadTargets(connection, "f.owner_item_id IN (SELECT w.id FROM world_item w WHERE w.type_id = @param)", typeId);
     for (auto& [owner, list] : byOwner) AttachTargets(*list, groups);

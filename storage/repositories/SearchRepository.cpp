@@ -44,35 +44,51 @@ UnitOfWork SearchRepository::BeginWork(WorkKind kind) const {
     return worlds_->BeginWork(kind);
 }
 
-std::span<const char> SearchRepository::ReadContent(const Statement& row, int column) {
-    const std::string_view bytes = row.GetTextView(column);
-    if (bytes.size() > buffer_.size()) buffer_.resize(std::max(buffer_.size() * 2, bytes.size()));
-    if (!bytes.empty()) std::memcpy(buffer_.data(), bytes.data(), bytes.size());
-    return std::span<const char>(buffer_.data(), bytes.size());
+std::span<const char> SearchRepository::ReadContent(Statement& lookup, std::int32_t id, std::string* name) {
+    lookup.Bind("@id", id);
+    std::size_t size = 0;
+    if (lookup.Step()) {
+        if (name) *name = lookup.GetTextView(1);
+        const std::string_view bytes = lookup.GetTextView(0);
+        size = bytes.size();
+        if (size > buffer_.size()) buffer_.resize(std::max(buffer_.size() * 2, size));
+        if (size != 0) std::memcpy(buffer_.data(), bytes.data(), size);
+    } else if (name) {
+        name->clear();
+    }
+    // The lookup lets go of the row before the handler runs, as a stream would be closed.
+    lookup.Reset();
+    return std::span<const char>(buffer_.data(), size);
 }
 
+// Each reader orders the small columns alone and fetches every content by its row id: sorted with the contents, a
+// large manuscript went through SQLite's sorter and out to a temporary file and back.
 void SearchRepository::ReadScenes(UnitOfWork& work, const SearchContentHandler<SearchSceneRow>& handler) {
-    auto select = work.GetConnection().Prepare(
-        "SELECT s.id, s.name, c.title, b.id, b.title, s.content FROM scene s "
+    auto& connection = work.GetConnection();
+    auto select = connection.Prepare(
+        "SELECT s.id, c.title, b.id, b.title FROM scene s "
         "JOIN chapter c ON c.id = s.chapter_id "
         "JOIN book b ON b.current_draft_id = c.draft_id "
         "ORDER BY b.title COLLATE NOCASE, b.id, c.position, s.position;");
+    // The scene's own row is read once, here: the order above comes from the chapter and position index alone.
+    auto content = connection.Prepare("SELECT content, name FROM scene WHERE id = @id;");
     SearchSceneRow row;
     while (select.Step()) {
         row.SceneId = select.GetInt32(0);
-        row.SceneName = select.GetTextView(1);
-        row.ChapterTitle = select.GetTextView(2);
-        row.BookId = select.GetInt32(3);
-        row.BookTitle = select.GetTextView(4);
-        handler(row, ReadContent(select, 5));
+        row.ChapterTitle = select.GetTextView(1);
+        row.BookId = select.GetInt32(2);
+        row.BookTitle = select.GetTextView(3);
+        handler(row, ReadContent(content, row.SceneId, &row.SceneName));
     }
 }
 
 void SearchRepository::ReadChapters(UnitOfWork& work, const SearchContentHandler<SearchChapterRow>& handler) {
-    auto select = work.GetConnection().Prepare(
-        "SELECT c.id, c.title, c.subtitle, b.id, b.title, c.content FROM chapter c "
+    auto& connection = work.GetConnection();
+    auto select = connection.Prepare(
+        "SELECT c.id, c.title, c.subtitle, b.id, b.title FROM chapter c "
         "JOIN book b ON b.current_draft_id = c.draft_id "
         "ORDER BY b.title COLLATE NOCASE, b.id, c.position;");
+    auto content = connection.Prepare("SELECT content FROM chapter WHERE id = @id;");
     SearchChapterRow row;
     while (select.Step()) {
         row.ChapterId = select.GetInt32(0);
@@ -80,7 +96,7 @@ void SearchRepository::ReadChapters(UnitOfWork& work, const SearchContentHandler
         AssignOptional(row.ChapterSubtitle, select, 2);
         row.BookId = select.GetInt32(3);
         row.BookTitle = select.GetTextView(4);
-        handler(row, ReadContent(select, 5));
+        handler(row, ReadContent(content, row.ChapterId));
     }
 }
 
@@ -94,15 +110,16 @@ std::vector<SearchNoteRow> SearchRepository::GetNotes(UnitOfWork& work) const {
 }
 
 void SearchRepository::ReadNotes(UnitOfWork& work, const SearchContentHandler<SearchNoteRow>& handler) {
-    auto select = work.GetConnection().Prepare(
-        "SELECT w.id, w.name, w.parent_item_id, n.content FROM world_item w JOIN note n ON n.id = w.id "
-        "ORDER BY w.name, w.id;");
+    auto& connection = work.GetConnection();
+    auto select = connection.Prepare(
+        "SELECT w.id, w.name, w.parent_item_id FROM world_item w JOIN note n ON n.id = w.id ORDER BY w.name, w.id;");
+    auto content = connection.Prepare("SELECT content FROM note WHERE id = @id;");
     SearchNoteRow row;
     while (select.Step()) {
         row.NoteId = select.GetInt32(0);
         row.NoteName = select.GetTextView(1);
         row.ParentNoteId = select.GetOptionalInt32(2);
-        handler(row, ReadContent(select, 3));
+        handler(row, ReadContent(content, row.NoteId));
     }
 }
 

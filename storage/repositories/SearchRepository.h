@@ -111,8 +111,10 @@ public:
     std::size_t BufferSize() const { return buffer_.size(); }
 
 private:
-    // Copies the column's bytes into the read buffer, growing it to the larger of twice its size and the need.
-    std::span<const char> ReadContent(const Statement& row, int column);
+    // Runs the one-column content lookup for the row id and copies its bytes into the read buffer, growing it to the
+    // larger of twice its size and the need; a missing row or NULL reads as empty. With `name`, the lookup's second
+    // column is copied there.
+    std::span<const char> ReadContent(Statement& lookup, std::int32_t id, std::string* name = nullptr);
 
     std::shared_ptr<WorldConnectionManager> worlds_;
     std::vector<char> buffer_;

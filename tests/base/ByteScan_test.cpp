@@ -46,5 +46,31 @@ TEST(ByteScan, BytesAboveAsciiAreFoundAsWell) {
     EXPECT_EQ(FindByte(text.data(), 98, text.size(), '\x80'), 120u);
 }
 
+TEST(ByteScan, RunsOfPlainAsciiEndAtTheByteAskedForOrTheFirstHighByte) {
+    for (std::size_t size : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 70u}) {
+        for (std::size_t start = 0; start <= size; ++start) {
+            for (std::size_t at = start; at <= size; ++at) {
+                // A high byte at `at` and a backslash just after it; and, apart, the backslash alone at `at`.
+                std::string high(size, 'x');
+                if (at < size) high[at] = '\xC3';
+                if (at + 1 < size) high[at + 1] = '\\';
+                std::string slash(size, 'x');
+                if (at < size) slash[at] = '\\';
+                const std::size_t expected = at < size ? at : size;
+                ASSERT_EQ(FindHighByte(high.data(), start, size), expected) << size << " " << start << " " << at;
+                ASSERT_EQ(FindByteOrHigh(high.data(), start, size, '\\'), expected) << size << " " << start << " " << at;
+                ASSERT_EQ(FindByteOrHigh(slash.data(), start, size, '\\'), expected) << size << " " << start << " " << at;
+                ASSERT_EQ(FindHighByte(slash.data(), start, size), size) << size << " " << start << " " << at;
+            }
+        }
+    }
+    // Past n nothing is looked at, even a high byte in the same block.
+    const std::string tail = std::string(20, 'a') + std::string(20, '\xFF');
+    for (std::size_t n = 0; n <= 20; ++n) {
+        EXPECT_EQ(FindHighByte(tail.data(), 0, n), n);
+        EXPECT_EQ(FindByteOrHigh(tail.data(), 0, n, '"'), n);
+    }
+}
+
 }  // namespace
 }  // namespace orv::base

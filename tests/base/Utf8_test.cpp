@@ -73,3 +73,27 @@ TEST(Utf8, LastCodePointAndWhiteSpace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Utf8, ValidityIsFoundWhereverTheSequenceStandsInALongRun) {
+    // Each sequence placed at every offset of a 40-byte ASCII run, so it falls before, inside and across the blocks
+    // that plain runs are passed in.
+    const struct {
+        const char* Bytes;
+        bool Valid;
+    } cases[] = {
+        {"\xC3\xA9", true},       {"\xE2\x80\x9C", true}, {"\xF0\x9F\x99\x82", true},     {"\xEF\xBF\xBD", true},
+        {"\xC3", false},          {"\xE2\x80", false},    {"\xED\xA0\x80", false},        {"\xC0\xAF", false},
+        {"\x80", false},          {"\xF4\x90\x80\x80", false},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t at = 0; at <= 40; ++at) {
+            std::string text(40, 'a');
+            text.insert(at, c.Bytes);
+            EXPECT_EQ(orv::base::utf8::IsValid(text), c.Valid) << at << " " << c.Bytes;
+        }
+    }
+}
+
+}  // namespace

@@ -58,6 +58,55 @@ TEST(DeltaPlainText, TheBufferGrowsToTheInputAndIsReused) {
     EXPECT_EQ(buffer.size(), size);
 }
 
+TEST(DeltaPlainText, LongAsciiRunsAreWidenedWholeUpToEachEscapeOrAccent) {
+    // Runs of every length around the sixteen bytes widened at a time, each ended by an escape, an accent or the
+    // string's end.
+    for (std::size_t length = 0; length <= 40; ++length) {
+        std::string run;
+        std::u16string expected;
+        for (std::size_t i = 0; i < length; ++i) {
+            run += static_cast<char>('a' + i % 26);
+            expected += static_cast<char16_t>('a' + i % 26);
+        }
+        const std::string json = R"({"ops":[{"insert":")" + run + R"(\n)" + run + "\xC3\xA9" + run + R"("}]})";
+        EXPECT_EQ(DeltaPlainText::Extract(json), expected + u"\n" + expected + u"\u00e9" + expected) << length;
+    }
+}
+
+TEST(TextMatcher, EveryPlaceOfAMatchIsFoundAsTheUnitByUnitScanFindsIt) {
+    // The phrase at each offset of texts around the eight units scanned at a time, with look-alike first and second
+    // letters (the long s and the dotless i upper-case to S and I) and near misses before it.
+    struct Case {
+        const char* Name;
+        std::u16string Phrase;
+        std::u16string Occurrence;
+        std::u16string NearMiss;
+    };
+    const std::vector<Case> cases = {
+        {"two ASCII letters", u"la", u"LA", u"lb"},
+        {"a long s begins it", u"salt", u"\u017Falt", u"sal."},
+        {"a dotless i second", u"bis", u"B\u0131S", u"bjs"},
+        {"one letter", u"e", u"E", u"f"},
+        {"an accent first", u"\u00E9t\u00E9", u"\u00C9T\u00C9", u"\u00E9t\u00E8"},
+        {"an emoji first", u"\U0001F642!", u"\U0001F642!", u"\U0001F643!"},
+    };
+    for (const auto& c : cases) {
+        const PreparedPhrase phrase(c.Phrase);
+        for (std::size_t size = c.Occurrence.size(); size <= 35; ++size) {
+            for (std::size_t at = 0; at + c.Occurrence.size() <= size; ++at) {
+                std::u16string text(size, u'x');
+                // The near miss fills the places before the match where it fits.
+                for (std::size_t m = 0; m + c.NearMiss.size() <= at; m += c.NearMiss.size() + 1) {
+                    text.replace(m, c.NearMiss.size(), c.NearMiss);
+                }
+                text.replace(at, c.Occurrence.size(), c.Occurrence);
+                ASSERT_EQ(phrase.Find(text, 0), at) << c.Name << " size " << size << " at " << at;
+                ASSERT_EQ(phrase.Find(text, at + 1), text.size()) << c.Name << " size " << size << " at " << at;
+            }
+        }
+    }
+}
+
 TEST(TextMatcher, PhrasesAreTrimmedAndTheirQuotesStraightened) {
     EXPECT_EQ(TextMatcher::NormalizePhrase(std::string("  \u00a0the \u2018Keeper\u2019s\u201d \t")),
               u"the 'Keeper's\"");

@@ -272,5 +272,26 @@ TEST_F(FormFieldStoreTest, FieldsOfAKindComeGroupedByOwnerWithTheirTargets) {
     EXPECT_EQ(FieldStore::GetForType(connection, WorldItemType::Organization).at(guild)->size(), 1u);
 }
 
+TEST_F(FormFieldStoreTest, FormsOfDifferentLengthsKeepTheirOrderAndALateReferenceGetsItsTargets) {
+    // Forms longer and shorter than the one read before them, an item of another kind between them, and the only
+    // reference field on the last owner of the kind.
+    const auto a = world_.AddItem(WorldItemType::Character, "A");
+    world_.AddItem(WorldItemType::Location, "Between");
+    const auto b = world_.AddItem(WorldItemType::Character, "B");
+    const auto c = world_.AddItem(WorldItemType::Character, "C");
+    world_.SaveForm(a, {Field("a1"), Field("a2"), Field("a3")});
+    world_.SaveForm(b, {Field("b1")});
+    world_.SaveForm(c, {Field("c1"), Field("c2"), Field("c3"), Field("c4"),
+                        ReferenceField("Kin", FieldType::Reference, WorldItemType::Character, {a})});
+
+    auto connection = world_.Open();
+    const auto byOwner = FieldStore::GetForType(connection, WorldItemType::Character);
+    EXPECT_EQ(Labels(byOwner.at(a)), (std::vector<std::string>{"a1", "a2", "a3"}));
+    EXPECT_EQ(Labels(byOwner.at(b)), (std::vector<std::string>{"b1"}));
+    EXPECT_EQ(Labels(byOwner.at(c)), (std::vector<std::string>{"c1", "c2", "c3", "c4", "Kin"}));
+    EXPECT_EQ(TargetIds(*(*byOwner.at(c))[4]), (std::vector<std::int32_t>{a}));
+    EXPECT_FALSE((*byOwner.at(a))[0]->Targets);
+}
+
 }  // namespace
 }  // namespace orv::storage

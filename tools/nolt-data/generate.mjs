@@ -61,10 +61,19 @@ function parseArgs(argv) {
   return options;
 }
 
+// Subtitle counts split "you're" and "4th" into parts, so the parts are counted as words; and an abbreviation
+// written without its full stop shares its letters with other uses. Neither count belongs to the lexicon word.
+const SPLIT_PARTS = new Set(['s', 't', 'd', 'm', 're', 'll', 've', 'st', 'nd', 'rd', 'th']);
+
+function subtitleCount(word, abbreviation, counts) {
+  if (abbreviation || SPLIT_PARTS.has(word.toLowerCase())) return 0;
+  return countOf(word, counts);
+}
+
 function buildLexicon(scowl, counts, classifier, addedWords, neverSuggest, misspellingKeys) {
   const entries = new Map();
-  for (const [word, { level, dialects }] of scowl.words) {
-    const count = countOf(word, counts);
+  for (const [word, { level, dialects, abbreviation }] of scowl.words) {
+    const count = subtitleCount(word, abbreviation, counts);
     const rare = level > COMMON_LEVEL && count < RARE_BELOW_COUNT;
     entries.set(word, { word, flags: dialects | (rare ? RARE : 0), frequency: classifier.classOf(count) });
   }

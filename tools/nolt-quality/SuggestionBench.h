@@ -28,9 +28,9 @@ struct TypoFix {
 };
 
 // Every second pair in file order is held out; the other half is left for anyone tuning the suggester.
-inline std::vector<TypoFix> HeldOutHalf(const std::vector<TypoFix>& pairs) {
+inline std::vector<TypoFix> HeldOutHalf(const std::vector<TypoFix>& pairs, bool tuningHalf = false) {
     std::vector<TypoFix> half;
-    for (size_t i = 1; i < pairs.size(); i += 2) half.push_back(pairs[i]);
+    for (size_t i = tuningHalf ? 0 : 1; i < pairs.size(); i += 2) half.push_back(pairs[i]);
     return half;
 }
 

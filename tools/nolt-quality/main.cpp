@@ -339,7 +339,8 @@ void ReportHarper(const std::vector<std::u16string>& paragraphs, size_t words, c
 // Top-1 and top-3 of the checker and of hunspell on the held-out half of codespell's pairs whose one correction is a
 // single lower-case word.
 // The hunspell run takes minutes; --no-hunspell leaves it out.
-int ReportSuggestions(const fs::path& dictionary, bool show, bool hunspell) {
+// --tuning-half measures the other half, the one settings of the word data may be chosen on.
+int ReportSuggestions(const fs::path& dictionary, bool show, bool hunspell, bool tuningHalf) {
     if (!fs::exists(dictionary)) {
         std::cerr << "nolt-quality: the codespell dictionary is not installed; nothing measured\n";
         return kSkipped;
@@ -353,9 +354,10 @@ int ReportSuggestions(const fs::path& dictionary, bool show, bool hunspell) {
         if (lexicon->IdOf(fix) < 0) continue;
         pairs.push_back({p.typo, fix});
     }
-    const auto heldOut = nolt::quality::HeldOutHalf(pairs);
+    const auto heldOut = nolt::quality::HeldOutHalf(pairs, tuningHalf);
     const auto ours = nolt::quality::ScoreChecker(checker, heldOut, show);
-    std::printf("Held-out codespell pairs (one lower-case single-word correction): %zu\n", heldOut.size());
+    std::printf("%s codespell pairs (one lower-case single-word correction): %zu\n", tuningHalf ? "Tuning" : "Held-out",
+                heldOut.size());
     std::printf("  nolt      top-1: %.2f%%  top-3: %.2f%%  fragments in the top 3: %zu\n", 100 * ours.Top1(),
                 100 * ours.Top3(), ours.fragments);
     nolt::quality::SuggestionScore theirs;
@@ -381,6 +383,7 @@ int main(int argc, char** argv) {
     bool show = false;
     bool harper = true;
     bool suggestions = false;
+    bool tuningHalf = false;
     double grammarLimit = -1;
     double confusableLimit = -1;
     double precisionFloor = -1;
@@ -395,6 +398,8 @@ int main(int argc, char** argv) {
             show = true;
         } else if (arg == "--suggestions") {
             suggestions = true;
+        } else if (arg == "--tuning-half") {
+            tuningHalf = true;
         } else if (arg == "--no-harper" || arg == "--no-hunspell") {
             harper = false;
         } else if (i + 1 < argc && arg == "--max-per-1000") {
@@ -412,16 +417,17 @@ int main(int argc, char** argv) {
         } else if (i + 1 < argc && arg == "--threads") {
             threads = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::cerr << "usage: nolt-quality --brown DIR [--codespell FILE] [--baseline FILE --check] "
-                         "[--threads N]\n"
-                         "       nolt-quality --suggestions [--show] [--no-hunspell] [--codespell FILE]\n"
-                         "       nolt-quality --grammar [--show] [--no-harper] [--max-per-1000 N] "
-                         "[--max-confusable-per-1000 N] "
-                         "[--min-confusable-precision FRACTION] --brown DIR\n";
+            std::cerr
+                << "usage: nolt-quality --brown DIR [--codespell FILE] [--baseline FILE --check] "
+                   "[--threads N]\n"
+                   "       nolt-quality --suggestions [--show] [--no-hunspell] [--tuning-half] [--codespell FILE]\n"
+                   "       nolt-quality --grammar [--show] [--no-harper] [--max-per-1000 N] "
+                   "[--max-confusable-per-1000 N] "
+                   "[--min-confusable-precision FRACTION] --brown DIR\n";
             return 2;
         }
     }
-    if (suggestions) return ReportSuggestions(dictionary, show, harper);
+    if (suggestions) return ReportSuggestions(dictionary, show, harper, tuningHalf);
     if (grammar) {
         if (brown.empty() || !fs::exists(brown)) {
             std::cerr << "nolt-quality: the Brown corpus is not installed; nothing measured\n";

@@ -377,7 +377,9 @@ TEST_F(GeneratorFixture, ConfusableDataComesFromTheTrainingFilesOnly) {
     // Two training files, one of them fiction, and one held-out fiction file whose every line would give "zebra" a
     // row beside "to" if it were read.
     const std::string training = "It/pps was/bedz much/ap too/ql late/jj ./.\n";
-    Write(root_ / "brown" / "ca01", training + training);
+    // A sentence holding one of the rules' own examples ("The dog wagged it's tail.") is never trained on.
+    Write(root_ / "brown" / "ca01",
+          training + training + "Then/rb the/at dog/nn wagged/vbd it's/pps+bez tail/nn ./.\n");
     Write(root_ / "brown" / "ck01", training);
     std::string heldOut;
     for (int k = 0; k < 20; ++k) heldOut += "It/pps was/bedz zebra/nn to/in late/jj ./.\n";
@@ -398,6 +400,8 @@ TEST_F(GeneratorFixture, ConfusableDataComesFromTheTrainingFilesOnly) {
     const std::string manifest = ReadText(root_ / "out" / "manifest.json");
     EXPECT_NE(manifest.find("\"trainingFiles\": 2"), std::string::npos) << manifest;
     EXPECT_NE(manifest.find("\"unitsPerNaturalLog\""), std::string::npos);
+    EXPECT_NE(manifest.find("\"exampleSentences\": 120"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("\"trainingSentencesHoldingAnExample\": 1,"), std::string::npos) << manifest;
 }
 
 TEST_F(GeneratorFixture, RefusesBadListsWithAMessageAndWritesNothing) {

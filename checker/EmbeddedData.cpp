@@ -31,14 +31,15 @@
 
 // Every data file, with the symbol that brackets it and the resource name readers ask for. All are required: the
 // build lists the same files as dependencies of this object.
-#define NOLT_EMBEDDED_FILES(X)                                           \
-    X(lexicon, "lexicon.bin", "Nolt.Data.lexicon.bin")                   \
-    X(informal, "informal.txt", "Nolt.Data.Lists.informal.txt")          \
-    X(archaic, "archaic.txt", "Nolt.Data.Lists.archaic.txt")             \
+#define NOLT_EMBEDDED_FILES(X)                                              \
+    X(lexicon, "lexicon.bin", "Nolt.Data.lexicon.bin")                      \
+    X(informal, "informal.txt", "Nolt.Data.Lists.informal.txt")             \
+    X(archaic, "archaic.txt", "Nolt.Data.Lists.archaic.txt")                \
     X(misspellings, "misspellings.txt", "Nolt.Data.Lists.misspellings.txt") \
-    X(closed, "closed.txt", "Nolt.Data.Lists.closed.txt")                \
-    X(grammar, "grammar.txt", "Nolt.Data.Lists.grammar.txt")             \
-    X(wordinfo, "wordinfo.bin", "Nolt.Data.wordinfo.bin")                \
+    X(variants, "variants.txt", "Nolt.Data.Lists.variants.txt")             \
+    X(closed, "closed.txt", "Nolt.Data.Lists.closed.txt")                   \
+    X(grammar, "grammar.txt", "Nolt.Data.Lists.grammar.txt")                \
+    X(wordinfo, "wordinfo.bin", "Nolt.Data.wordinfo.bin")                   \
     X(confusables, "confusables.bin", "Nolt.Data.confusables.bin")
 
 #define NOLT_EMBED_FILE(sym, file, name) NOLT_INCBIN(sym, file)

@@ -18,6 +18,19 @@ bool StartsLowerCase(const Paragraph& p, int i) {
     return !t.empty() && unicode::IsLower(unicode::CodePointAt(t, 0));
 }
 
+// The paragraph start, or white space after a sentence's closing mark (and any closing quotation marks).
+bool StartsSentence(std::u16string_view text, size_t at) {
+    size_t k = at;
+    while (k > 0 && unicode::IsWhiteSpace(text[k - 1])) --k;
+    if (k == 0) return true;
+    if (k == at) return false;
+    while (k > 0 && (text[k - 1] == u'"' || text[k - 1] == u'\'' || text[k - 1] == 0x2019 || text[k - 1] == 0x201D))
+        --k;
+    if (k == 0) return false;
+    const char16_t c = text[k - 1];
+    return c == u'.' || c == u'!' || c == u'?' || c == 0x2026;
+}
+
 }  // namespace
 
 DialogueTags::DialogueTags(const WordTables& tables)
@@ -87,8 +100,10 @@ std::vector<TaggedSpeech> DialogueTags::Find(const Paragraph& p) const {
         const int32_t q = span.End() - 1;
         if (q < 0 || static_cast<size_t>(q) >= text.size() || !IsClosingQuote(text[q], p.QuoteStyle)) continue;
         // With single marks a span without a space may be a word ending in an apostrophe, unless it opens with the
-        // typographic opening mark, which no apostrophe is written as: 'Hello', she said.
+        // typographic opening mark, which no apostrophe is written as, or with a straight mark where a sentence
+        // starts, where no word ending in an apostrophe stands before it: 'Hello.' she said.
         if (p.QuoteStyle == QuoteStyle::Single && text[span.Start] != 0x2018 &&
+            !(text[span.Start] == u'\'' && StartsSentence(text, span.Start)) &&
             text.substr(span.Start, span.Length).find(u' ') == std::u16string_view::npos) {
             continue;
         }

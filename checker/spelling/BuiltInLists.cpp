@@ -1,7 +1,8 @@
-// Parsing of the line-based list files: trimmed lines, "#" comments, "wrong>right" pairs.
+// Parsing of the line-based list files: trimmed lines, "#" comments, "left>right" pairs.
 #include "checker/spelling/BuiltInLists.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checker/EmbeddedData.h"
@@ -29,6 +30,20 @@ std::vector<std::u16string> Lines(std::string_view text, std::string_view file) 
     return lines;
 }
 
+// "left>right" lines split at their first ">".
+std::vector<std::pair<std::u16string, std::u16string>> Pairs(std::string_view text, std::string_view file) {
+    std::vector<std::pair<std::u16string, std::u16string>> pairs;
+    for (std::u16string& line : Lines(text, file)) {
+        const size_t gt = line.find(u'>');
+        if (gt == std::u16string::npos) {
+            throw DataRangeError("The line \"" + unicode::ToUtf8(line) + "\" of " + std::string(file) +
+                                 " has no \">\".");
+        }
+        pairs.emplace_back(line.substr(0, gt), line.substr(gt + 1));
+    }
+    return pairs;
+}
+
 std::string_view Resource(const std::string& file) {
     const auto bytes = EmbeddedResource("Nolt.Data.Lists." + file);
     if (!bytes) throw InvalidOperationError("The embedded list " + file + " is missing.");
@@ -37,27 +52,27 @@ std::string_view Resource(const std::string& file) {
 
 }  // namespace
 
-BuiltInListsPtr BuiltInLists::Parse(std::string_view informal, std::string_view archaic,
-                                    std::string_view misspellings) {
+BuiltInListsPtr BuiltInLists::Parse(std::string_view informal, std::string_view archaic, std::string_view misspellings,
+                                    std::string_view variants) {
     U16Map<std::u16string> fixes;
-    for (std::u16string& line : Lines(misspellings, "misspellings.txt")) {
-        const size_t gt = line.find(u'>');
-        if (gt == std::u16string::npos) {
-            throw DataRangeError("The line \"" + unicode::ToUtf8(line) + "\" of misspellings.txt has no \">\".");
-        }
-        fixes[line.substr(0, gt)] = line.substr(gt + 1);
+    for (auto& [key, fix] : Pairs(misspellings, "misspellings.txt")) fixes[std::move(key)] = std::move(fix);
+    U16Map<std::vector<std::u16string>> twins;
+    for (auto& [british, american] : Pairs(variants, "variants.txt")) {
+        twins[british].push_back(american);
+        twins[american].push_back(std::move(british));
     }
     U16Set informalSet, archaicSet;
     for (std::u16string& line : Lines(informal, "informal.txt")) informalSet.insert(std::move(line));
     for (std::u16string& line : Lines(archaic, "archaic.txt")) archaicSet.insert(std::move(line));
-    return std::make_shared<const BuiltInLists>(std::move(informalSet), std::move(archaicSet), std::move(fixes));
+    return std::make_shared<const BuiltInLists>(std::move(informalSet), std::move(archaicSet), std::move(fixes),
+                                                std::move(twins));
 }
 
 BuiltInListsPtr BuiltInLists::LoadEmbedded() {
     const std::string_view misspellings = Resource("misspellings.txt");
     const std::string_view informal = Resource("informal.txt");
     const std::string_view archaic = Resource("archaic.txt");
-    return Parse(informal, archaic, misspellings);
+    return Parse(informal, archaic, misspellings, Resource("variants.txt"));
 }
 
 }  // namespace nolt

@@ -155,6 +155,12 @@ void SpellChecker::Report(Run& run, int tokenIndex, int start, int length, std::
     if (kind == SpellingKind::Capitalization) {
         suggestions.push_back(
             {start, length, Restyle(run.text, start, verdict.Correction.value_or(u""), run.curlyParagraph)});
+    } else if (kind == SpellingKind::OtherDialect && verdict.Correction) {
+        // The dialect's own spelling is the one fix; edit-distance neighbours of a correct word are other words.
+        if (run.suggestionsOn) {
+            const std::u16string twin = Suggester::MatchCase(word, *verdict.Correction);
+            suggestions.push_back({start, length, Restyle(run.text, start, twin, run.curlyParagraph)});
+        }
     } else if (run.suggestionsOn) {
         if (kind == SpellingKind::Misspelling && tokenIndex >= 0) AddJoins(run, tokenIndex, suggestions);
         const std::u16string key = CacheKey(word, run.options.Dialect, run.context.InDialogue);

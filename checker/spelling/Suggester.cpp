@@ -1,6 +1,8 @@
 // Candidate search and scoring for suggestions, word splits, case matching and the slip test.
 #include "checker/spelling/Suggester.h"
 
+#include <unicode/unorm2.h>
+
 #include <algorithm>
 
 #include "checker/Unicode.h"
@@ -22,6 +24,26 @@ bool AreKeyboardNeighbours(char16_t a, char16_t b) {
 
 bool IsVowel(char16_t c) {
     return c == u'a' || c == u'e' || c == u'i' || c == u'o' || c == u'u';
+}
+
+// The word with its accents taken off (naïve: naive), or nothing when it has none.
+std::optional<std::u16string> WithoutAccents(std::u16string_view lower) {
+    if (std::all_of(lower.begin(), lower.end(), [](char16_t c) { return c < 0x80; })) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
+    if (U_FAILURE(status)) return std::nullopt;
+    std::u16string decomposed(lower.size() * 3 + 8, u'\0');
+    const int32_t n =
+        unorm2_normalize(nfd, reinterpret_cast<const UChar*>(lower.data()), static_cast<int32_t>(lower.size()),
+                         reinterpret_cast<UChar*>(decomposed.data()), static_cast<int32_t>(decomposed.size()), &status);
+    if (U_FAILURE(status)) return std::nullopt;
+    decomposed.resize(n);
+    std::u16string plain;
+    for (char16_t c : decomposed) {
+        if (!unicode::IsCombiningMark(c)) plain += c;
+    }
+    if (plain == lower) return std::nullopt;
+    return plain;
 }
 
 // A candidate found more than one way keeps its best score.
@@ -139,8 +161,7 @@ std::vector<std::u16string> Suggester::Suggest(std::u16string_view word, const C
                                                int wanted) const {
     const std::u16string lower = unicode::ToLower(word);
     U16Map<int> candidates;
-    std::optional<std::u16string> fix;
-    if (auto it = lists_->Misspellings().find(lower); it != lists_->Misspellings().end()) fix = it->second;
+    const std::optional<std::u16string> fix = KnownFix(lower, context);
     const int radius = lower.size() > 3 ? 2 : 1;
     const std::u16string sound = SoundKey(lower);
     const bool wordStartsLower = !word.empty() && unicode::IsLower(word[0]);
@@ -191,10 +212,20 @@ std::vector<std::u16string> Suggester::Suggest(std::u16string_view word, const C
     return result;
 }
 
+std::optional<std::u16string> Suggester::KnownFix(const std::u16string& lower, const ClassifierContext& context) const {
+    if (auto it = lists_->Misspellings().find(lower); it != lists_->Misspellings().end()) return it->second;
+    // The word lists hold no accented spelling of naive or resume, so the writer's word comes first unaccented.
+    if (auto plain = WithoutAccents(lower)) {
+        const auto info = lexicon_->Get(*plain);
+        if (info && InDialect(*info, context) && !info->NeverSuggest()) return plain;
+    }
+    return std::nullopt;
+}
+
 bool Suggester::LooksLikeSlip(std::u16string_view word, const ClassifierContext& context, bool sentenceStart,
                               bool wide) const {
     const std::u16string lower = unicode::ToLower(word);
-    if (lists_->Misspellings().contains(lower)) return true;
+    if (KnownFix(lower, context)) return true;
     const int limit = lower.size() < 7 ? 1 : 2;
     const int radius = wide ? std::max(limit, lower.size() > 3 ? 2 : 1) : limit;
     const auto near = FindNear(lower, radius);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,8 +18,7 @@ public:
     Suggester(LexiconPtr lexicon, BuiltInListsPtr lists);
 
     std::vector<std::u16string> Suggest(std::u16string_view word, const ClassifierContext& context, int wanted) const;
-    bool LooksLikeSlip(std::u16string_view word, const ClassifierContext& context, bool sentenceStart,
-                       bool wide) const;
+    bool LooksLikeSlip(std::u16string_view word, const ClassifierContext& context, bool sentenceStart, bool wide) const;
 
     static int Score(std::u16string_view lower, std::u16string_view soundKey, std::u16string_view candidate,
                      int distance, int frequency);
@@ -33,6 +33,8 @@ private:
     };
     std::shared_ptr<const Near> FindNear(const std::u16string& lower, int radius) const;
     bool InDialect(const WordInfo& info, const ClassifierContext& context) const;
+    // The misspelling list's correction, or the unaccented spelling of an accented word when that is a word.
+    std::optional<std::u16string> KnownFix(const std::u16string& lower, const ClassifierContext& context) const;
     void AddSplits(const std::u16string& lower, const ClassifierContext& context, U16Map<int>& candidates) const;
 
     LexiconPtr lexicon_;

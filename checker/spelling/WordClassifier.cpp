@@ -66,12 +66,29 @@ WordVerdict WordVerdict::Better(const WordVerdict& a, const WordVerdict& b) {
 WordClassifier::WordClassifier(LexiconPtr lexicon, BuiltInListsPtr lists)
     : lexicon_(std::move(lexicon)), lists_(std::move(lists)) {}
 
-WordStatus WordClassifier::Look(std::u16string_view word, const ClassifierContext& context) const {
+WordVerdict WordClassifier::LookUp(std::u16string_view word, const ClassifierContext& context) const {
     WordInfo info;
-    if (!lexicon_->TryGet(word, info)) return WordStatus::Unknown;
-    if (info.IsRare() && lists_->Misspellings().contains(word)) return WordStatus::Unknown;
-    if (info.IsInDialect(context.Dialect) || !context.FlagOtherDialects) return WordStatus::Known;
-    return WordStatus::OtherDialect;
+    if (!lexicon_->TryGet(word, info)) return {WordStatus::Unknown, {}};
+    if (info.IsRare() && lists_->Misspellings().contains(word)) return {WordStatus::Unknown, {}};
+    if (info.IsInDialect(context.Dialect) || !context.FlagOtherDialects) return {WordStatus::Known, {}};
+    // Another dialect's spelling is a finding only with its own twin to offer: a nearby word by edit distance
+    // (grey: get) would put a different word in the manuscript.
+    if (auto twin = TwinIn(word, context.Dialect)) return {WordStatus::OtherDialect, std::move(twin)};
+    return {WordStatus::Known, {}};
+}
+
+WordStatus WordClassifier::Look(std::u16string_view word, const ClassifierContext& context) const {
+    return LookUp(word, context).Status;
+}
+
+std::optional<std::u16string> WordClassifier::TwinIn(std::u16string_view word, nolt::Dialect dialect) const {
+    const auto found = lists_->Variants().find(word);
+    if (found == lists_->Variants().end()) return std::nullopt;
+    for (const std::u16string& twin : found->second) {
+        WordInfo info;
+        if (lexicon_->TryGet(twin, info) && info.IsInDialect(dialect)) return twin;
+    }
+    return std::nullopt;
 }
 
 bool WordClassifier::IsKnown(std::u16string_view word, const ClassifierContext& context) const {
@@ -85,23 +102,23 @@ bool WordClassifier::IsFormKnown(std::u16string_view word, const ClassifierConte
 WordVerdict WordClassifier::ClassifyForms(std::u16string_view word, const ClassifierContext& context) const {
     if (word.empty()) return {};
     if (context.Words && context.Words->Contains(word, context.InDialogue)) return {WordStatus::Known, {}};
-    WordVerdict s{Look(word, context), {}};
+    WordVerdict s = LookUp(word, context);
     if (s.Status == WordStatus::Known) return s;
     const Shape shape = ShapeOf(word);
     if (shape == Shape::Capitalized || shape == Shape::Upper) {
         const std::u16string lower = unicode::ToLower(word);
-        s = WordVerdict::Better(s, {Look(lower, context), {}});
+        s = WordVerdict::Better(s, LookUp(lower, context));
         if (shape == Shape::Upper && word.size() >= 2 && s.Status != WordStatus::Known) {
             std::u16string title = lower;
             title[0] = word[0];
-            s = WordVerdict::Better(s, {Look(title, context), {}});
+            s = WordVerdict::Better(s, LookUp(title, context));
         }
     } else if (shape == Shape::Mixed) {
         bool apostropheTitle = unicode::IsUpper(word[0]) && word.find(u'\'') != std::u16string_view::npos;
         for (size_t i = 1; apostropheTitle && i < word.size(); ++i) {
             if (unicode::IsUpper(word[i]) && word[i - 1] != u'\'') apostropheTitle = false;
         }
-        if (apostropheTitle) s = WordVerdict::Better(s, {Look(unicode::ToLower(word), context), {}});
+        if (apostropheTitle) s = WordVerdict::Better(s, LookUp(unicode::ToLower(word), context));
     } else if (s.Status == WordStatus::Unknown && word.size() > 3) {
         std::u16string capital(word);
         capital[0] = unicode::ToUpper(capital[0]);
@@ -112,7 +129,8 @@ WordVerdict WordClassifier::ClassifyForms(std::u16string_view word, const Classi
             }
         }
     }
-    return {s.Status, {}};
+    if (s.Status != WordStatus::OtherDialect) s.Correction.reset();
+    return s;
 }
 
 WordVerdict WordClassifier::Classify(std::u16string_view word, TokenFlags flags,
@@ -128,7 +146,9 @@ WordVerdict WordClassifier::Classify(std::u16string_view word, TokenFlags flags,
                 fixed += u"'s";
                 return {WordStatus::Capitalization, fixed};
             }
-            v = WordVerdict::Better(v, stem);
+            WordVerdict possessive = stem;
+            if (possessive.Correction) *possessive.Correction += word.substr(word.size() - 2);
+            v = WordVerdict::Better(v, possessive);
         }
     }
     for (std::u16string_view ending : kContractions) {

@@ -17,6 +17,7 @@ enum class WordStatus : int32_t { Known = 0, OtherDialect = 1, Capitalization = 
 
 struct WordVerdict {
     WordStatus Status = WordStatus::Unknown;
+    // The name with its capital, or the other-dialect word's twin in the checking dialect (lower case).
     std::optional<std::u16string> Correction;
 
     static WordVerdict Better(const WordVerdict& a, const WordVerdict& b);
@@ -45,7 +46,9 @@ public:
     const BuiltInLists& Lists() const { return *lists_; }
 
 private:
+    WordVerdict LookUp(std::u16string_view word, const ClassifierContext& context) const;
     WordStatus Look(std::u16string_view word, const ClassifierContext& context) const;
+    std::optional<std::u16string> TwinIn(std::u16string_view word, nolt::Dialect dialect) const;
     bool IsKnown(std::u16string_view word, const ClassifierContext& context) const;
     bool IsFormKnown(std::u16string_view word, const ClassifierContext& context) const;
     bool IsArchaicVerb(std::u16string_view w, const ClassifierContext& context) const;

@@ -71,6 +71,73 @@ TEST(Checker, MessagesInEveryDialect) {
         checker->CheckDocument({u"The colour and the color."}, ForDialect(Dialect::Canadian))[0]->Issues.empty());
 }
 
+// The message and the one suggestion name the word's own twin in the checking dialect, for every class of pair
+// and in both directions; never an edit-distance neighbour (grey once offered "get", gray "grab").
+TEST(Checker, OtherDialectNamesTheTwinSpelling) {
+    const auto checker = MakeChecker();
+    struct Case {
+        Dialect dialect;
+        const char* word;
+        const char* twin;
+    };
+    const Case cases[] = {
+        // -our / -or
+        {Dialect::American, "favour", "favor"},
+        {Dialect::British, "favor", "favour"},
+        {Dialect::American, "colour's", "color's"},
+        // -re / -er
+        {Dialect::American, "centre", "center"},
+        {Dialect::Australian, "theater", "theatre"},
+        // -ise / -ize, each -ize dialect and back
+        {Dialect::American, "organise", "organize"},
+        {Dialect::BritishIze, "realise", "realize"},
+        {Dialect::British, "organize", "organise"},
+        // -ll- / -l-
+        {Dialect::American, "travelled", "traveled"},
+        {Dialect::British, "traveled", "travelled"},
+        {Dialect::American, "jewellery", "jewelry"},
+        // ae, oe / e
+        {Dialect::American, "anaemia", "anemia"},
+        {Dialect::British, "maneuver", "manoeuvre"},
+        // -ogue / -og
+        {Dialect::British, "catalog", "catalogue"},
+        // single words
+        {Dialect::American, "grey", "gray"},
+        {Dialect::British, "gray", "grey"},
+        {Dialect::American, "mould", "mold"},
+        {Dialect::British, "mold", "mould"},
+        {Dialect::American, "tyre", "tire"},
+        {Dialect::American, "axe", "ax"},
+        {Dialect::American, "ploughed", "plowed"},
+        // the case of the word as written
+        {Dialect::American, "Colour", "Color"},
+        {Dialect::American, "COLOUR", "COLOR"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("They saw the ") + c.word + " there.";
+        const auto results = checker->CheckDocument({U(text.c_str())}, ForDialect(c.dialect));
+        ASSERT_EQ(results[0]->Issues.size(), 1u) << text << " " << ToString(c.dialect);
+        const Issue& issue = results[0]->Issues[0];
+        EXPECT_EQ(issue.Rule->Id, "spelling.other-dialect") << c.word;
+        ASSERT_EQ(issue.Suggestions.size(), 1u) << c.word;
+        EXPECT_EQ(S(issue.Suggestions[0].Text), c.twin) << c.word;
+        const std::string spelled = std::string("\u201C") + c.word + "\u201D is spelled \u201C" + c.twin + "\u201D in ";
+        EXPECT_TRUE(S(issue.Message).starts_with(spelled)) << S(issue.Message);
+    }
+}
+
+// A spelling the lists keep for one dialect but whose twin the variant data lacks (kerb) is left alone rather
+// than answered with whatever word is nearest.
+TEST(Checker, OtherDialectWithoutATwinIsNotAFinding) {
+    const auto checker = MakeChecker();
+    const Lexicon& lexicon = *testing::RealLexicon();
+    const auto kerb = lexicon.Get(u"kerb");
+    ASSERT_TRUE(kerb && !kerb->IsInDialect(Dialect::American));
+    ASSERT_FALSE(testing::RealLists()->Variants().contains(u"kerb"));
+    EXPECT_TRUE(
+        checker->CheckDocument({u"She stepped off the kerb."}, ForDialect(Dialect::American))[0]->Issues.empty());
+}
+
 TEST(Checker, OtherDialectWithoutSameSpanSuggestionNamesTheDialect) {
     const auto checker = MakeChecker();
     CheckerOptions::Values v;
@@ -227,8 +294,7 @@ TEST(Checker, CancellationAndForeignCache) {
     const auto checker = MakeChecker();
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_THROW((void)checker->CheckDocument(Paragraphs({"One."}), nullptr, stop.get_token()),
-                 OperationCanceledError);
+    EXPECT_THROW((void)checker->CheckDocument(Paragraphs({"One."}), nullptr, stop.get_token()), OperationCanceledError);
     EXPECT_TRUE(checker->CheckDocument({}, nullptr, stop.get_token()).empty());
 
     const auto other = MakeChecker();

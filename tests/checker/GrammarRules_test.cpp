@@ -282,6 +282,39 @@ TEST(GrammarRules, BritishDialectReadsSingleQuotesAsDialogue) {
     EXPECT_TRUE(IssuesOf({u"The boys\u2019 she said were late."}, british("dialogue.missing-comma")).empty());
 }
 
+// Straight single marks that open one-word speech where a sentence starts are read as the curly ones: the tag is
+// found, so the dialogue rules report and the sentence-capital rule leaves the tag alone.
+TEST(GrammarRules, StraightSingleQuotesOpeningASentenceAreReadAsSpeech) {
+    struct Case {
+        const char* text;
+        const char* rules;
+    };
+    const Case cases[] = {
+        {"'Hello.' she said.", "dialogue.full-stop-before-tag@6 "},
+        {"\u2018Hello.\u2019 she said.", "dialogue.full-stop-before-tag@6 "},
+        {"He paused. 'Hello.' she said.", "dialogue.full-stop-before-tag@17 "},
+        {"'Go!' 'Hello.' she said.", "dialogue.full-stop-before-tag@12 "},
+        {"'Hello,' She said.", "dialogue.capitalized-tag@9 "},
+        {"'Hello', she said.", "dialogue.comma-outside-quote@6 "},
+        {"'Hello' she said.", "dialogue.missing-comma@6 "},
+        {"'Hello,' she said.", ""},
+        {"'Hello.' She smiled.", ""},
+        // Not at a sentence start: a word ending in an apostrophe stays a word.
+        {"The boys' she said were late.", ""},
+    };
+    CheckerOptions::Values v;
+    v.Dialect = Dialect::British;
+    const auto options = CheckerOptions::Create(std::move(v));
+    for (const Case& c : cases) {
+        std::string found;
+        for (const Issue& issue : IssuesOf({U(c.text)}, options)) {
+            if (issue.Rule->Category == RuleCategory::Spelling) continue;
+            found += issue.Rule->Id + "@" + std::to_string(issue.Start) + " ";
+        }
+        EXPECT_EQ(found, c.rules) << c.text;
+    }
+}
+
 // Formal agreement rules give way to a character's voice inside dialogue unless checking is strict; the plain
 // pronoun-verb rule checks dialogue under the default strictness too.
 TEST(GrammarRules, AgreementInsideDialogueFollowsStrictness) {

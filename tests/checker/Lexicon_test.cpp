@@ -74,8 +74,8 @@ TEST(Lexicon, CorruptFilesFailWithMessages) {
         {"invalid UTF-8", withEntry({0, 1, 0xC3, 0x1F, 1}), "Lexicon entry 0 is not valid UTF-8.", false},
         {"overlong UTF-8", withEntry({0, 2, 0xC0, 0xAF, 0x1F, 1}), "Lexicon entry 0 is not valid UTF-8.", false},
         {"empty word", withEntry({0, 0, 0x1F, 1}), "Lexicon entry 0 is empty.", false},
-        {"duplicate word", withEntry({0, 1, 'a', 0x1F, 1, 1, 0, 0x1F, 1}, 2),
-         "Lexicon entry 1 repeats the word \"a\".", false},
+        {"duplicate word", withEntry({0, 1, 'a', 0x1F, 1, 1, 0, 0x1F, 1}, 2), "Lexicon entry 1 repeats the word \"a\".",
+         false},
         {"bytes after the last entry", withEntry({0, 1, 'a', 0x1F, 1, 7}),
          "The lexicon has 1 bytes after its last entry.", false},
     };
@@ -128,6 +128,16 @@ TEST(BuiltInLists, ParsesCommentsPairsAndLaterDuplicates) {
     EXPECT_EQ(lists->Misspellings().at(u"noone"), u"no one");
     EXPECT_EQ(lists->Misspellings().at(u"teh"), u"the");
     EXPECT_THROW((void)BuiltInLists::Parse("", "", "nobracket\n"), DataRangeError);
+}
+
+TEST(BuiltInLists, VariantPairsReadBothWays) {
+    const auto lists =
+        BuiltInLists::Parse("", "", "", "# pairs\ngrey>gray\nprogramme>program\ngaol>jail\ngaoled>jailed\n");
+    EXPECT_EQ(lists->Variants().at(u"grey"), std::vector<std::u16string>{u"gray"});
+    EXPECT_EQ(lists->Variants().at(u"gray"), std::vector<std::u16string>{u"grey"});
+    EXPECT_EQ(lists->Variants().at(u"jail"), std::vector<std::u16string>{u"gaol"});
+    EXPECT_FALSE(lists->Variants().contains(u"# pairs"));
+    EXPECT_THROW((void)BuiltInLists::Parse("", "", "", "grey gray\n"), DataRangeError);
 }
 
 TEST(RealData, DialectAnchorsAndListContents) {

@@ -81,4 +81,38 @@ TEST(Suggester, RanksByScoreThenTextAndSkipsRareListedAndNeverSuggest) {
 }
 
 }  // namespace
+// On the built-in data: the parts subtitles split words into (you're, 4th) and abbreviations without their full
+// stop are never rated common, so they are not offered for slips of common words; an accented spelling the word
+// lists lack is answered with the plain word first and counts as a slip, not a name.
+TEST(Suggester, BuiltInDataOffersWordsNotFragments) {
+    const auto lexicon = testing::RealLexicon();
+    const auto lists = testing::RealLists();
+    const Suggester suggester(lexicon, lists);
+    const ClassifierContext context{CustomWords::Empty().get(), Dialect::American, false, false, true};
+    for (const char16_t* fragment : {u"re", u"Th", u"ll", u"s", u"t", u"Mr"}) {
+        const auto info = lexicon->Get(fragment);
+        ASSERT_TRUE(info) << S(fragment);
+        EXPECT_EQ(info->Frequency, 0) << S(fragment);
+    }
+    struct Case {
+        const char16_t* word;
+        const char16_t* first;
+        const char16_t* never;
+    };
+    const Case cases[] = {
+        {u"teh", u"the", u"Th"},         {u"thier", u"their", u"Th"},   {u"yuo're", u"you're", u"re"},
+        {u"naïve", u"naive", nullptr},   {u"Naïve", u"Naive", nullptr}, {u"résumé", u"resume", nullptr},
+        {u"becuase", u"because", u"re"},
+    };
+    for (const Case& c : cases) {
+        const auto list = suggester.Suggest(c.word, context, 5);
+        ASSERT_FALSE(list.empty()) << S(c.word);
+        EXPECT_EQ(list[0], c.first) << S(c.word);
+        if (c.never) {
+            EXPECT_EQ(std::count(list.begin(), list.end(), c.never), 0) << S(c.word);
+        }
+    }
+    EXPECT_TRUE(suggester.LooksLikeSlip(u"Naïve", context, false, true));
+}
+
 }  // namespace nolt

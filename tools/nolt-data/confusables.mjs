@@ -22,7 +22,38 @@ export function readFamilyTable(file) {
   const thresholds = new Map([...text.matchAll(/^ {4}\{"([^"]+)", "([^"]+)", (\d+)\},?$/gmu)]
     .map((m) => [`${m[1]}>${m[2]}`, Number(m[3])]));
   if (families.length === 0) throw new Error(`confusables: no families found in ${file}`);
-  return { families, thresholds };
+  // The rules' own example sentences, one row of flagged and one of accepted examples per family: they are the
+  // checker's tests, so no training sentence may hold one.
+  const examples = text.split('\n').filter((line) => /^ {5}\{"/u.test(line))
+    .flatMap((line) => [...line.matchAll(/"((?:[^"\\]|\\.)*)"/gu)].map((m) => m[1].replace(/\\(.)/gu, '$1')));
+  if (examples.length === 0) {
+    throw new Error(`confusables: no example sentences found in ${file}`);
+  }
+  return { families, thresholds, examples };
+}
+
+// Letters only, lower case, one space between words and one at each end, so that containment is word by word and
+// "it's" and "its" compare alike (the filter then drops more, never less).
+function lettersOnly(text) {
+  return ` ${text.toLowerCase().replace(/['\u2019]/gu, '').replace(/[^\p{L}]+/gu, ' ').trim()} `;
+}
+
+// A tokenized sentence as written: a contraction's tail ('s, n't) joins the word before it.
+function asWritten(tokens) {
+  return tokens.map((t, i) => (i > 0 && /^(?:'|n't$)/u.test(t.word) ? t.word : ` ${t.word}`)).join('');
+}
+
+// Drops every training sentence that holds one of the example sentences; returns the texts and the count dropped.
+export function withoutExamples(texts, examples) {
+  const wanted = examples.map(lettersOnly);
+  let dropped = 0;
+  const kept = texts.map((t) => ({ ...t, sentences: t.sentences.filter((tokens) => {
+    const plain = lettersOnly(asWritten(tokens));
+    const holds = wanted.some((example) => plain.includes(example));
+    if (holds) dropped++;
+    return !holds;
+  }) }));
+  return { texts: kept, dropped };
 }
 
 // The special context tokens, in the checker's order: token k has context id N + k.
@@ -418,7 +449,7 @@ export function encodeConfusables(groups, wordCount, lexiconHash) {
 
 // lexicon: decoded entries in id order; extraDir: the documents of nlp-corpus.
 export function buildConfusables({ brownDir, extraDir, familyTable, lexicon, lexiconHash }) {
-  const { families, thresholds } = readFamilyTable(familyTable);
+  const { families, thresholds, examples } = readFamilyTable(familyTable);
   const groupWords = families.flatMap((f) => f.groups);
   const familyOfGroup = families.flatMap((f, k) => f.groups.map(() => k));
   // The total a suggestion needs: 3.5 times the pair's threshold or the family's default, as the checker decides.
@@ -438,7 +469,8 @@ export function buildConfusables({ brownDir, extraDir, familyTable, lexicon, lex
     sentences: readSentences(fs.readFileSync(path.join(brownDir, file), 'latin1')) }));
   const isWord = (w) => lexiconIds.has(w) || lexiconIds.has(w.toLowerCase());
   const extra = readExtraTexts(extraDir, isWord, commonestClasses(tagged));
-  const texts = [...tagged, ...extra];
+  const apart = withoutExamples([...tagged, ...extra], examples);
+  const texts = apart.texts;
   const context = makeContext(lexiconIds, lexicon.length);
   const { uses, words, background } = collect(texts, memberOf, context);
   const foldOf = new Map(texts.map((t) => t.file).sort().map((file, k) => [file, k % 2]));
@@ -453,6 +485,8 @@ export function buildConfusables({ brownDir, extraDir, familyTable, lexicon, lex
     extraFiles: extra.length,
     extraSentences: extra.reduce((a, t) => a + t.sentences.length, 0),
     memberUses: uses.length,
+    exampleSentences: examples.length,
+    trainingSentencesHoldingAnExample: apart.dropped,
     families: families.length,
     groups: groups.length,
     members: groups.reduce((a, g) => a + g.words.length, 0),

@@ -2,7 +2,8 @@
 // Builds the checker's built-in word data (lexicon.bin, the three word lists and their manifest) from installed inputs.
 //
 // Usage: node tools/nolt-data/generate.mjs [--out DIR] [--scowl DIR] [--subtlex FILE] [--hunspell DIR] [--source DIR]
-//        [--brown DIR] [--corpus DIR] [--wordnet FILE] [--cmu FILE] [--closed FILE] [--confusables off]
+//        [--brown DIR] [--corpus DIR] [--wordnet FILE] [--cmu FILE] [--closed FILE] [--variants DIR]
+//        [--confusables off]
 // The defaults are the Debian and npm install locations and the hand-written lists beside this script; the output
 // goes to checker/data.
 import fs from 'node:fs';
@@ -14,12 +15,14 @@ import { countOf, makeClassifier, readCounts, TOP_CLASS } from './frequency.mjs'
 import { noSuggestForms } from './hunspell.mjs';
 import { ADDED, compareOrdinal, decodeLexicon, encodeLexicon, fnv1a32, NEVER_SUGGEST, RARE } from './lexiconFile.mjs';
 import { readMisspellings, readSetList, readWordList, writeMisspellings, writeSetList } from './lists.mjs';
-import { describeCorpus, describeExtraCorpus, describeFile, describeInputs, describeNpmFile, describeWordInfoInputs, summarise, writeManifest }
+import { describeCorpus, describeExtraCorpus, describeFile, describeInputs, describeNpmFile, describeNpmFiles, describeWordInfoInputs,
+  summarise, writeManifest }
   from './manifest.mjs';
 import { ALL_DIALECTS, DIALECTS, readScowl } from './scowl.mjs';
 import { readTrainingBrown } from './brown.mjs';
 import { readPronunciations } from './pronunciations.mjs';
 import { buildWordInfo } from './wordinfo.mjs';
+import { buildVariants, readVariantTables, writeVariants } from './variants.mjs';
 import { readWordNet } from './wordnet.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -46,6 +49,7 @@ function parseArgs(argv) {
     wordnet: path.join(root, 'build/wordnet.31.min.sqlite'),
     cmu: path.join(root, 'tools/npm/node_modules/cmu-pronouncing-dictionary/index.js'),
     closed: path.join(root, 'checker/data/closed.txt'),
+    variants: path.join(root, 'tools/npm/node_modules/american-british-english-translator/data'),
     confusables: true,
   };
   for (let i = 2; i < argv.length; i += 2) {
@@ -57,10 +61,19 @@ function parseArgs(argv) {
   return options;
 }
 
+// Subtitle counts split "you're" and "4th" into parts, so the parts are counted as words; and an abbreviation
+// written without its full stop shares its letters with other uses. Neither count belongs to the lexicon word.
+const SPLIT_PARTS = new Set(['s', 't', 'd', 'm', 're', 'll', 've', 'st', 'nd', 'rd', 'th']);
+
+function subtitleCount(word, abbreviation, counts) {
+  if (abbreviation || SPLIT_PARTS.has(word.toLowerCase())) return 0;
+  return countOf(word, counts);
+}
+
 function buildLexicon(scowl, counts, classifier, addedWords, neverSuggest, misspellingKeys) {
   const entries = new Map();
-  for (const [word, { level, dialects }] of scowl.words) {
-    const count = countOf(word, counts);
+  for (const [word, { level, dialects, abbreviation }] of scowl.words) {
+    const count = subtitleCount(word, abbreviation, counts);
     const rare = level > COMMON_LEVEL && count < RARE_BELOW_COUNT;
     entries.set(word, { word, flags: dialects | (rare ? RARE : 0), frequency: classifier.classOf(count) });
   }
@@ -141,6 +154,8 @@ function main() {
   }
   const lexicon = new Map(decoded.map((entry) => [entry.word, entry]));
   checkCorrections(misspellings, lexicon);
+  const variantTables = readVariantTables(options.variants);
+  const variants = buildVariants(variantTables.pairs, decoded);
 
   const brown = readTrainingBrown(options.brown);
   const pronunciations = readPronunciations(options.cmu);
@@ -160,6 +175,7 @@ function main() {
   writeSetList(path.join(options.out, 'informal.txt'), 'informal.txt', informal);
   writeSetList(path.join(options.out, 'archaic.txt'), 'archaic.txt', archaic);
   writeMisspellings(path.join(options.out, 'misspellings.txt'), 'misspellings.txt', misspellings);
+  writeVariants(path.join(options.out, 'variants.txt'), variants.pairs);
   const familyTable = path.join(root, 'checker/grammar/confusables/ConfusableSets.cpp');
   const confusables = !options.confusables ? null : buildConfusables({ brownDir: options.brown, extraDir: options.corpus,
     familyTable, lexicon: decoded, lexiconHash: fnv1a32(lexiconBytes) });
@@ -179,11 +195,12 @@ function main() {
     subtlex: { file: options.subtlex, bytes: subtlexBytes },
     hunspell: { aff, dic },
     code: [here, ['generate.mjs', 'scowl.mjs', 'frequency.mjs', 'hunspell.mjs', 'lexiconFile.mjs', 'lists.mjs',
-      'manifest.mjs', 'brown.mjs', 'wordnet.mjs', 'wordinfo.mjs', 'pronunciations.mjs', 'confusables.mjs']],
+      'manifest.mjs', 'brown.mjs', 'wordnet.mjs', 'wordinfo.mjs', 'pronunciations.mjs', 'confusables.mjs', 'variants.mjs']],
     lists: [options.source, ['added-words.txt', 'informal.txt', 'archaic.txt', 'misspellings.txt']],
   });
   inputs.push(...describeWordInfoInputs(options, brown.names),
-    describeNpmFile('cmu-pronouncing-dictionary', options.cmu, pronunciations.bytes));
+    describeNpmFile('cmu-pronouncing-dictionary', options.cmu, pronunciations.bytes),
+    describeNpmFiles('american-british-english-translator', options.variants, variantTables.files));
   if (confusables) {
     inputs.push(describeCorpus(options.brown, confusables.files), describeExtraCorpus(options.corpus),
       describeFile('confusable families', 'checker/grammar/confusables', familyTable));
@@ -201,10 +218,11 @@ function main() {
       'informal.txt': { entries: informal.length },
       'archaic.txt': { entries: archaic.length },
       'misspellings.txt': { entries: misspellings.length },
+      'variants.txt': { pairs: variants.pairs.length, fromEndingRules: variants.fromRules },
     },
     wordinfo: wordInfo.summary,
     ...(confusables ? { confusables: confusables.summary } : {}),
-    outputs: ['lexicon.bin', 'informal.txt', 'archaic.txt', 'misspellings.txt', 'wordinfo.bin',
+    outputs: ['lexicon.bin', 'informal.txt', 'archaic.txt', 'misspellings.txt', 'variants.txt', 'wordinfo.bin',
       ...(confusables ? ['confusables.bin'] : [])],
   }, options.out);
   process.stdout.write(`nolt-data: ${decoded.length} words, hash 0x${summary.fnv1a32.slice(2)} -> ${options.out}\n`);

@@ -95,7 +95,15 @@ export function describeExtraCorpus(dir) {
 }
 
 export function describeNpmFile(pkg, file, bytes) {
-  return { package: pkg, from: 'npm', version: npmVersion(file), files: { [path.basename(file)]: sha256(bytes) } };
+  return describeNpmFiles(pkg, path.dirname(file), [{ name: path.basename(file), bytes }]);
+}
+
+// files: [{ name, bytes }] inside the package folder dir (or a folder below it that holds no package.json).
+export function describeNpmFiles(pkg, dir, files) {
+  let top = dir;
+  while (!fs.existsSync(path.join(top, 'package.json'))) top = path.dirname(top);
+  return { package: pkg, from: 'npm', version: npmVersion(path.join(top, 'index')),
+    files: Object.fromEntries(files.map(({ name, bytes }) => [name, sha256(bytes)])) };
 }
 
 export function describeFile(pkg, from, file) {

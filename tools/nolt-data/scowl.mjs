@@ -38,8 +38,9 @@ export function scowlFileName(category, subCategory, level) {
 
 const strictUtf8 = new TextDecoder('utf-8', { fatal: true });
 
-// Returns { words: Map(word -> { level, dialects }), files: [{ name, bytes }] } for every list up to maxLevel.
-// A word's level is the smallest size list it appears in, whichever dialect that list belongs to.
+// Returns { words: Map(word -> { level, dialects, abbreviation }), files: [{ name, bytes }] } for every list up to
+// maxLevel. A word's level is the smallest size list it appears in, whichever dialect that list belongs to;
+// abbreviation says every list holding it is an abbreviation list.
 export function readScowl(dir, maxLevel) {
   const levels = fs.readdirSync(dir)
     .map((name) => /^english-words\.(\d+)$/.exec(name))
@@ -72,11 +73,13 @@ export function readScowl(dir, maxLevel) {
           const word = line.trim();
           if (word === '' || isUnwanted(word, subCategory)) continue;
           const entry = words.get(word);
+          const abbreviation = subCategory === 'abbreviations';
           if (entry) {
             entry.dialects |= categoryDialects.get(category);
             entry.level = Math.min(entry.level, level);
+            entry.abbreviation &&= abbreviation;
           } else {
-            words.set(word, { level, dialects: categoryDialects.get(category) });
+            words.set(word, { level, dialects: categoryDialects.get(category), abbreviation });
           }
         }
       }

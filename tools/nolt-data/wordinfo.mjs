@@ -282,7 +282,8 @@ function endingInflections(words, ids, done, wordnetPos) {
   return out;
 }
 
-function twinOf(word, ids) {
+// Also the source of the dialect variant pairs (variants.mjs).
+export function twinOf(word, ids) {
   for (const [pattern, replace] of TWIN_RULES) {
     const m = pattern.exec(word);
     if (!m) continue;

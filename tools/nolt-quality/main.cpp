@@ -25,6 +25,7 @@
 #include "tools/nolt-quality/BrownCorpus.h"
 #include "tools/nolt-quality/ConfusableSwaps.h"
 #include "tools/nolt-quality/Injection.h"
+#include "tools/nolt-quality/SuggestionBench.h"
 
 namespace fs = std::filesystem;
 using nolt::unicode::FromUtf8;
@@ -335,6 +336,42 @@ void ReportHarper(const std::vector<std::u16string>& paragraphs, size_t words, c
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::printf("harper.js: the comparison failed\n");
 }
 
+// Top-1 and top-3 of the checker and of hunspell on the held-out half of codespell's pairs whose one correction is a
+// single lower-case word.
+// The hunspell run takes minutes; --no-hunspell leaves it out.
+// --tuning-half measures the other half, the one settings of the word data may be chosen on.
+int ReportSuggestions(const fs::path& dictionary, bool show, bool hunspell, bool tuningHalf) {
+    if (!fs::exists(dictionary)) {
+        std::cerr << "nolt-quality: the codespell dictionary is not installed; nothing measured\n";
+        return kSkipped;
+    }
+    const nolt::LexiconPtr lexicon = nolt::Lexicon::LoadEmbedded();
+    const nolt::Checker checker(lexicon, nolt::BuiltInLists::LoadEmbedded());
+    std::vector<nolt::quality::TypoFix> pairs;
+    for (const Pair& p : ReadPairs(dictionary, *lexicon)) {
+        const std::u16string& fix = p.fixes[0];
+        if (p.fixes.size() != 1 || p.typo != ToLower(p.typo) || fix.find(u' ') != std::u16string::npos) continue;
+        if (lexicon->IdOf(fix) < 0) continue;
+        pairs.push_back({p.typo, fix});
+    }
+    const auto heldOut = nolt::quality::HeldOutHalf(pairs, tuningHalf);
+    const auto ours = nolt::quality::ScoreChecker(checker, heldOut, show);
+    std::printf("%s codespell pairs (one lower-case single-word correction): %zu\n", tuningHalf ? "Tuning" : "Held-out",
+                heldOut.size());
+    std::printf("  nolt      top-1: %.2f%%  top-3: %.2f%%  fragments in the top 3: %zu\n", 100 * ours.Top1(),
+                100 * ours.Top3(), ours.fragments);
+    nolt::quality::SuggestionScore theirs;
+    if (!hunspell) {
+        std::printf("  hunspell: left out\n");
+    } else if (nolt::quality::ScoreHunspell(heldOut, theirs)) {
+        std::printf("  hunspell  top-1: %.2f%%  top-3: %.2f%%  fragments in the top 3: %zu\n", 100 * theirs.Top1(),
+                    100 * theirs.Top3(), theirs.fragments);
+    } else {
+        std::printf("  hunspell: could not be run\n");
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -345,6 +382,8 @@ int main(int argc, char** argv) {
     bool grammar = false;
     bool show = false;
     bool harper = true;
+    bool suggestions = false;
+    bool tuningHalf = false;
     double grammarLimit = -1;
     double confusableLimit = -1;
     double precisionFloor = -1;
@@ -357,7 +396,11 @@ int main(int argc, char** argv) {
             grammar = true;
         } else if (arg == "--show") {
             show = true;
-        } else if (arg == "--no-harper") {
+        } else if (arg == "--suggestions") {
+            suggestions = true;
+        } else if (arg == "--tuning-half") {
+            tuningHalf = true;
+        } else if (arg == "--no-harper" || arg == "--no-hunspell") {
             harper = false;
         } else if (i + 1 < argc && arg == "--max-per-1000") {
             grammarLimit = std::strtod(argv[++i], nullptr);
@@ -374,14 +417,17 @@ int main(int argc, char** argv) {
         } else if (i + 1 < argc && arg == "--threads") {
             threads = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::cerr << "usage: nolt-quality --brown DIR [--codespell FILE] [--baseline FILE --check] "
-                         "[--threads N]\n"
-                         "       nolt-quality --grammar [--show] [--no-harper] [--max-per-1000 N] "
-                         "[--max-confusable-per-1000 N] "
-                         "[--min-confusable-precision FRACTION] --brown DIR\n";
+            std::cerr
+                << "usage: nolt-quality --brown DIR [--codespell FILE] [--baseline FILE --check] "
+                   "[--threads N]\n"
+                   "       nolt-quality --suggestions [--show] [--no-hunspell] [--tuning-half] [--codespell FILE]\n"
+                   "       nolt-quality --grammar [--show] [--no-harper] [--max-per-1000 N] "
+                   "[--max-confusable-per-1000 N] "
+                   "[--min-confusable-precision FRACTION] --brown DIR\n";
             return 2;
         }
     }
+    if (suggestions) return ReportSuggestions(dictionary, show, harper, tuningHalf);
     if (grammar) {
         if (brown.empty() || !fs::exists(brown)) {
             std::cerr << "nolt-quality: the Brown corpus is not installed; nothing measured\n";

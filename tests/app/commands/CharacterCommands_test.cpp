@@ -13,6 +13,7 @@ class CharacterCommands : public CommandTableTest {};
 
 TEST_F(CharacterCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
     const CommandRow rows[] = {
+        {"a new world has no characters", "getCharacterSummaries", "{}", Is("[]")},
         {"a named character is made with its form", "createCharacter", R"({"name":"Mara"})",
          Has({R"("name":"Mara")", R"("fields":[{)"}), "mara"},
         {"a blank name makes no character", "createCharacter", R"({"name":" "})", Is("")},

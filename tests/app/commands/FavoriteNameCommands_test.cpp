@@ -8,6 +8,7 @@ class FavoriteNameCommands : public CommandTableTest {};
 
 TEST_F(FavoriteNameCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
     const CommandRow rows[] = {
+        {"a new world has no favourite names", "getFavoriteNames", "{}", Is("[]")},
         {"a name is kept trimmed", "addFavoriteName", R"({"name":"  Isolde "})", Has({R"("name":"Isolde")"}), "name"},
         {"a blank name is not kept", "addFavoriteName", R"({"name":"   "})", Is("")},
         {"a second name", "addFavoriteName", R"({"name":"Aldric"})", Has({R"("name":"Aldric")"})},

@@ -13,6 +13,7 @@ class GlossaryCommands : public CommandTableTest {};
 
 TEST_F(GlossaryCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
     const CommandRow rows[] = {
+        {"a new world has no glossary entries", "getGlossaryEntrySummaries", "{}", Is("[]")},
         {"a word is entered", "createGlossaryEntry", R"({"word":"brume"})", Has({R"("word":"brume")"}), "brume"},
         {"a blank word makes no entry", "createGlossaryEntry", R"({"word":"  "})", Is("")},
         {"the same word in other letters fails", "createGlossaryEntry", R"({"word":"BRUME"})", FailsWith({})},

@@ -28,6 +28,7 @@ class LocationCommands : public CommandTableTest {};
 
 TEST_F(LocationCommands, TheTreeFormsAndExportsAnswerTheirMainPathAndTheirRefusal) {
     const CommandRow rows[] = {
+        {"a new world has no locations", "getLocations", "{}", Is("[]")},
         {"a top-level location is made with its form", "createLocation", R"({"request":{"name":"Vellmoor"}})",
          Has({R"("name":"Vellmoor")", R"("parentLocationId":null)"}), "region"},
         {"a child location is made under its parent", "createLocation",
@@ -77,6 +78,7 @@ TEST_F(LocationCommands, TheMapsAnswerTheirMainPathAndTheirRefusal) {
     Keep("wide64", app::EncodeBase64(Picture(4200, 10)));
     const std::string svg = R"(<svg viewBox=\"0 0 4 4\"><rect width=\"4\" height=\"4\"/></svg>)";
     const CommandRow rows[] = {
+        {"no location has a map yet", "getLocationsWithMaps", "{}", Is(R"({"locations":[]})")},
         {"the region to map", "createLocation", R"({"request":{"name":"Coast"}})", Has({"Coast"}), "coast"},
         {"a place on the coast", "createLocation", R"({"request":{"name":"Saltmere","parentLocationId":$coast}})",
          Has({"Saltmere"}), "town"},
@@ -183,6 +185,11 @@ TEST_F(LocationCommands, TheMapsAnswerTheirMainPathAndTheirRefusal) {
          Is(R"({"data":null})")},
         {"the map is removed", "removeLocationMap", R"({"id":$coast})", Is(kOk)},
         {"the removed map reads as null", "getLocationMap", R"({"id":$coast})", Is("")},
+        {"the world is closed", "closeWorld", "{}", Is("")},
+        {"no upload starts with no world open", "beginLocationMapUpload", R"({"id":$coast})", Is(kNo)},
+        {"no map is removed with no world open", "removeLocationMap", R"({"id":$town})", Fails("No world is open")},
+        {"the world opens again", "openWorldById", R"({"id":$world})", Has({R"("name":"Realm")"})},
+        {"the tiled map is still there", "getLocationMap", R"({"id":$town})", Has({R"("tiled":true)"})},
     };
     Run(rows);
     EXPECT_TRUE(fs::is_regular_file(Folder() / "coast-map.png"));

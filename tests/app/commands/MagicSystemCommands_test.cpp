@@ -13,6 +13,7 @@ class MagicSystemCommands : public CommandTableTest {};
 
 TEST_F(MagicSystemCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
     const CommandRow rows[] = {
+        {"a new world has no magic systems", "getMagicSystemSummaries", "{}", Is("[]")},
         {"a named magic system is made with its form", "createMagicSystem", R"({"name":"Tidecraft"})",
          Has({R"("name":"Tidecraft")", R"("fields":[{)"}), "system"},
         {"a blank name makes no magic system", "createMagicSystem", R"({"name":" "})", Is("")},

@@ -13,6 +13,7 @@ class NoteCommands : public CommandTableTest {};
 
 TEST_F(NoteCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
     const CommandRow rows[] = {
+        {"a new world has no notes", "getNoteSummaries", "{}", Is("[]")},
         {"a top-level note is made", "createNote", R"({"request":{"name":"Tides"}})",
          Has({R"("name":"Tides")", R"("parentNoteId":null)"}), "tides"},
         {"a child note is made under its parent", "createNote",

@@ -13,6 +13,7 @@ class OrganizationCommands : public CommandTableTest {};
 
 TEST_F(OrganizationCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
     const CommandRow rows[] = {
+        {"a new world has no organizations", "getOrganizations", "{}", Is("[]")},
         {"a top-level organization is made with its form", "createOrganization", R"({"request":{"name":"Guild"}})",
          Has({R"("name":"Guild")", R"("parentOrganizationId":null)"}), "guild"},
         {"a child organization is made under its parent", "createOrganization",

@@ -16,6 +16,7 @@ class StorylineCommands : public CommandTableTest {};
 
 TEST_F(StorylineCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
     const CommandRow rows[] = {
+        {"a new world has no storylines", "getStorylines", "{}", Is("[]")},
         {"a storyline is made", "createStoryline", R"({"name":"The voyage"})", Has({R"("name":"The voyage")"}),
          "voyage"},
         {"a blank name makes no storyline", "createStoryline", R"({"name":" "})", Is("")},

@@ -58,6 +58,7 @@ TEST_F(WorldCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
         {"a file that is not there imports nothing", "completeImport",
          R"({"path":"$folder/missing.zip","replace":false})", Has({R"({"success":false,)", R"("Import failed.")"})},
         {"the world is closed", "closeWorld", "{}", Is("")},
+        {"a close with no world open does nothing", "closeWorld", "{}", Is("")},
         {"the world's items are not read with no world open", "getWorldItemsByType", R"({"type":1})", FailsWith({})},
         {"backlinks are not read with no world open", "getBacklinks", R"({"id":$town})", FailsWith({})},
         {"nothing new is found in the library", "importDiscoveredWorlds", "{}", Is("[]")},

@@ -50,7 +50,9 @@ public:
                                               const std::optional<std::string>&) override {
         return std::nullopt;
     }
-    std::optional<std::string> OpenDirectoryDialog(const std::optional<std::string>&) override { return std::nullopt; }
+    std::optional<std::string> OpenDirectoryDialog(const std::optional<std::string>&) override {
+        return std::nullopt;
+    }
 };
 
 // The headless platform, remembering the window states and the web addresses the application asked for.

@@ -197,6 +197,14 @@ private:
     static inline State* state_ = nullptr;
 };
 
+// Replies that many commands share.
+inline const std::string kOk = R"({"success":true,"message":null})";
+inline const std::string kNo = R"({"success":false,"message":null})";
+inline const std::string kMoved = R"({"success":true,"renormalizedPositions":[]})";
+inline const std::string kNotMoved = R"({"success":false,"renormalizedPositions":[]})";
+inline const std::string kExported = R"({"success":true,"message":"Export completed successfully."})";
+inline const std::string kCancelled = R"({"success":false,"message":"Export cancelled."})";
+
 // A 1x1 PNG, for every command that takes picture bytes.
 inline constexpr const char* kPngBase64 =
     "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";

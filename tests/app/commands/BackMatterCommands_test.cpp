@@ -5,7 +5,6 @@
 namespace orv::testing {
 namespace {
 
-const std::string kOk = R"({"success":true,"message":null})";
 const std::string kNoSection = R"({"success":false,"message":"Section not found"})";
 
 class BackMatterCommands : public CommandTableTest {};
@@ -30,11 +29,10 @@ TEST_F(BackMatterCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
         {"a section's text is stored", "updateBackMatterSectionContent",
          R"({"id":$section,"content":")" + words + R"("})", Is(kOk)},
         {"the text of an unknown section is not stored", "updateBackMatterSectionContent",
-         R"({"id":999,"content":"Words."})", Is(R"({"success":false,"message":null})")},
-        {"a section moves first", "reorderBackMatterSection", R"({"id":$section,"position":0.25})",
-         Is(R"({"success":true,"renormalizedPositions":[]})")},
+         R"({"id":999,"content":"Words."})", Is(kNo)},
+        {"a section moves first", "reorderBackMatterSection", R"({"id":$section,"position":0.25})", Is(kMoved)},
         {"an unknown section does not move", "reorderBackMatterSection", R"({"id":999,"position":0.25})",
-         Is(R"({"success":false,"renormalizedPositions":[]})")},
+         Is(kNotMoved)},
         {"the status names the section's text", "getBackMatterStatus", R"({"draftId":$draft})",
          Has({R"("id":$section)", R"("hasContent":true)"})},
         {"an unknown draft's status has no sections", "getBackMatterStatus", R"({"draftId":999})",
@@ -77,11 +75,11 @@ TEST_F(BackMatterCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
         {"a shared section's text is stored", "updateSharedBackMatterSectionContent",
          R"({"id":$maps,"content":")" + charts + R"("})", Is(kOk)},
         {"the text of an unknown shared section is not stored", "updateSharedBackMatterSectionContent",
-         R"({"id":999,"content":"x"})", Is(R"({"success":false,"message":null})")},
+         R"({"id":999,"content":"x"})", Is(kNo)},
         {"a shared section moves first", "reorderSharedBackMatterSection", R"({"id":$maps,"position":0.25})",
-         Is(R"({"success":true,"renormalizedPositions":[]})")},
+         Is(kMoved)},
         {"an unknown shared section does not move", "reorderSharedBackMatterSection", R"({"id":999,"position":1})",
-         Is(R"({"success":false,"renormalizedPositions":[]})")},
+         Is(kNotMoved)},
         {"the shared sections show the new name and text first", "getSharedBackMatterSections", "{}",
          Has({R"("name":"Charts","content":"{\u0022ops)", "Charts."})},
         {"a shared section is deleted", "deleteSharedBackMatterSection", R"({"id":$maps})", Is(kOk)},

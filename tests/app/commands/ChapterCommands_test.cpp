@@ -5,7 +5,6 @@
 namespace orv::testing {
 namespace {
 
-const std::string kOk = R"({"success":true,"message":null})";
 const std::string kNoChapter = R"({"success":false,"message":"Chapter not found"})";
 
 class ChapterCommands : public CommandTableTest {};
@@ -25,13 +24,12 @@ TEST_F(ChapterCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
         {"a chapter title is changed", "updateChapterTitle", R"({"id":$chapter,"title":"Making Land"})", Is(kOk)},
         {"a blank chapter title is refused", "updateChapterTitle", R"({"id":$chapter,"title":" "})",
          Is(R"({"success":false,"message":"Title cannot be null or empty"})")},
-        {"the title of an unknown chapter changes nothing", "updateChapterTitle", R"({"id":999,"title":"x"})",
-         Is(R"({"success":false,"message":null})")},
+        {"the title of an unknown chapter changes nothing", "updateChapterTitle", R"({"id":999,"title":"x"})", Is(kNo)},
         {"the full update stores the subtitle", "updateChapter",
          R"({"chapter":{"id":$chapter,"title":"Making Land","subtitle":"Morning","draftId":$draft,"type":0}})",
          Is(kOk)},
         {"the full update of an unknown chapter is refused", "updateChapter",
-         R"({"chapter":{"id":999,"title":"x","draftId":$draft}})", Is(R"({"success":false,"message":null})")},
+         R"({"chapter":{"id":999,"title":"x","draftId":$draft}})", Is(kNo)},
         {"the chapter's header image is stored", "setChapterImageFromBase64",
          R"({"id":$chapter,"data":")" + png + R"(","ext":".png"})", Is(kOk)},
         {"a header image with no bytes is refused", "setChapterImageFromBase64",
@@ -43,10 +41,8 @@ TEST_F(ChapterCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
         {"the removed header image reads as null", "getChapterImage", R"({"id":$chapter})", Is(R"({"data":null})")},
         {"removing a header image that is not there succeeds with nothing to delete", "removeChapterImage",
          R"({"id":$chapter})", Is(kOk)},
-        {"the new chapter moves before the first", "reorderChapter", R"({"id":$chapter,"position":0.5})",
-         Is(R"({"success":true,"renormalizedPositions":[]})")},
-        {"an unknown chapter does not move", "reorderChapter", R"({"id":999,"position":0.5})",
-         Is(R"({"success":false,"renormalizedPositions":[]})")},
+        {"the new chapter moves before the first", "reorderChapter", R"({"id":$chapter,"position":0.5})", Is(kMoved)},
+        {"an unknown chapter does not move", "reorderChapter", R"({"id":999,"position":0.5})", Is(kNotMoved)},
         {"the chapters show the new order and titles", "getChapters", R"({"draftId":$draft})",
          Has({R"("title":"Making Land","subtitle":"Morning","headerImagePath":null)", R"("title":"Chapter 1")"})},
         {"a chapter is deleted", "deleteChapter", R"({"id":$chapter})", Is(kOk)},

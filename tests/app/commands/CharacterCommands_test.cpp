@@ -5,10 +5,6 @@
 namespace orv::testing {
 namespace {
 
-const std::string kOk = R"({"success":true,"message":null})";
-const std::string kExported = R"({"success":true,"message":"Export completed successfully."})";
-const std::string kCancelled = R"({"success":false,"message":"Export cancelled."})";
-
 class CharacterCommands : public CommandTableTest {};
 
 TEST_F(CharacterCommands, EachCommandAnswersItsMainPathAndItsRefusal) {

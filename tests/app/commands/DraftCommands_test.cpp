@@ -5,7 +5,6 @@
 namespace orv::testing {
 namespace {
 
-const std::string kOk = R"({"success":true,"message":null})";
 const std::string kNoDraft = R"({"success":false,"message":"Draft not found"})";
 const std::string kNoMap = R"({"success":false,"message":"Map not found"})";
 
@@ -38,7 +37,7 @@ TEST_F(DraftCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
         {"hidden front matter is stored", "updateHiddenFrontMatter", R"({"request":{"draftId":$draft,"hidden":[1]}})",
          Is(kOk)},
         {"hidden front matter of an unknown draft is refused", "updateHiddenFrontMatter",
-         R"({"request":{"draftId":999,"hidden":[1]}})", Is(R"({"success":false,"message":null})")},
+         R"({"request":{"draftId":999,"hidden":[1]}})", Is(kNo)},
         {"the draft's title page is read", "getTitlePage", R"({"draftId":$draft})", Has({R"("draftId":$draft)"}),
          "page"},
         {"an unknown draft has no title page", "getTitlePage", R"({"draftId":999})", Is("")},
@@ -62,8 +61,7 @@ TEST_F(DraftCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
         {"an unknown draft has no maps", "getMaps", R"({"draftId":999})", Is("[]")},
         {"the book map is updated", "updateMap", R"({"map":{"id":$map,"draftId":$draft,"caption":"The coast"}})",
          Is(kOk)},
-        {"an unknown book map is refused", "updateMap", R"({"map":{"id":999,"draftId":$draft}})",
-         Is(R"({"success":false,"message":null})")},
+        {"an unknown book map is refused", "updateMap", R"({"map":{"id":999,"draftId":$draft}})", Is(kNo)},
         {"the map image is stored", "setMapImageFromBase64", R"({"mapId":$map,"data":")" + png + R"(","ext":".png"})",
          Is(kOk)},
         {"a map image of another kind is refused", "setMapImageFromBase64",

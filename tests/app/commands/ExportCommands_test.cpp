@@ -32,18 +32,16 @@ TEST_F(ExportCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
          Has({R"({"success":true,"message":null,"pdfBase64":"JVBERi0)", R"("superseded":false})"})},
         {"a preview with no options answers the reason", "generatePreview", R"({"options":null})",
          Is(R"({"success":false,"message":"No export options were given.","pdfBase64":null,"superseded":false})")},
-        {"the manuscript is written to the chosen file", "export", book + "1" + selection,
-         Is(R"({"success":true,"message":"Export completed successfully."})"), nullptr, "$folder/harbour.docx"},
+        {"the manuscript is written to the chosen file", "export", book + "1" + selection, Is(kExported), nullptr,
+         "$folder/harbour.docx"},
         {"a file type the manuscript format does not write is refused", "export", book + "2" + selection,
          Is(R"({"success":false,"message":"Manuscript export does not support file type Epub."})"), nullptr,
          "$folder/harbour.epub"},
-        {"a cancelled dialog writes nothing", "export", book + "1" + selection,
-         Is(R"({"success":false,"message":null})")},
+        {"a cancelled dialog writes nothing", "export", book + "1" + selection, Is(kNo)},
         {"an export with no options is refused", "export", R"({"options":null})",
          Is(R"({"success":false,"message":"No export options were given."})")},
-        {"the map cache is cleared", "clearExportCache", "{}", Is(R"({"success":true,"message":null})")},
-        {"a second clear of an empty cache succeeds too", "clearExportCache", "{}",
-         Is(R"({"success":true,"message":null})")},
+        {"the map cache is cleared", "clearExportCache", "{}", Is(kOk)},
+        {"a second clear of an empty cache succeeds too", "clearExportCache", "{}", Is(kOk)},
     };
     Run(rows);
     EXPECT_TRUE(std::filesystem::is_regular_file(Folder() / "harbour.docx"));

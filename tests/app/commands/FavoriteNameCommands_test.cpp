@@ -13,7 +13,7 @@ TEST_F(FavoriteNameCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
         {"a blank name is not kept", "addFavoriteName", R"({"name":"   "})", Is("")},
         {"a second name", "addFavoriteName", R"({"name":"Aldric"})", Has({R"("name":"Aldric")"})},
         {"the names are listed by name", "getFavoriteNames", "{}", Has({R"("name":"Aldric")", R"("name":"Isolde")"})},
-        {"a name is deleted", "deleteFavoriteName", R"({"id":$name})", Is(R"({"success":true,"message":null})")},
+        {"a name is deleted", "deleteFavoriteName", R"({"id":$name})", Is(kOk)},
         {"a deleted name is not found again", "deleteFavoriteName", R"({"id":$name})",
          Is(R"({"success":false,"message":"Favorite name not found"})")},
     };

@@ -9,7 +9,6 @@
 namespace orv::testing {
 namespace {
 
-const std::string kOk = R"({"success":true,"message":null})";
 const std::string kPngUri = R"({"data":"data:image/png;base64,)";
 
 class ImageCommands : public CommandTableTest {};
@@ -55,7 +54,7 @@ TEST_F(ImageCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
         {"the imported ornament is listed", "getCustomSceneBreakImages", "{}", Is(R"({"images":["$ornament"]})")},
         {"the imported ornament is deleted", "deleteCustomSceneBreak", R"({"path":"$ornament"})", Is(kOk)},
         {"a file outside the ornament folder is never deleted", "deleteCustomSceneBreak",
-         R"({"path":"$folder/dot.png"})", Is(R"({"success":false,"message":null})")},
+         R"({"path":"$folder/dot.png"})", Is(kNo)},
     };
     Run(rows);
     EXPECT_TRUE(std::filesystem::exists(Folder() / "dot.png"));

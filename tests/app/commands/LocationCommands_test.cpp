@@ -13,11 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kOk = R"({"success":true,"message":null})";
-const std::string kNo = R"({"success":false,"message":null})";
-const std::string kExported = R"({"success":true,"message":"Export completed successfully."})";
-const std::string kCancelled = R"({"success":false,"message":"Export cancelled."})";
-
 std::vector<std::uint8_t> Picture(int width, int height) {
     imaging::Bitmap bitmap(width, height);
     bitmap.Clear({40, 110, 150, 255});
@@ -49,8 +44,7 @@ TEST_F(LocationCommands, TheTreeFormsAndExportsAnswerTheirMainPathAndTheirRefusa
         {"the full update of an unknown location is null", "updateLocation",
          R"({"location":{"id":999,"name":"Nobody"}})", Is("")},
         {"a parent does not move under its own child", "moveLocation",
-         R"({"request":{"id":$region,"newParentId":$fen,"newPosition":1}})",
-         Is(R"({"success":false,"renormalizedPositions":[]})")},
+         R"({"request":{"id":$region,"newParentId":$fen,"newPosition":1}})", Is(kNotMoved)},
         {"a move without a request fails", "moveLocation", R"({"request":null})", Fails("The move request is missing")},
         {"the location is written to the chosen file", "exportLocation", R"({"id":$fen})", Is(kExported), nullptr,
          "$folder/harrow.docx"},
@@ -58,8 +52,7 @@ TEST_F(LocationCommands, TheTreeFormsAndExportsAnswerTheirMainPathAndTheirRefusa
         {"every location is written to the chosen file", "exportAllLocations", "{}", Is(kExported), nullptr,
          "$folder/locations.docx"},
         {"a cancelled dialog writes nothing", "exportAllLocations", "{}", Is(kCancelled)},
-        {"a child moves to the top level", "moveLocation", R"({"request":{"id":$fen,"newPosition":5}})",
-         Is(R"({"success":true,"renormalizedPositions":[]})")},
+        {"a child moves to the top level", "moveLocation", R"({"request":{"id":$fen,"newPosition":5}})", Is(kMoved)},
         {"a location is deleted", "deleteLocation", R"({"id":$fen})", Is(kOk)},
         {"a deleted location is not found again", "deleteLocation", R"({"id":$fen})",
          Is(R"({"success":false,"message":"Location not found"})")},

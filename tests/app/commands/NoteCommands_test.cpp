@@ -5,10 +5,6 @@
 namespace orv::testing {
 namespace {
 
-const std::string kOk = R"({"success":true,"message":null})";
-const std::string kExported = R"({"success":true,"message":"Export completed successfully."})";
-const std::string kCancelled = R"({"success":false,"message":"Export cancelled."})";
-
 class NoteCommands : public CommandTableTest {};
 
 TEST_F(NoteCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
@@ -33,10 +29,8 @@ TEST_F(NoteCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
         {"a blank note name is refused", "updateNoteName", R"({"id":$spring,"name":""})",
          Is(R"({"success":false,"message":"Name cannot be null or empty"})")},
         {"a parent does not move under its own child", "moveNote",
-         R"({"request":{"id":$tides,"newParentId":$spring,"newPosition":1}})",
-         Is(R"({"success":false,"renormalizedPositions":[]})")},
-        {"a child moves to the top level", "moveNote", R"({"request":{"id":$spring,"newPosition":5}})",
-         Is(R"({"success":true,"renormalizedPositions":[]})")},
+         R"({"request":{"id":$tides,"newParentId":$spring,"newPosition":1}})", Is(kNotMoved)},
+        {"a child moves to the top level", "moveNote", R"({"request":{"id":$spring,"newPosition":5}})", Is(kMoved)},
         {"a move without a request fails", "moveNote", R"({"request":null})", Fails("The move request is missing")},
         {"the note is written to the chosen file", "exportNote", R"({"id":$spring})", Is(kExported), nullptr,
          "$folder/neap.docx"},

@@ -5,10 +5,6 @@
 namespace orv::testing {
 namespace {
 
-const std::string kOk = R"({"success":true,"message":null})";
-const std::string kExported = R"({"success":true,"message":"Export completed successfully."})";
-const std::string kCancelled = R"({"success":false,"message":"Export cancelled."})";
-
 class OrganizationCommands : public CommandTableTest {};
 
 TEST_F(OrganizationCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
@@ -34,10 +30,9 @@ TEST_F(OrganizationCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
         {"the full update of an unknown organization is null", "updateOrganization",
          R"({"organization":{"id":999,"name":"Nobody"}})", Is("")},
         {"a parent does not move under its own child", "moveOrganization",
-         R"({"request":{"id":$guild,"newParentId":$wardens,"newPosition":1}})",
-         Is(R"({"success":false,"renormalizedPositions":[]})")},
+         R"({"request":{"id":$guild,"newParentId":$wardens,"newPosition":1}})", Is(kNotMoved)},
         {"a child moves to the top level", "moveOrganization", R"({"request":{"id":$wardens,"newPosition":5}})",
-         Is(R"({"success":true,"renormalizedPositions":[]})")},
+         Is(kMoved)},
         {"a move without a request fails", "moveOrganization", R"({"request":null})",
          Fails("The move request is missing")},
         {"the organization is written to the chosen file", "exportOrganization", R"({"id":$wardens})", Is(kExported),

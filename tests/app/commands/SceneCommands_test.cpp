@@ -5,8 +5,6 @@
 namespace orv::testing {
 namespace {
 
-const std::string kOk = R"({"success":true,"message":null})";
-
 class SceneCommands : public CommandTableTest {};
 
 TEST_F(SceneCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
@@ -38,11 +36,9 @@ TEST_F(SceneCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
         {"a word count target is stored", "updateSceneWordCountTarget", R"({"request":{"id":$scene,"target":1500}})",
          Is(kOk)},
         {"the target of an unknown scene is refused", "updateSceneWordCountTarget",
-         R"({"request":{"id":999,"target":1500}})", Is(R"({"success":false,"message":null})")},
-        {"the new scene moves before the first", "reorderScene", R"({"id":$scene,"position":0.5})",
-         Is(R"({"success":true,"renormalizedPositions":[]})")},
-        {"an unknown scene does not reorder", "reorderScene", R"({"id":999,"position":0.5})",
-         Is(R"({"success":false,"renormalizedPositions":[]})")},
+         R"({"request":{"id":999,"target":1500}})", Is(kNo)},
+        {"the new scene moves before the first", "reorderScene", R"({"id":$scene,"position":0.5})", Is(kMoved)},
+        {"an unknown scene does not reorder", "reorderScene", R"({"id":999,"position":0.5})", Is(kNotMoved)},
         {"the chapter lists the renamed scene first", "getScenes", R"({"chapterId":$chapter})",
          Has({R"("name":"Dusk")", R"("wordCountTarget":1500)"})},
         {"a manual snapshot is taken", "createSnapshot",

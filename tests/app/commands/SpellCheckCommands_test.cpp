@@ -5,8 +5,6 @@
 namespace orv::testing {
 namespace {
 
-const std::string kOk = R"({"success":true,"message":null})";
-
 class SpellCheckCommands : public CommandTableTest {};
 
 TEST_F(SpellCheckCommands, EachCommandAnswersItsMainPathAndItsRefusal) {

@@ -7,11 +7,6 @@
 namespace orv::testing {
 namespace {
 
-const std::string kOk = R"({"success":true,"message":null})";
-const std::string kNo = R"({"success":false,"message":null})";
-const std::string kMoved = R"({"success":true,"renormalizedPositions":[]})";
-const std::string kNotMoved = R"({"success":false,"renormalizedPositions":[]})";
-
 class StorylineCommands : public CommandTableTest {};
 
 TEST_F(StorylineCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
@@ -84,10 +79,9 @@ TEST_F(StorylineCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
          R"({"request":{"id":$plot,"newStorylineId":$harbour,"newPosition":1}})", Is(kMoved)},
         {"an unknown plot does not move", "movePlot",
          R"({"request":{"id":999,"newStorylineId":$harbour,"newPosition":1}})", Is(kNotMoved)},
-        {"the plot is written to the chosen file", "exportPlot", R"({"id":$plot})",
-         Is(R"({"success":true,"message":"Export completed successfully."})"), nullptr, "$folder/plot.docx"},
-        {"a cancelled dialog writes no plot", "exportPlot", R"({"id":$plot})",
-         Is(R"({"success":false,"message":"Export cancelled."})")},
+        {"the plot is written to the chosen file", "exportPlot", R"({"id":$plot})", Is(kExported), nullptr,
+         "$folder/plot.docx"},
+        {"a cancelled dialog writes no plot", "exportPlot", R"({"id":$plot})", Is(kCancelled)},
         {"an event is deleted", "deletePlotEvent", R"({"id":$bar})", Is(kOk)},
         {"a deleted event is not deleted again", "deletePlotEvent", R"({"id":$bar})", Is(kNo)},
         {"a plot is deleted", "deletePlot", R"({"id":$plot})", Is(kOk)},

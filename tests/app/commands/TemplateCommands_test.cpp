@@ -12,7 +12,7 @@ TEST_F(TemplateCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
     const std::string read = R"([{\u0022label\u0022:\u0022Age\u0022,\u0022type\u0022:0}])";
     const CommandRow rows[] = {
         {"a template of fields is saved for characters", "saveTemplate",
-         R"({"request":{"type":1,"content":")" + fields + R"("}})", Is(R"({"success":true,"message":null})")},
+         R"({"request":{"type":1,"content":")" + fields + R"("}})", Is(kOk)},
         {"a template that is not a list is refused", "saveTemplate", R"({"request":{"type":1,"content":"{}"}})",
          Is(R"({"success":false,"message":"Template must be a JSON array of fields"})")},
         {"a save without a request fails", "saveTemplate", R"({"request":null})",

@@ -10,8 +10,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kOk = R"({"success":true,"message":null})";
-
 class WorldCommands : public CommandTableTest {};
 
 TEST_F(WorldCommands, EachCommandAnswersItsMainPathAndItsRefusal) {

@@ -55,12 +55,15 @@ public:
     }
 };
 
-// The headless platform, remembering the window states the application asked for.
+// The headless platform, remembering the window states and the web addresses the application asked for.
 class RecordingPlatform : public host::HeadlessPlatform {
 public:
-    RecordingPlatform() : host::HeadlessPlatform(std::make_shared<CancellingDialogs>()) {}
+    explicit RecordingPlatform(std::shared_ptr<host::IDialogService> dialogs = std::make_shared<CancellingDialogs>())
+        : host::HeadlessPlatform(std::move(dialogs)) {}
     void SetWindowState(host::WindowState state) override { RequestedStates.push_back(state); }
+    void OpenExternalUrl(const std::string& url) override { OpenedUrls.push_back(url); }
     std::vector<host::WindowState> RequestedStates;
+    std::vector<std::string> OpenedUrls;
 };
 
 struct PageReply {
@@ -70,7 +73,9 @@ struct PageReply {
 
 class RunningApp {
 public:
-    explicit RunningApp(const Config& config) : config_(std::make_shared<Config>(config)) {
+    explicit RunningApp(const Config& config,
+                        std::shared_ptr<host::IDialogService> dialogs = std::make_shared<CancellingDialogs>())
+        : Platform(std::move(dialogs)), config_(std::make_shared<Config>(config)) {
         Program::Configure(Builder, config_);
         Host = Builder.Build();
         loop_ = std::thread([this] {

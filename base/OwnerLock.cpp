@@ -62,6 +62,11 @@ OwnerLock OwnerLock::Hold(const fs::path& path, Mode mode) {
     return OwnerLock(std::move(file));
 }
 
+void OwnerLock::Own(const FileDescriptor& file, const fs::path& path) {
+    if (Lock(file.Get(), LOCK_EX) != 0) Fail(errno, "Cannot lock", path);
+    if (!StillNamed(file, path)) Fail(ENOENT, "Removed while it was being locked:", path);
+}
+
 std::optional<OwnerLock> OwnerLock::TryTakeOver(const fs::path& path) {
     FileDescriptor file = OpenForLock(path);
     if (!file.Valid()) {

@@ -25,6 +25,8 @@ public:
     // Opens the file or folder and locks it, waiting for a clean-up that holds it; throws when the path no longer
     // names the thing that was locked (a clean-up removed it), so the caller never works in a removed folder.
     static OwnerLock Hold(const std::filesystem::path& path, Mode mode = Mode::Exclusive);
+    // Locks a descriptor of the path that its caller keeps open (a file it writes), with Hold's wait and check.
+    static void Own(const FileDescriptor& file, const std::filesystem::path& path);
     // Clean-up's side: the lock when no live owner holds the file or folder, none while one does or when it is
     // gone. A symbolic link is never followed and has no owner: the lock then holds no descriptor.
     static std::optional<OwnerLock> TryTakeOver(const std::filesystem::path& path);

@@ -37,6 +37,12 @@ std::string FoldCase(std::string text) {
     return text;
 }
 
+// Beside the application database in the data folder: the note of where the last backup was written.
+std::optional<fs::path> BackupFolderNote(const Config& config) {
+    if (config.DataFolder.empty()) return std::nullopt;
+    return fs::path(config.DataFolder) / "last-backup-folder";
+}
+
 }  // namespace
 
 WorldService::WorldService(std::shared_ptr<storage::WorldRepository> worlds,
@@ -49,7 +55,7 @@ WorldService::WorldService(std::shared_ptr<storage::WorldRepository> worlds,
       log_(std::move(log)),
       sweeper_(std::move(sweeper)),
       settings_(std::move(settings)),
-      backups_(worlds_, manager_, log_),
+      backups_(worlds_, manager_, log_, BackupFolderNote(*config_)),
       importer_(worlds_, config_, log_, [this] { CloseWorld(); }),
       seeder_(worlds_, config_, log_, settings_) {}
 
@@ -204,6 +210,7 @@ wire::FunctionResult WorldService::UpdateWorldName(std::int32_t id, const std::o
 
 void WorldService::CleanupDeletedWorlds() const {
     importer_.RemoveAbandonedExtractions();
+    backups_.RemoveAbandonedTemporaries();
     const fs::path libraryFolder = LibraryFolder();
     std::error_code error;
     if (!fs::is_directory(libraryFolder, error)) return;

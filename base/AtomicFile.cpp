@@ -12,6 +12,8 @@
 #include <system_error>
 #include <utility>
 
+#include "base/OwnerLock.h"
+
 namespace orv::base {
 
 namespace fs = std::filesystem;
@@ -57,13 +59,25 @@ AtomicFile::AtomicFile(fs::path destination) : destination_(std::move(destinatio
     const fs::path folder = FolderOf(destination_);
     // The stem is shortened so that a destination name near the file-name limit still leaves room for the rest.
     const std::string stem = destination_.filename().string().substr(0, 120);
+    int error = 0;
     for (int attempt = 0; attempt < 8; ++attempt) {
         temporary_ = folder / ("." + stem + "." + RandomHex() + ".part");
         file_ = FileDescriptor(::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (file_.Valid()) return;
-        if (errno != EEXIST) break;
+        if (!file_.Valid()) {
+            error = errno;
+            if (error != EEXIST) break;
+            continue;
+        }
+        // Owned from the start, so the start-up clean-up of another process never takes it for a leftover; a
+        // clean-up that removed it in the moment before is answered with a new name.
+        try {
+            OwnerLock::Own(file_, temporary_);
+            return;
+        } catch (const std::system_error& failure) {
+            error = failure.code().value();
+            file_.Reset();
+        }
     }
-    const int error = errno;
     temporary_.clear();
     Fail(error, "Cannot create a file beside " + destination_.string());
 }
@@ -87,13 +101,15 @@ void AtomicFile::Commit() {
     if (committed_) return;
     const std::string what = "Cannot write " + destination_.string();
     if (const int error = file_.Close()) Fail(error, what);
-    // Opened again by name: a library that wrote the temporary by its path may have replaced the file we made.
+    // Opened again by name: a library that wrote the temporary by its path may have replaced the file we made. It
+    // is owned again, and stays open until it has its final name.
     FileDescriptor written(::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC));
     if (!written.Valid()) Fail(errno, what);
+    OwnerLock::Own(written, temporary_);
     if (::fsync(written.Get()) != 0) Fail(errno, what);
-    if (const int error = written.Close()) Fail(error, what);
     if (std::rename(temporary_.c_str(), destination_.c_str()) != 0) Fail(errno, what);
     committed_ = true;
+    written.Reset();
     // The rename lives in the folder's own data; without this a power cut may bring back the old file.
     FileDescriptor folder(::open(FolderOf(destination_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.Valid() || ::fsync(folder.Get()) != 0) Fail(errno, what);

@@ -28,6 +28,7 @@ constexpr SlotFolder kSlotFolders[] = {
 
 constexpr std::string_view kImagesFolder = "Images";
 constexpr std::string_view kSceneBreaksFolder = "SceneBreaks";
+constexpr std::string_view kLocationMapsFolder = "LocationMaps";
 
 }  // namespace
 
@@ -68,7 +69,11 @@ std::optional<fs::path> ImageFolders::GetMapIconsDirectory() const {
     return ProjectImagesFolder("MapIcons");
 }
 std::optional<fs::path> ImageFolders::GetLocationMapImagesDirectory() const {
-    return ProjectImagesFolder("LocationMaps");
+    return ProjectImagesFolder(kLocationMapsFolder);
+}
+
+fs::path ImageFolders::LocationMapImagesFolderOf(const fs::path& projectFolder) {
+    return projectFolder / kImagesFolder / kLocationMapsFolder;
 }
 
 std::optional<fs::path> ImageFolders::GetSlotDirectory(ImageSlot slot) const {

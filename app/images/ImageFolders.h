@@ -35,6 +35,8 @@ public:
     std::optional<std::filesystem::path> GetInlineImagesDirectory() const;
     std::optional<std::filesystem::path> GetMapIconsDirectory() const;
     std::optional<std::filesystem::path> GetLocationMapImagesDirectory() const;
+    // The location map folder of the world in the given folder, whether it is open or not; not created here.
+    static std::filesystem::path LocationMapImagesFolderOf(const std::filesystem::path& projectFolder);
     std::optional<std::filesystem::path> GetSlotDirectory(ImageSlot slot) const;
     // In the data folder, shared by all worlds; not created here.
     std::filesystem::path GetCustomSceneBreaksDirectory() const;

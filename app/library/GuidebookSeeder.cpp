@@ -8,6 +8,7 @@
 
 #include "app/library/WorldFolders.h"
 #include "app/library/WorldRegistration.h"
+#include "base/OwnerLock.h"
 #include "export/zip/ZipExtractor.h"
 #include "export/zip/ZipReader.h"
 #include "storage/repositories/AppSettingsRepository.h"
@@ -67,6 +68,8 @@ void GuidebookSeeder::Seed(std::optional<std::span<const std::uint8_t>> archive)
         } else {
             const fs::path staging =
                 fs::path(config_->WorldsFolder) / (std::string(kImportingPrefix) + NewIdentifier());
+            // Owned while it fills, so the start-up clean-up of a second process leaves it alone.
+            const base::OwnerLock owner = base::OwnerLock::CreateFolder(staging);
             exporting::zip::ExtractAll(reader, staging);
             fs::rename(staging, target);
             RegisterWorld(*worlds_, *name, target);

@@ -1,6 +1,7 @@
 // The backup archive of a world folder: files as they lie on disk, the open world's database through SQLite's backup.
 #include "app/library/WorldArchive.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "app/library/WorldFolders.h"
+#include "base/FileDescriptor.h"
+#include "base/OwnerLock.h"
 #include "export/zip/ZipWriter.h"
 #include "storage/Connection.h"
 
@@ -22,12 +25,24 @@ namespace {
 
 // The consistent copy of the open world's database, made beside the archive's destination so that a backup needs
 // room only where the user chose to put it; removed with its companions when the archive is done.
+// The file is made empty and owned before SQLite fills it, so the start-up clean-up of another process never takes
+// it for the leftover of a killed backup.
 class SnapshotFile {
 public:
     explicit SnapshotFile(const fs::path& destination) {
         fs::path folder = destination.parent_path();
         if (folder.empty()) folder = ".";
         path_ = folder / ("." + destination.filename().string().substr(0, 120) + "." + NewIdentifier() + ".snapshot");
+        file_ = base::FileDescriptor(::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!file_.Valid()) {
+            throw std::system_error(errno, std::generic_category(), "Cannot create " + path_.string());
+        }
+        try {
+            base::OwnerLock::Own(file_, path_);
+        } catch (...) {
+            fs::remove(path_);
+            throw;
+        }
     }
     ~SnapshotFile() {
         std::error_code ignored;
@@ -39,6 +54,7 @@ public:
 
 private:
     fs::path path_;
+    base::FileDescriptor file_;
 };
 
 std::vector<fs::directory_entry> SortedEntries(const fs::path& folder) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,18 +16,26 @@ namespace orv::app::library {
 
 class WorldBackupWriter {
 public:
+    // folderNote is the file that remembers the folder of the last backup; none keeps no note.
     WorldBackupWriter(std::shared_ptr<storage::WorldRepository> worlds,
-                      std::shared_ptr<storage::WorldConnectionManager> manager, std::shared_ptr<ILoggingService> log);
+                      std::shared_ptr<storage::WorldConnectionManager> manager, std::shared_ptr<ILoggingService> log,
+                      std::optional<std::filesystem::path> folderNote);
 
     // The safe name of the world, then the local date and time, then ".zip".
     static std::string GetBackupFileName(const std::optional<std::string>& worldName);
     // Never throws: every failure is "Backup failed.", logged when an error caused it.
     wire::BackupResult BackupWorld(std::int32_t id, const std::optional<std::string>& destination) const;
+    // Removes from the folder of the last backup what a backup that was killed there left (start-up), unless a
+    // live backup still writes it.
+    void RemoveAbandonedTemporaries() const;
 
 private:
+    void RememberFolder(const std::filesystem::path& folder) const;
+
     std::shared_ptr<storage::WorldRepository> worlds_;
     std::shared_ptr<storage::WorldConnectionManager> manager_;
     std::shared_ptr<ILoggingService> log_;
+    std::optional<std::filesystem::path> folderNote_;
 };
 
 }  // namespace orv::app::library

@@ -3,7 +3,11 @@
 
 #include <array>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <random>
+#include <stdexcept>
 #include <system_error>
 
 namespace orv::app::library {
@@ -95,6 +99,49 @@ void CopyDirectory(const fs::path& source, const fs::path& target) {
         }
     }
     for (const auto& folder : folders) CopyDirectory(folder, target / folder.filename());
+}
+
+namespace {
+
+constexpr std::uintmax_t kFolderMark = static_cast<std::uintmax_t>(-1);
+
+// What CopyDirectory copies: folders and regular files by their path inside the root, files with their size.
+std::map<std::string, std::uintmax_t> CopiedTree(const fs::path& root) {
+    std::map<std::string, std::uintmax_t> tree;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::file_status status = it->symlink_status();
+        const std::string inside = it->path().lexically_relative(root).string();
+        if (fs::is_regular_file(status)) {
+            tree.emplace(inside, it->file_size());
+        } else if (fs::is_directory(status)) {
+            tree.emplace(inside, kFolderMark);
+        }
+    }
+    return tree;
+}
+
+}  // namespace
+
+void VerifyCopy(const fs::path& source, const fs::path& target) {
+    if (CopiedTree(source) != CopiedTree(target)) {
+        throw std::runtime_error("The copy of " + source.string() + " in " + target.string() + " is not complete");
+    }
+}
+
+fs::path ResidueNotePath(const fs::path& residue) {
+    return fs::path(residue.string() + std::string(kResidueNoteSuffix));
+}
+
+std::optional<std::string> ReadResidueNote(const fs::path& residue) {
+    std::ifstream in(ResidueNotePath(residue), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string name((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Only a name that a world folder of the library may have: never a path, never hidden.
+    if (name.empty() || name.size() > 255 || name.find('/') != std::string::npos ||
+        name.find('\0') != std::string::npos || name.starts_with('.')) {
+        return std::nullopt;
+    }
+    return name;
 }
 
 }  // namespace orv::app::library

@@ -1,4 +1,5 @@
-// The folder rules of the world library: safe names, a folder's project database, residue names, folder copies.
+// The folder rules of the world library: safe names, a folder's project database, residue names and notes, folder
+// copies.
 #pragma once
 
 #include <filesystem>
@@ -11,6 +12,7 @@ namespace orv::app::library {
 inline constexpr std::string_view kProjectExtension = ".orrinvale";
 inline constexpr std::string_view kDeletedPrefix = ".deleted-";
 inline constexpr std::string_view kImportingPrefix = ".importing-";
+inline constexpr std::string_view kResidueNoteSuffix = ".target";
 
 // NUL and "/" become "_", trailing blanks and full stops go, and a leading full stop becomes "_" so that no world
 // folder is ever hidden or mistaken for residue. A missing name counts as empty.
@@ -33,5 +35,14 @@ std::string NormalizedPath(const std::filesystem::path& path);
 // sub-folder the same way. Links and special files are skipped, never followed, so a copy cannot reach outside
 // the source folder.
 void CopyDirectory(const std::filesystem::path& source, const std::filesystem::path& target);
+// Throws unless target holds every folder and regular file of source, each file of the same size, and nothing
+// else: a copy that lost files on the way (a full disk, another process) never takes a world's name.
+void VerifyCopy(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// The note beside a ".deleted-" folder that a replacement moved aside, naming the world folder it came from, so that
+// a start after a crash between the two renames brings the world back instead of deleting it.
+std::filesystem::path ResidueNotePath(const std::filesystem::path& residue);
+// The world folder's name written in the note, or none when there is no note or it names no plain folder name.
+std::optional<std::string> ReadResidueNote(const std::filesystem::path& residue);
 
 }  // namespace orv::app::library

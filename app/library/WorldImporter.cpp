@@ -10,6 +10,7 @@
 
 #include "app/library/WorldFolders.h"
 #include "app/library/WorldRegistration.h"
+#include "base/AtomicFile.h"
 #include "export/zip/ZipExtractor.h"
 #include "export/zip/ZipReader.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 constexpr std::string_view kSource = "WorldService";
 constexpr const char* kImportFailed = "Import failed.";
+constexpr std::string_view kExtractionPrefix = "Orrinvale_Import_";
 constexpr const char* kNotInOwnFolder =
     "This world file is not in a folder of its own. Move it into its own folder, then import it again.";
 
@@ -70,15 +72,11 @@ std::optional<fs::path> FindWorldFolder(const fs::path& root) {
     return std::nullopt;
 }
 
-// Copies a world into the library under a residue name and gives it its final name only when the copy is whole,
-// so a copy that fails (a full disk, a path too long for the file system) leaves no half world that discovery would
-// register. What a crash leaves is removed by the start-up clean-up.
-void CopyIntoLibrary(const fs::path& source, const fs::path& libraryFolder, const fs::path& target) {
-    const fs::path staging = libraryFolder / (std::string(kImportingPrefix) + NewIdentifier());
-    RemoveOnExit removeStaging(staging);
-    CopyDirectory(source, staging);
-    fs::rename(staging, target);
-    removeStaging.Reset({});
+bool IsExtractionName(std::string_view name) {
+    if (!name.starts_with(kExtractionPrefix)) return false;
+    const std::string_view rest = name.substr(kExtractionPrefix.size());
+    return rest.size() == 32 && std::all_of(rest.begin(), rest.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 bool IsSameOrInside(const std::string& inner, const std::string& outer) {
@@ -97,6 +95,25 @@ WorldImporter::WorldImporter(std::shared_ptr<storage::WorldRepository> worlds, s
 
 fs::path WorldImporter::LibraryFolder() const {
     return fs::path(config_->WorldsFolder);
+}
+
+base::OwnerLock WorldImporter::StageCopy(const fs::path& source, const fs::path& staging) const {
+    base::OwnerLock owner = base::OwnerLock::CreateFolder(staging);
+    CopyDirectory(source, staging);
+    if (hooks_.Copied) hooks_.Copied(staging);
+    VerifyCopy(source, staging);
+    return owner;
+}
+
+// The copy takes its final name only when it is whole, so a copy that fails (a full disk, a path too long for the
+// file system) leaves no half world that discovery would register. What a crash leaves is removed by the start-up
+// clean-up, and never while this call still owns it.
+void WorldImporter::CopyIntoLibrary(const fs::path& source, const fs::path& target) const {
+    const fs::path staging = LibraryFolder() / (std::string(kImportingPrefix) + NewIdentifier());
+    RemoveOnExit removeStaging(staging);
+    const base::OwnerLock owner = StageCopy(source, staging);
+    fs::rename(staging, target);
+    removeStaging.Reset({});
 }
 
 std::optional<std::string> WorldImporter::RefuseSourceFolder(const fs::path& source) const {
@@ -164,11 +181,11 @@ void WorldImporter::ImportFromFolder(const fs::path& source, const std::optional
         int n = 2;
         while (Exists(libraryFolder / (safe + "_" + std::to_string(n)))) ++n;
         target = libraryFolder / (safe + "_" + std::to_string(n));
-        CopyIntoLibrary(source, libraryFolder, target);
+        CopyIntoLibrary(source, target);
         succeed(RegisterWorld(*worlds_, name + " (" + std::to_string(n) + ")", target));
         return;
     }
-    CopyIntoLibrary(source, libraryFolder, target);
+    CopyIntoLibrary(source, target);
     succeed(RegisterWorld(*worlds_, name, target));
 }
 
@@ -178,12 +195,15 @@ wire::ImportResult WorldImporter::Import(const std::optional<std::string>& path,
     std::error_code error;
     if (!path || path->empty() || !fs::is_regular_file(*path, error)) return result;
 
+    // Declared before the removal, so the folder is removed while it is still owned.
+    base::OwnerLock extractionOwner;
     RemoveOnExit removeExtraction;
     try {
         const std::string extension = LowerExtension(*path);
         std::optional<fs::path> source;
         if (extension == ".zip") {
-            const fs::path extraction = fs::temp_directory_path() / ("Orrinvale_Import_" + NewIdentifier());
+            const fs::path extraction = fs::temp_directory_path() / (std::string(kExtractionPrefix) + NewIdentifier());
+            extractionOwner = base::OwnerLock::CreateFolder(extraction);
             removeExtraction.Reset(extraction);
             // The safe extractor refuses escaping paths, links, devices and archives past its caps, and archives
             // that the temporary folder, or the library that receives the copy, has no room for.
@@ -208,13 +228,23 @@ wire::World WorldImporter::ReplaceWorld(const fs::path& source, const fs::path& 
     const fs::path libraryFolder = LibraryFolder();
     const fs::path staging = libraryFolder / (std::string(kImportingPrefix) + NewIdentifier());
     const fs::path residue = libraryFolder / (std::string(kDeletedPrefix) + NewIdentifier());
+    const fs::path note = ResidueNotePath(residue);
     bool movedAside = false;
+    // The folders and the note stay owned until the swap is settled: another process's start-up must not take the
+    // copy for residue, nor put the old world back while it is aside, nor drop the note before the world moves.
+    base::OwnerLock stagingOwner;
+    base::OwnerLock worldOwner;
+    base::OwnerLock noteOwner;
     wire::World world;
     try {
-        CopyDirectory(source, staging);
+        stagingOwner = StageCopy(source, staging);
         closeWorld_();
+        worldOwner = base::OwnerLock::Hold(target);
+        base::WriteFileAtomically(note, target.filename().string());
+        noteOwner = base::OwnerLock::Hold(note);
         fs::rename(target, residue);
         movedAside = true;
+        if (hooks_.BetweenRenames) hooks_.BetweenRenames();
         fs::rename(staging, target);
         storage::Complete(worlds_->BeginWork(storage::WorkKind::Write), [&](storage::UnitOfWork& work) {
             if (auto old = worlds_->GetByFolderPath(work, target.string())) worlds_->Delete(work, old->Id);
@@ -224,6 +254,7 @@ wire::World WorldImporter::ReplaceWorld(const fs::path& source, const fs::path& 
         std::error_code ignored;
         if (movedAside && !Exists(target)) fs::rename(residue, target, ignored);
         if (Exists(staging)) fs::remove_all(staging, ignored);
+        if (!Exists(residue)) fs::remove(note, ignored);
         throw;
     }
     std::error_code removeError;
@@ -232,7 +263,26 @@ wire::World WorldImporter::ReplaceWorld(const fs::path& source, const fs::path& 
         log_->Warn(kSource, "World replaced but residue folder remains and will be retried on next launch: '" +
                                 residue.string() + "' (" + removeError.message() + ")");
     }
+    std::error_code ignored;
+    fs::remove(note, ignored);
     return world;
+}
+
+void WorldImporter::RemoveAbandonedExtractions() const {
+    std::error_code error;
+    const fs::path temporary = fs::temp_directory_path(error);
+    if (error) return;
+    for (fs::directory_iterator it(temporary, error), end; !error && it != end; it.increment(error)) {
+        if (!IsExtractionName(it->path().filename().string())) continue;
+        const auto owner = base::OwnerLock::TryTakeOver(it->path());
+        if (!owner) continue;
+        std::error_code removeError;
+        fs::remove_all(it->path(), removeError);
+        if (removeError) {
+            log_->Warn(kSource,
+                       "Could not delete residue folder '" + it->path().string() + "' (" + removeError.message() + ")");
+        }
+    }
 }
 
 }  // namespace orv::app::library

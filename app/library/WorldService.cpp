@@ -7,8 +7,11 @@
 #include <set>
 #include <system_error>
 
+#include "app/images/ImageFolders.h"
 #include "app/library/WorldFolders.h"
 #include "app/library/WorldRegistration.h"
+#include "app/maps/LocationMapImages.h"
+#include "base/OwnerLock.h"
 #include "json/DateTime.h"
 #include "resources/GuidebookWorld.h"
 #include "storage/ConnectionPool.h"
@@ -34,6 +37,12 @@ std::string FoldCase(std::string text) {
     return text;
 }
 
+// Beside the application database in the data folder: the note of where the last backup was written.
+std::optional<fs::path> BackupFolderNote(const Config& config) {
+    if (config.DataFolder.empty()) return std::nullopt;
+    return fs::path(config.DataFolder) / "last-backup-folder";
+}
+
 }  // namespace
 
 WorldService::WorldService(std::shared_ptr<storage::WorldRepository> worlds,
@@ -46,7 +55,7 @@ WorldService::WorldService(std::shared_ptr<storage::WorldRepository> worlds,
       log_(std::move(log)),
       sweeper_(std::move(sweeper)),
       settings_(std::move(settings)),
-      backups_(worlds_, manager_, log_),
+      backups_(worlds_, manager_, log_, BackupFolderNote(*config_)),
       importer_(worlds_, config_, log_, [this] { CloseWorld(); }),
       seeder_(worlds_, config_, log_, settings_) {}
 
@@ -128,6 +137,8 @@ std::optional<wire::World> WorldService::OpenWorld(std::int32_t id) const {
     if (!database) return std::nullopt;
     CloseWorld();
     manager_->Open(*database);
+    // What interrupted map uploads left would otherwise stay in the world, and in every later backup of it.
+    LocationMapImages::RemoveAbandonedFiles(ImageFolders::LocationMapImagesFolderOf(database->parent_path()));
     sweeper_->SweepInBackground();
     world->LastOpenedOn = json::DateTime::UtcNow();
     storage::Complete(worlds_->BeginWork(storage::WorkKind::Write), [&](storage::UnitOfWork& work) {
@@ -198,28 +209,70 @@ wire::FunctionResult WorldService::UpdateWorldName(std::int32_t id, const std::o
 }
 
 void WorldService::CleanupDeletedWorlds() const {
+    importer_.RemoveAbandonedExtractions();
+    backups_.RemoveAbandonedTemporaries();
     const fs::path libraryFolder = LibraryFolder();
     std::error_code error;
     if (!fs::is_directory(libraryFolder, error)) return;
     std::vector<fs::path> deleted;
     std::vector<fs::path> importing;
+    std::vector<fs::path> notes;
     for (fs::directory_iterator it(libraryFolder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code kindError;
-        if (!it->is_directory(kindError)) continue;
         const std::string name = it->path().filename().string();
+        std::error_code kindError;
+        if (!it->is_directory(kindError)) {
+            if (name.ends_with(library::kResidueNoteSuffix)) notes.push_back(it->path());
+            continue;
+        }
         // Only names this system makes: a user's folder that merely starts like one is left alone.
         if (!library::IsResidueName(name)) continue;
         (name.starts_with(library::kDeletedPrefix) ? deleted : importing).push_back(it->path());
     }
     deleted.insert(deleted.end(), importing.begin(), importing.end());
     for (const auto& residue : deleted) {
+        // A folder that a live process (another window, a command-line run) still works in is its own.
+        const auto owner = base::OwnerLock::TryTakeOver(residue);
+        if (!owner) continue;
+        if (RestoreReplacedWorld(residue)) continue;
         std::error_code removeError;
         fs::remove_all(residue, removeError);
         if (removeError) {
             log_->Warn(kSource,
                        "Could not delete residue folder '" + residue.string() + "' (" + removeError.message() + ")");
+            continue;
         }
+        fs::remove(library::ResidueNotePath(residue), removeError);
     }
+    // A note whose folder went: the replacement ended, or stopped before it moved anything aside.
+    for (const auto& note : notes) {
+        std::string folder = note.string();
+        folder.resize(folder.size() - library::kResidueNoteSuffix.size());
+        std::error_code ignored;
+        if (!library::IsResidueName(fs::path(folder).filename().string()) ||
+            fs::exists(fs::symlink_status(folder, ignored))) {
+            continue;
+        }
+        // A replacement about to move its world aside owns its note already.
+        if (const auto owner = base::OwnerLock::TryTakeOver(note)) fs::remove(note, ignored);
+    }
+}
+
+bool WorldService::RestoreReplacedWorld(const fs::path& residue) const {
+    const auto name = library::ReadResidueNote(residue);
+    if (!name) return false;
+    const fs::path world = LibraryFolder() / *name;
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(world, error))) return false;
+    // A replacement stopped between its two renames: the old world goes back under its name; the copy that was to
+    // replace it is a ".importing-" folder and goes with the other residue.
+    fs::rename(residue, world, error);
+    if (error) {
+        log_->Warn(kSource, "Could not restore the world folder '" + world.string() + "' from '" + residue.string() +
+                                "' (" + error.message() + ")");
+        return true;
+    }
+    fs::remove(library::ResidueNotePath(residue), error);
+    return true;
 }
 
 void WorldService::SeedGuidebookWorld() const {

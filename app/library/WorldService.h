@@ -51,7 +51,8 @@ public:
     wire::FunctionResult DeleteWorld(std::int32_t id) const;
     wire::FunctionResult UpdateWorldName(std::int32_t id, const std::optional<std::string>& name) const;
 
-    // Start-up: residue folders first, then the sample world.
+    // Start-up: residue folders first, then the sample world. Residue that a live process still owns stays; a world
+    // that a replacement moved aside and a crash kept from being replaced is put back under its name.
     void CleanupDeletedWorlds() const;
     void SeedGuidebookWorld() const;
     // The same with the archive given; none stands for a missing resource.
@@ -67,6 +68,10 @@ public:
     std::filesystem::path LibraryFolder() const;
 
 private:
+    // Puts back under its old name a world that a replacement moved aside and a crash kept from being replaced;
+    // false when the residue is not such a world (its folder name is taken again, or it has no note).
+    bool RestoreReplacedWorld(const std::filesystem::path& residue) const;
+
     std::shared_ptr<storage::WorldRepository> worlds_;
     std::shared_ptr<storage::WorldConnectionManager> manager_;
     std::shared_ptr<Config> config_;

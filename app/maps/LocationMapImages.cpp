@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <string_view>
 #include <system_error>
@@ -147,9 +148,33 @@ std::optional<fs::path> LocationMapImages::GetLocationMapUploadTempPath(std::int
 wire::FunctionResult LocationMapImages::BeginLocationMapUpload(std::int32_t locationId) const {
     const auto path = GetLocationMapUploadTempPath(locationId);
     if (!path) return wire::MakeFunctionResult(false);
+    base::OwnerLock claim = base::OwnerLock::Hold(path->parent_path(), base::OwnerLock::Mode::Shared);
     std::ofstream stream(*path, std::ios::binary | std::ios::trunc);
     if (!stream) throw std::system_error(errno, std::generic_category(), "Could not start the upload");
+    std::lock_guard lock(uploadsMutex_);
+    uploads_[*path] = std::move(claim);
     return wire::MakeFunctionResult(true);
+}
+
+void LocationMapImages::EndUpload(const fs::path& upload) const {
+    RemoveQuietly(upload);
+    std::lock_guard lock(uploadsMutex_);
+    uploads_.erase(upload);
+}
+
+base::OwnerLock LocationMapImages::EndLocationMapUpload(std::int32_t locationId) const {
+    const auto path = GetLocationMapUploadTempPath(locationId);
+    if (!path) return {};
+    {
+        std::lock_guard lock(uploadsMutex_);
+        const auto found = uploads_.find(*path);
+        if (found != uploads_.end()) {
+            base::OwnerLock claim = std::move(found->second);
+            uploads_.erase(found);
+            return claim;
+        }
+    }
+    return base::OwnerLock::Hold(path->parent_path(), base::OwnerLock::Mode::Shared);
 }
 
 wire::FunctionResult LocationMapImages::AppendLocationMapUpload(std::int32_t locationId,
@@ -162,13 +187,20 @@ wire::FunctionResult LocationMapImages::AppendLocationMapUpload(std::int32_t loc
     if (error) return wire::MakeFunctionResult(false, std::string(kNoUploadInProgressMessage));
     if (stored + bytes.size() > kMaxLocationMapUploadBytes) {
         // The whole upload goes: a commit of its first part would store a cut-off image.
-        RemoveQuietly(*path);
+        EndUpload(*path);
         return wire::MakeFunctionResult(false, std::string(kUploadTooLargeMessage));
     }
     std::ofstream stream(*path, std::ios::binary | std::ios::app);
     stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     stream.flush();
-    if (!stream) throw std::system_error(errno, std::generic_category(), "Could not store the uploaded data");
+    if (!stream) {
+        const int error = errno;
+        // A gap in the middle would make a commit store a damaged image, and the partial file would keep the disk
+        // full until the next upload: the upload ends here.
+        stream.close();
+        EndUpload(*path);
+        throw std::system_error(error, std::generic_category(), "Could not store the uploaded data");
+    }
     return wire::MakeFunctionResult(true);
 }
 
@@ -191,6 +223,8 @@ std::optional<LocationMapImageInfo> LocationMapImages::SaveLocationMapImageFromF
     const int width = decoded->Width();
     const int height = decoded->Height();
 
+    // The folder is in use until the swap is done, so no clean-up takes the new files for leftovers.
+    const base::OwnerLock claim = base::OwnerLock::Hold(*folder, base::OwnerLock::Mode::Shared);
     const fs::path incoming = Named(*folder, locationId, std::string(kIncomingSuffix) + *extension);
     const fs::path incomingTiles = Named(*folder, locationId, kTilesIncomingSuffix);
     const fs::path tempTiles = Named(*folder, locationId, kTilesTempSuffix);
@@ -237,6 +271,72 @@ void LocationMapImages::RemoveLocationMapImageFiles(std::int32_t locationId) con
     RemoveQuietly(Named(*folder, locationId, kTilesSuffix));
     RemoveQuietly(Named(*folder, locationId, kTilesTempSuffix));
     RemoveQuietly(Named(*folder, locationId, kTilesIncomingSuffix));
+}
+
+namespace {
+
+// The kinds of leftover, by what follows the location id in the name.
+enum class Leftover { None, File, PyramidIncoming };
+
+Leftover KindOf(std::string_view name, std::string& id) {
+    const auto cut = name.find('_');
+    if (cut == 0 || cut == std::string_view::npos) return Leftover::None;
+    const std::string_view digits = name.substr(0, cut);
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return Leftover::None;
+    }
+    id = std::string(digits);
+    const std::string_view suffix = name.substr(cut);
+    if (suffix == kTilesIncomingSuffix) return Leftover::PyramidIncoming;
+    if (suffix == kUploadTempSuffix || suffix == kTilesTempSuffix) return Leftover::File;
+    for (const std::string_view extension : kAcceptedImageExtensions) {
+        if (suffix == std::string("_upload") + std::string(extension) ||
+            suffix == std::string(kIncomingSuffix) + std::string(extension)) {
+            return Leftover::File;
+        }
+    }
+    return Leftover::None;
+}
+
+}  // namespace
+
+void LocationMapImages::RemoveAbandonedFiles(const fs::path& folder) {
+    if (!IsFolder(folder)) return;
+    const auto claim = base::OwnerLock::TryTakeOver(folder);
+    if (!claim || !claim->Holds()) return;
+    std::vector<std::pair<fs::path, std::string>> leftovers;
+    std::vector<std::pair<fs::path, std::string>> pyramids;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::string id;
+        switch (KindOf(it->path().filename().string(), id)) {
+            case Leftover::File:
+                leftovers.emplace_back(it->path(), id);
+                break;
+            case Leftover::PyramidIncoming:
+                pyramids.emplace_back(it->path(), id);
+                break;
+            case Leftover::None:
+                break;
+        }
+    }
+    // A new pyramid whose image is still under its incoming name was never swapped in; once the image took its
+    // place, the pyramid beside it is the one that belongs to it.
+    for (const auto& [pyramid, id] : pyramids) {
+        const bool imageSwapped = std::none_of(
+            std::begin(kAcceptedImageExtensions), std::end(kAcceptedImageExtensions), [&](std::string_view extension) {
+                return IsFile(folder / (id + std::string(kIncomingSuffix) + std::string(extension)));
+            });
+        if (!imageSwapped) {
+            RemoveQuietly(pyramid);
+            continue;
+        }
+        const fs::path tiles = folder / (id + std::string(kTilesSuffix));
+        RemoveQuietly(tiles);
+        std::error_code renameError;
+        fs::rename(pyramid, tiles, renameError);
+    }
+    for (const auto& leftover : leftovers) RemoveQuietly(leftover.first);
 }
 
 }  // namespace orv::app

@@ -3,12 +3,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
 #include "app/images/ImageFolders.h"
 #include "app/images/ImageFormats.h"
+#include "base/OwnerLock.h"
 #include "host/ServiceProvider.h"
 #include "wire/contracts/FunctionResult.h"
 #include "wire/contracts/LocationMapImageChunk.h"
@@ -49,10 +52,20 @@ public:
                                                   std::int32_t y) const;
 
     std::optional<std::filesystem::path> GetLocationMapUploadTempPath(std::int32_t locationId) const;
+    // From here until the upload ends, the folder counts as in use, so no clean-up removes the upload's file.
     wire::FunctionResult BeginLocationMapUpload(std::int32_t locationId) const;
-    // Refuses a chunk that would take the upload beyond kMaxLocationMapUploadBytes and ends the upload.
+    // Refuses a chunk that would take the upload beyond kMaxLocationMapUploadBytes and ends the upload; a chunk that
+    // cannot be stored (a full disk) ends it too, its partial file removed, and throws.
     wire::FunctionResult AppendLocationMapUpload(std::int32_t locationId,
                                                  const std::optional<std::string>& chunk) const;
+    // Ends the location's upload and hands its claim on the folder to the commit, which holds it until the image is
+    // saved; a claim is taken now when the upload was not begun by this process. Nothing while no world is open.
+    base::OwnerLock EndLocationMapUpload(std::int32_t locationId) const;
+
+    // Removes what interrupted uploads and image replacements left in a world's location map folder: partial
+    // uploads, committed uploads never saved, replacement images and pyramids never swapped in (a complete pyramid
+    // of the image in place takes the place of the old one). Nothing while any process works in the folder.
+    static void RemoveAbandonedFiles(const std::filesystem::path& folder);
 
     // Decodes the whole source first; only a readable image replaces the old files. The new image and its pyramid
     // are written under temporary names and swapped in, so a failure leaves the old image and tiles as they were.
@@ -63,8 +76,12 @@ public:
 
 private:
     std::optional<std::filesystem::path> Folder() const;
+    void EndUpload(const std::filesystem::path& upload) const;
 
     std::shared_ptr<ImageFolders> images_;
+    // The folder claims of uploads in progress, by their file.
+    mutable std::mutex uploadsMutex_;
+    mutable std::map<std::filesystem::path, base::OwnerLock> uploads_;
 };
 
 }  // namespace orv::app

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "base/OwnerLock.h"
 #include "base/Utf8.h"
 #include "export/delta/QuillDeltaJson.h"
 #include "host/UnicodeSpace.h"
@@ -121,6 +122,8 @@ wire::LocationMapResult LocationMapService::CommitLocationMapUpload(std::int32_t
     const auto upload = images_->GetLocationMapUploadTempPath(locationId);
     std::error_code error;
     if (!upload || !fs::is_regular_file(*upload, error)) return MapFailure(kNoUploadInProgressMessage);
+    // Held until the image is saved and the upload's files are gone, released last.
+    const base::OwnerLock claim = images_->EndLocationMapUpload(locationId);
     if (!extension) {
         // After a commit, failed or not, no upload is in progress.
         fs::remove(*upload, error);

@@ -80,6 +80,10 @@ std::optional<typename FormItemService<Items>::Record> FormItemService<Items>::U
     }
     // A missing item, like a failed save, leaves the files just written to be removed with `files`.
     if (!Items::Repository::Update(work, *record)) return std::nullopt;
+    // The page refreshes its form from the reply: an absent form answers with the one kept, never with none.
+    if (!record->Fields) {
+        if (auto saved = Items::Repository::GetById(work, record->Id)) record->Fields = std::move(saved->Fields);
+    }
     work.Commit();
     if (files) files->Finish();
     return record;

@@ -11,6 +11,7 @@
 #include "app/images/Base64.h"
 #include "app/images/ImageDataCheck.h"
 #include "app/images/ImageFormats.h"
+#include "base/Errors.h"
 #include "imaging/ImageCodec.h"
 
 namespace orv::app {
@@ -55,6 +56,17 @@ void RemoveQuietly(const fs::path& path) {
     fs::remove(path, ignored);
 }
 
+// A new picture is written only where the item's folder really lies inside the world: a linked folder on the way
+// would carry the file, and later its deletion, outside it.
+void RequireFolderInsideWorld(const ItemImageFolder& folder) {
+    std::error_code error;
+    const fs::path resolved = fs::weakly_canonical(folder.Folder, error);
+    const auto expected = ImageFieldProcessor::CanonicalPlace(folder.ProjectFolder, folder.Folder);
+    if (error || !expected || resolved.lexically_normal() != *expected) {
+        throw base::InvalidOperationError("The item's image folder is not a folder of the world");
+    }
+}
+
 }  // namespace
 
 ItemImageFolder ItemImageFolder::For(const fs::path& projectFolder, std::string_view kindFolder, std::int32_t itemId) {
@@ -85,14 +97,26 @@ std::optional<fs::path> ImageFieldProcessor::ResolveStoredPath(const std::option
     if (!value || value->empty() || IsDataUri(value)) return std::nullopt;
     const fs::path relative(*value);
     if (relative.is_absolute() || relative.has_root_name()) return std::nullopt;
+    const auto root = CanonicalPlace(projectFolder, within);
+    if (!root) return std::nullopt;
     std::error_code error;
     const fs::path resolved = fs::weakly_canonical(projectFolder / relative, error);
     if (error) return std::nullopt;
-    const fs::path root = fs::weakly_canonical(within, error);
-    if (error) return std::nullopt;
-    const fs::path inside = resolved.lexically_relative(root);
+    const fs::path inside = resolved.lexically_relative(*root);
     if (inside.empty() || inside == "." || *inside.begin() == "..") return std::nullopt;
     return resolved;
+}
+
+std::optional<fs::path> ImageFieldProcessor::CanonicalPlace(const fs::path& projectFolder, const fs::path& within) {
+    // The place is named by its path inside the world, joined to the world's own resolved folder: a linked folder
+    // on the way resolves elsewhere and so never counts as the place, wherever it leads.
+    const fs::path place = within.lexically_relative(projectFolder);
+    if (place.empty() || *place.begin() == "..") return std::nullopt;
+    std::error_code error;
+    const fs::path world = fs::weakly_canonical(projectFolder, error);
+    if (error) return std::nullopt;
+    if (place == ".") return world;
+    return (world / place).lexically_normal();
 }
 
 bool ImageFieldProcessor::IsSameAsStored(const wire::FormField& stored, std::span<const std::uint8_t> bytes,
@@ -174,6 +198,7 @@ ImageFieldChanges ImageFieldProcessor::Process(wire::List<wire::FormField>& subm
                     field.Value = counterpart->Value;
                     continue;
                 }
+                RequireFolderInsideWorld(folder);
                 RequireDecodableImage(uri.Bytes);
                 fs::create_directories(folder.Folder);
                 const std::string name = NewGuid() + ExtensionForMimeType(uri.MimeType);

@@ -59,11 +59,16 @@ public:
 
     static bool IsSameAsStored(const wire::FormField& stored, std::span<const std::uint8_t> bytes,
                                const std::filesystem::path& projectFolder);
-    // The file a stored image field names, when it lies inside the given folder once "..", "." and symbolic links
-    // are resolved; nothing for data URIs, empty, absolute or escaping values.
+    // The file a stored image field names, when it lies inside the given folder of the project once "..", "." and
+    // symbolic links are resolved; nothing for data URIs, empty, absolute or escaping values, and nothing when a
+    // link takes the folder itself elsewhere.
     static std::optional<std::filesystem::path> ResolveStoredPath(const std::optional<std::string>& value,
                                                                   const std::filesystem::path& projectFolder,
                                                                   const std::filesystem::path& within);
+    // Where the folder within the project lies when only the project folder's own path is resolved; nothing when
+    // within is not inside the project folder.
+    static std::optional<std::filesystem::path> CanonicalPlace(const std::filesystem::path& projectFolder,
+                                                               const std::filesystem::path& within);
     // ".jpg" for "image/jpeg" and "image/jpg", ".webp", ".bmp", else ".png"; compared exactly.
     static std::string ExtensionForMimeType(std::string_view mimeType);
     // A random GUID, hyphenated, 36 lower-case characters.

@@ -1,6 +1,8 @@
 // The rows of the four kinds of world item with a form: world_item, the kind's own row and the form fields.
 #include "storage/repositories/FormItemRepository.h"
 
+#include <sqlite3.h>
+
 #include <set>
 #include <stdexcept>
 
@@ -26,6 +28,13 @@ const std::string& RequireName(const std::optional<std::string>& name) {
     // The schema refuses a NULL name as well; this says which value was wrong before any row is written.
     if (!name) throw std::invalid_argument("A world item needs a name");
     return *name;
+}
+
+// SQLite fails a LIKE whose pattern is past the connection's limit ("pattern too complex"); a term that long is
+// answered as one that matches nothing.
+bool PatternTooLong(Connection& connection, const std::string& pattern) {
+    const int limit = sqlite3_limit(connection.Handle(), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1);
+    return limit >= 0 && pattern.size() > static_cast<std::size_t>(limit);
 }
 
 template <class Kind>
@@ -194,10 +203,12 @@ template <class Kind>
 std::vector<typename Kind::Record> FormItemRepository<Kind>::SearchByName(UnitOfWork& work, const std::string& term) {
     Connection& connection = work.GetConnection();
     std::vector<Record> records;
+    const std::string pattern = "%" + term + "%";
+    if (PatternTooLong(connection, pattern)) return records;
     {
         auto select = connection.Prepare(
             "SELECT id, name FROM world_item WHERE type_id = @typeId AND name LIKE @pattern ORDER BY name ASC;");
-        select.Bind("@typeId", TypeId<Kind>()).Bind("@pattern", "%" + term + "%");
+        select.Bind("@typeId", TypeId<Kind>()).Bind("@pattern", pattern);
         while (select.Step()) records.push_back(ReadRecord<Kind>(select, false, false));
     }
     AttachOwnForms(connection, records);
@@ -207,6 +218,8 @@ std::vector<typename Kind::Record> FormItemRepository<Kind>::SearchByName(UnitOf
 std::vector<wire::Character> CharacterRepository::SearchByNameOrAlias(UnitOfWork& work, const std::string& term) {
     Connection& connection = work.GetConnection();
     std::vector<wire::Character> records;
+    const std::string pattern = "%" + term + "%";
+    if (PatternTooLong(connection, pattern)) return records;
     {
         auto select = connection.Prepare(
             "SELECT id, name FROM world_item WHERE type_id = @typeId AND name LIKE @pattern "
@@ -214,7 +227,7 @@ std::vector<wire::Character> CharacterRepository::SearchByNameOrAlias(UnitOfWork
             "SELECT w.id, w.name FROM world_item w JOIN field f ON f.owner_item_id = w.id "
             "WHERE w.type_id = @typeId AND f.well_known_key = 'character.aliases' AND f.value LIKE @pattern "
             "ORDER BY name ASC;");
-        select.Bind("@typeId", TypeId<CharacterKind>()).Bind("@pattern", "%" + term + "%");
+        select.Bind("@typeId", TypeId<CharacterKind>()).Bind("@pattern", pattern);
         std::set<std::int32_t> seen;
         while (select.Step()) {
             if (!seen.insert(select.GetInt32(0)).second) continue;

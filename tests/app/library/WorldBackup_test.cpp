@@ -15,6 +15,7 @@
 #include "HostileZip.h"
 #include "LibraryFixture.h"
 #include "app/library/WorldFolders.h"
+#include "base/AtomicFile.h"
 #include "export/zip/ZipExtractor.h"
 #include "export/zip/ZipReader.h"
 #include "export/zip/ZipWriter.h"
@@ -255,6 +256,31 @@ TEST_F(WorldBackupTest, AFailedBackupLeavesTheEarlierBackupByteForByte) {
         EXPECT_EQ(ReadBytes(archive), earlier);
         EXPECT_EQ(Children(folder), std::vector<std::string>{"Precious.zip"});
     }
+}
+
+TEST_F(WorldBackupTest, WhatAKilledBackupLeftBesideItsArchiveGoesAtTheNextStart) {
+    const auto world = Create("Saga");
+    const fs::path folder = Tmp() / "chosen";
+    fs::create_directories(folder);
+    ASSERT_TRUE(Service().BackupWorld(world.Id, (folder / "Saga.zip").string()).Success);
+    const std::string archive = ReadBytes(folder / "Saga.zip");
+    // What a kill in the middle of the next backup leaves: the archive being written, the ZIP library's own
+    // temporary and the snapshot of the open world's database with its journal.
+    const std::string hex = library::NewIdentifier();
+    const std::vector<std::string> leftovers = {
+        ".Saga.zip." + hex + ".part",
+        ".Saga.zip." + hex + ".part.k3Xq9z",
+        ".Saga.zip." + library::NewIdentifier() + ".snapshot",
+    };
+    for (const auto& name : leftovers) testing_support::WriteFile(folder / name, Incompressible(1 << 16));
+    testing_support::WriteFile(folder / (leftovers[2] + "-journal"), "journal");
+    // A backup of another process writing into the same folder right now.
+    base::AtomicFile live(folder / "Other.zip");
+    live.Write(std::string_view("being written"));
+
+    Service().CleanupDeletedWorlds();
+    EXPECT_EQ(Children(folder), (std::vector<std::string>{live.TemporaryPath().filename().string(), "Saga.zip"}));
+    EXPECT_EQ(ReadBytes(folder / "Saga.zip"), archive);
 }
 
 TEST_F(WorldBackupTest, RestoringAWorldStillInTheLibraryAsksThenKeepsBoth) {

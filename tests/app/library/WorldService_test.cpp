@@ -136,6 +136,18 @@ TEST_F(WorldServiceTest, OpenSetsLastOpenedAndAMissingWorldLeavesTheOpenOneOpen)
     EXPECT_EQ(manager_->ProjectFolder(), fs::absolute(Library() / "Kept").lexically_normal());
 }
 
+TEST_F(WorldServiceTest, OpeningAWorldRemovesWhatInterruptedMapUploadsLeftInIt) {
+    const auto world = Create("Maps");
+    Service().CloseWorld();
+    const fs::path maps = Library() / "Maps" / "Images" / "LocationMaps";
+    fs::create_directories(maps / "3_tiles_tmp" / "0");
+    for (const char* name : {"3_upload.tmp", "3_upload.png", "3_incoming.webp", "3_tiles_tmp/0/0_0.jpg", "3.png"}) {
+        std::ofstream(maps / name) << "x";
+    }
+    ASSERT_TRUE(Service().OpenWorld(world.Id));
+    EXPECT_EQ(Children(maps), std::vector<std::string>{"3.png"});
+}
+
 TEST_F(WorldServiceTest, DiscoveryRegistersHandCopiedWorldsOnce) {
     const auto known = Create("Known");
     manager_->Close();

@@ -112,6 +112,20 @@ TEST_F(LookupServiceTest, AMissingDatabaseFailsWithItsPathAndALaterLookupWorksOn
     EXPECT_EQ(later.LookupWord("good").Antonyms->size(), 1u);
 }
 
+TEST_F(LookupServiceTest, ATermPastTheLikePatternLimitFindsNothingInsteadOfFailing) {
+    world.Make<CharacterService>().Create("Goodwin");
+    world.Make<LocationService>().Create("Goodhaven");
+    // SQLite's default limit on a LIKE pattern is 50,000 bytes; the search wraps the term in two wildcards.
+    for (const std::size_t length :
+         {std::size_t{49'990}, std::size_t{49'999}, std::size_t{50'000}, std::size_t{200'000}}) {
+        SCOPED_TRACE(length);
+        const auto result = lookup.LookupWord(std::string(length, 'g'));
+        EXPECT_TRUE(result.Characters->empty() && result.Locations->empty() && result.MagicSystems->empty() &&
+                    result.Organizations->empty() && result.GlossaryEntries->empty());
+    }
+    EXPECT_EQ(Names(lookup.LookupWord("good").Characters), Strings{"Goodwin"});
+}
+
 TEST_F(LookupServiceTest, WithNoWorldOpenTheLookupFails) {
     world.worlds->Close();
     EXPECT_ANY_THROW(lookup.LookupWord("good"));

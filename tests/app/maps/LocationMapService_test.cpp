@@ -3,7 +3,11 @@
 #include "app/maps/LocationMapService.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -218,6 +222,77 @@ TEST_F(LocationMapServiceTest, AnUploadBeyond512MiBIsRefusedAndEnded) {
     EXPECT_EQ(refused.Message, "The image is too large");
     EXPECT_FALSE(fs::exists(upload));
     EXPECT_EQ(world.maps->CommitLocationMapUpload(region, "png").Message, "No upload in progress");
+}
+
+TEST_F(LocationMapServiceTest, AFullDiskEndsTheUploadAndFreesItsPartialFile) {
+    const auto upload = *world.mapImages->GetLocationMapUploadTempPath(region);
+    // The limit binds a child process only, so the test process itself never meets a full disk.
+    storage::ConnectionPool::Shared().ClearAll();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 << 10, 64 << 10};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::vector<std::uint8_t> chunk(16 << 10, 7);
+        try {
+            if (!world.mapImages->BeginLocationMapUpload(region).Success) ::_exit(4);
+            for (int i = 0; i < 8; ++i) world.mapImages->AppendLocationMapUpload(region, EncodeBase64(chunk));
+        } catch (const std::system_error&) {
+            ::_exit(fs::exists(upload) ? 2 : 0);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the full disk was not reported; 2: the partial upload stayed";
+    EXPECT_FALSE(fs::exists(upload));
+    EXPECT_EQ(world.maps->CommitLocationMapUpload(region, "png").Message, "No upload in progress");
+}
+
+TEST_F(LocationMapServiceTest, LeftoversOfInterruptedUploadsGoOnlyWhenNoUploadIsLive) {
+    const fs::path folder = world.MapsFolder();
+    ASSERT_TRUE(SetMap(640, 480).Success);
+    const std::string id = std::to_string(region);
+    const auto plant = [&](const std::string& name, std::vector<std::uint8_t> bytes = {1, 2, 3}) {
+        fs::create_directories((folder / name).parent_path());
+        WriteAll(folder / name, bytes);
+    };
+    const std::vector<std::string> leftovers = {
+        id + "_upload.tmp",
+        id + "_upload.png",
+        id + "_incoming.jpg",
+        id + "_tiles_tmp/0/0_0.jpg",
+        // A replacement stopped before its image took its place: its pyramid is not the map's.
+        "7_incoming.png",
+        "7_tiles_new/0/0_0.jpg",
+    };
+    const std::vector<std::string> kept = {id + ".png", "notes_upload.tmp", "x7_incoming.png", "8_tiles/0/0_0.jpg"};
+    for (const auto& name : leftovers) plant(name);
+    for (const auto& name : kept) plant(name);
+    // A replacement stopped after its image took its place: the new pyramid belongs to the image in place.
+    plant("8_tiles_new/0/0_0.jpg", {8, 8});
+
+    const std::int32_t other = world.AddLocation("Ashfall");
+    const auto bytes = ReadAll(MakeMapImage(world.temp / "live.png", 64, 64));
+    ASSERT_TRUE(world.mapImages->BeginLocationMapUpload(other).Success);
+    ASSERT_TRUE(world.mapImages->AppendLocationMapUpload(other, EncodeBase64(bytes)).Success);
+    const auto live = *world.mapImages->GetLocationMapUploadTempPath(other);
+
+    LocationMapImages::RemoveAbandonedFiles(folder);
+    EXPECT_TRUE(fs::exists(live)) << "a live upload's file is never removed";
+    for (const auto& name : leftovers) EXPECT_TRUE(fs::exists(folder / name)) << name << " waits for a quiet folder";
+
+    ASSERT_TRUE(world.maps->CommitLocationMapUpload(other, "png").Success);
+    LocationMapImages::RemoveAbandonedFiles(folder);
+    for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(folder / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
+    EXPECT_FALSE(fs::exists(folder / "7_tiles_new"));
+    EXPECT_FALSE(fs::exists(folder / (id + "_tiles_tmp")));
+    EXPECT_FALSE(fs::exists(folder / "8_tiles_new"));
+    EXPECT_EQ(ReadAll(folder / "8_tiles" / "0" / "0_0.jpg"), (std::vector<std::uint8_t>{8, 8}));
+    EXPECT_TRUE(fs::exists(folder / (std::to_string(other) + ".png")));
+    EXPECT_EQ(world.maps->GetLocationMap(region)->ImageWidth, 640);
 }
 
 TEST_F(LocationMapServiceTest, PinsAcceptOnlyDescendantsAndEachOnce) {

@@ -161,6 +161,44 @@ TEST_F(CharacterServiceTest, NoStoredValueReachesAFileOutsideTheItemsOwnFolder) 
     }
 }
 
+TEST_F(CharacterServiceTest, AnItemFolderLinkedOutsideTheWorldIsNeitherWrittenNorCleared) {
+    auto mara = Create("Mara");
+    const fs::path outside = world_.temp.Path() / "Elsewhere";
+    const fs::path kinds = world_.folder / "Images" / "Characters";
+    struct Case {
+        const char* name;
+        fs::path link;  // the folder made a link to `outside`
+    };
+    const Case cases[] = {
+        {"the item's own folder", kinds / std::to_string(mara.Id)},
+        {"the kind's folder", kinds},
+    };
+    for (const auto& [name, link] : cases) {
+        SCOPED_TRACE(name);
+        fs::remove_all(kinds);
+        fs::remove_all(outside);
+        fs::create_directories(link.parent_path());
+        const fs::path outsideItem = link == kinds ? outside / std::to_string(mara.Id) : outside;
+        fs::create_directories(outsideItem);
+        std::ofstream(outsideItem / "kept.png") << "not the world's";
+        fs::create_directory_symlink(outside, link);
+        const std::string value = "Images/Characters/" + std::to_string(mara.Id) + "/kept.png";
+        world_.Execute("UPDATE field SET value = '" + value + "' WHERE id = " + std::to_string(*Portrait(mara).Id));
+
+        auto cleared = *characters_.Get(mara.Id);
+        EXPECT_EQ(Portrait(cleared).Value, value) << "a file outside the world is never read";
+        Portrait(cleared).Value = std::nullopt;
+        ASSERT_TRUE(characters_.Update(cleared));
+        EXPECT_TRUE(fs::exists(outsideItem / "kept.png"));
+
+        auto replaced = *characters_.Get(mara.Id);
+        Portrait(replaced).Value = DataUri(Png({1, 2, 3, 255}));
+        EXPECT_ANY_THROW(characters_.Update(replaced));
+        EXPECT_EQ(FilesIn(outsideItem), std::vector<fs::path>{outsideItem / "kept.png"});
+        EXPECT_EQ(world_.Scalar("SELECT value FROM field WHERE id = " + std::to_string(*Portrait(mara).Id)), "NULL");
+    }
+}
+
 TEST_F(CharacterServiceTest, AFailedSaveRemovesTheFilesItWroteAndKeepsTheStoredPicture) {
     auto mara = Create("Mara");
     Portrait(mara).Value = DataUri(Png({255, 0, 0, 255}));
@@ -208,7 +246,12 @@ TEST_F(CharacterServiceTest, AnUpdateWithoutAFormKeepsFormAndFiles) {
     auto renamed = mara;
     renamed.Name = "Mara Vell";
     renamed.Fields = std::nullopt;
-    ASSERT_TRUE(characters_.Update(renamed));
+    const auto reply = characters_.Update(renamed);
+    ASSERT_TRUE(reply);
+    // A page that refreshes its form from the reply must get the kept form back, as saved, not none.
+    ASSERT_TRUE(reply->Fields);
+    EXPECT_EQ(reply->Fields->size(), 7u);
+    EXPECT_EQ(Portrait(*reply).Value, stored);
     EXPECT_EQ(world_.Scalar("SELECT COUNT(*) FROM field"), "7");
     EXPECT_TRUE(fs::exists(world_.folder / stored));
     EXPECT_EQ(world_.Scalar("SELECT name FROM world_item WHERE id = " + std::to_string(mara.Id)), "Mara Vell");

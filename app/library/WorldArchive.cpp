@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/library/WorldFolders.h"
+#include "base/Errors.h"
 #include "export/zip/ZipWriter.h"
 #include "storage/Connection.h"
 
@@ -90,7 +91,7 @@ struct ArchiveWalk {
 
 void Check(int rc, sqlite3* db, const char* what) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE) {
-        throw std::runtime_error(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+        throw base::IoError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "base/Errors.h"
 #include "base/Utf8.h"
 #include "export/delta/QuillDeltaJson.h"
 #include "host/UnicodeSpace.h"
@@ -124,7 +125,7 @@ wire::LocationMapResult LocationMapService::CommitLocationMapUpload(std::int32_t
     if (!extension) {
         // After a commit, failed or not, no upload is in progress.
         fs::remove(*upload, error);
-        throw std::invalid_argument("The upload's extension is missing");
+        throw base::ArgumentError("The upload's extension is missing");
     }
     // The extension names a file: only one of the accepted list may reach the name, never a path of its own.
     const auto normalized = NormalizeExtension(*extension);
@@ -238,7 +239,7 @@ wire::MapMarkerResult LocationMapService::CreateLocationWithMarker(std::int32_t 
     });
     if (!map) return MarkerFailure(kLocationHasNoMapMessage);
     const auto created = locations_->Create(std::string(kNewLocationName), locationId);
-    if (!created) throw std::runtime_error("The new location could not be created");
+    if (!created) throw base::IoError("The new location could not be created");
     return InsertMarker(map->Id, created->Id, x, y);
 }
 

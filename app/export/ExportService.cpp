@@ -24,6 +24,7 @@
 #include <unicode/unistr.h>
 #include "storage/repositories/ChapterRepository.h"
 #include "storage/repositories/GlossaryRepository.h"
+#include "wire/contracts/ExportEnums.h"
 
 namespace orv::app {
 namespace {
@@ -89,16 +90,15 @@ std::string ExportService::SanitizeFileName(std::string_view name) {
 }
 
 std::string ExportService::GetFileExtension(std::int32_t fileType) {
-    switch (fileType) {
-        case 0:
+    switch (static_cast<wire::ExportFileType>(fileType)) {
+        case wire::ExportFileType::Pdf:
             return ".pdf";
-        case 1:
+        case wire::ExportFileType::Docx:
             return ".docx";
-        case 2:
+        case wire::ExportFileType::Epub:
             return ".epub";
-        default:
-            return ".txt";
     }
+    return ".txt";
 }
 
 std::string ExportService::GetFilterString(std::int32_t fileType) {
@@ -265,7 +265,8 @@ ExportRequest ExportService::BuildExportRequest(const wire::ExportOptions& optio
     if (!draft) throw base::ArgumentError("The draft to export was not found.");
     std::vector<ExportChapter> chapters = BuildChapters(work, options, *draft);
 
-    const bool manuscript = options.ExportFormat == 0;
+    const bool manuscript =
+        static_cast<wire::ExportFormat>(options.ExportFormat) == wire::ExportFormat::StandardManuscript;
     double fontSize;
     float lineHeight;
     if (manuscript) {

@@ -12,7 +12,7 @@
 #include "app/maps/LocationMapService.h"
 #include "app/maps/MapExportService.h"
 #include "app/maps/MapIconService.h"
-#include "app/worlditems/FormItemService.h"
+#include "app/worlditems/LocationService.h"
 #include "base/Errors.h"
 #include "wire/contracts/CreateLocationRequest.h"
 #include "wire/contracts/ImageResult.h"

@@ -7,7 +7,7 @@
 #include "app/commands/CommandGroups.h"
 #include "app/commands/CommandRegistrar.h"
 #include "app/export/WorldExportService.h"
-#include "app/worlditems/FormItemService.h"
+#include "app/worlditems/OrganizationService.h"
 #include "base/Errors.h"
 #include "wire/contracts/CreateOrganizationRequest.h"
 #include "wire/contracts/MoveOrganizationRequest.h"

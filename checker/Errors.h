@@ -8,15 +8,13 @@
 
 namespace nolt {
 
+using ArgumentError = orv::base::ArgumentError;
+
 // A required argument was missing; names the parameter like the messages callers already expect.
-class ArgumentNullError : public std::invalid_argument {
+class ArgumentNullError : public ArgumentError {
 public:
     explicit ArgumentNullError(const std::string& parameter)
-        : std::invalid_argument("Value cannot be null. (Parameter '" + parameter + "')"), parameter_(parameter) {}
-    const std::string& Parameter() const noexcept { return parameter_; }
-
-private:
-    std::string parameter_;
+        : ArgumentError("Value cannot be null. (Parameter '" + parameter + "')", parameter) {}
 };
 
 class ArgumentOutOfRangeError : public std::out_of_range {
@@ -29,16 +27,8 @@ private:
     std::string parameter_;
 };
 
-class ArgumentError : public std::invalid_argument {
-public:
-    using std::invalid_argument::invalid_argument;
-};
-
 // Embedded data that does not follow its format.
-class InvalidDataError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using InvalidDataError = orv::base::FormatError;
 
 // Data that runs past its end or breaks a size limit of its format.
 class DataRangeError : public std::out_of_range {

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <array>
 
-#include "checker/Errors.h"
+#include "base/Utf8.h"
 
 namespace nolt::unicode {
 namespace {
@@ -140,58 +140,35 @@ char32_t CodePointAt(std::u16string_view s, size_t i) {
     return c;
 }
 
-bool TryFromUtf8(std::string_view utf8, std::u16string& out) {
-    out.clear();
+std::u16string FromUtf8(std::string_view utf8) {
+    std::u16string out;
     out.reserve(utf8.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    const size_t n = utf8.size();
     size_t i = 0;
-    while (i < n) {
-        const unsigned char b = p[i];
-        char32_t cp;
-        size_t len;
+    while (i < utf8.size()) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
         if (b < 0x80) {
             out.push_back(b);
             ++i;
             continue;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            cp = b & 0x1F;
-            len = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            cp = b & 0x0F;
-            len = 3;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            cp = b & 0x07;
-            len = 4;
-        } else {
-            return false;
         }
-        if (i + len > n) return false;
-        for (size_t k = 1; k < len; ++k) {
-            const unsigned char cb = p[i + k];
-            if ((cb & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cb & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
-        }
+        const char32_t cp = orv::base::utf8::DecodeNext(utf8, i);
         if (cp >= 0x10000) {
             out.push_back(U16_LEAD(cp));
             out.push_back(U16_TRAIL(cp));
         } else {
             out.push_back(static_cast<char16_t>(cp));
         }
-        i += len;
     }
-    return true;
+    return out;
 }
 
-std::u16string FromUtf8(std::string_view utf8) {
-    std::u16string out;
-    if (!TryFromUtf8(utf8, out)) throw InvalidDataError("The text is not valid UTF-8.");
-    return out;
+bool TryFromUtf8(std::string_view utf8, std::u16string& out) {
+    if (!orv::base::utf8::IsValid(utf8)) {
+        out.clear();
+        return false;
+    }
+    out = FromUtf8(utf8);
+    return true;
 }
 
 std::string ToUtf8(std::u16string_view s) {

@@ -37,8 +37,11 @@ bool ToNfc(std::u16string_view s, std::u16string& out);
 // Code point at i: a whole surrogate pair when one starts there, else the single unit.
 char32_t CodePointAt(std::u16string_view s, size_t i);
 
-// Strict conversions: overlong forms, surrogates and truncated sequences are rejected.
+// UTF-16 units of UTF-8 text by the system's one decoder: each ill-formed subpart (a truncated sequence, an overlong
+// form, an encoded surrogate, a stray continuation byte) becomes one U+FFFD, so a bad byte hides nothing after it.
 std::u16string FromUtf8(std::string_view utf8);
+// The same conversion for data that must be well formed (the packed word lists): false, with out empty, when any
+// sequence is ill-formed.
 bool TryFromUtf8(std::string_view utf8, std::u16string& out);
 std::string ToUtf8(std::u16string_view utf16);
 

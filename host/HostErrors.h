@@ -9,33 +9,17 @@
 
 namespace orv::host {
 
-class HostError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // A caller passed something unusable (bad request text, an invalid application id).
-class ArgumentError : public HostError {
-public:
-    ArgumentError(const std::string& message, std::string paramName = {})
-        : HostError(message), ParamName(std::move(paramName)) {}
-    std::string ParamName;
-};
+using ArgumentError = base::ArgumentError;
 
 // A call that is not valid in the current state: the one kind every subsystem throws.
 using InvalidOperationError = base::InvalidOperationError;
 
 // A value that the binder cannot turn into the parameter's type.
-class NotSupportedError : public HostError {
-public:
-    using HostError::HostError;
-};
+using NotSupportedError = base::NotSupportedError;
 
 // A lookup by key found nothing (a missing argument value).
-class KeyNotFoundError : public HostError {
-public:
-    using HostError::HostError;
-};
+using KeyNotFoundError = base::NotFoundError;
 
 // A service that the container cannot provide.
 class ServiceResolutionError : public InvalidOperationError {
@@ -43,9 +27,9 @@ public:
     using InvalidOperationError::InvalidOperationError;
 };
 
-class TaskCanceledError : public HostError {
+class TaskCanceledError : public std::runtime_error {
 public:
-    TaskCanceledError() : HostError("A task was canceled.") {}
+    TaskCanceledError() : std::runtime_error("A task was canceled.") {}
 };
 
 // The exception's own message; "Unknown error" for thrown values that are no std::exception.

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "base/Errors.h"
 #include "imaging/Handles.h"
 #include "imaging/ImagingError.h"
 #include "imaging/Resample.h"
@@ -30,7 +31,7 @@ namespace {
 constexpr int kCairoMaxSide = 32767;
 
 CairoSurface SurfaceFor(const Bitmap& bitmap) {
-    if (bitmap.Empty()) throw std::invalid_argument("An empty bitmap cannot be drawn");
+    if (bitmap.Empty()) throw base::ArgumentError("An empty bitmap cannot be drawn");
     if (bitmap.Width() > kCairoMaxSide || bitmap.Height() > kCairoMaxSide) {
         throw ImageError("A bitmap larger than 32767 pixels on a side cannot be drawn");
     }

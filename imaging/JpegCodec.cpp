@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/Errors.h"
 #include "imaging/Codecs.h"
 #include "imaging/ImagingError.h"
 
@@ -154,7 +155,7 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> bytes) {
 
 std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality) {
     if (bitmap.Empty()) throw ImageFormatError("An empty bitmap cannot be encoded");
-    if (quality < 1 || quality > 100) throw std::invalid_argument("JPEG quality must lie between 1 and 100");
+    if (quality < 1 || quality > 100) throw base::ArgumentError("JPEG quality must lie between 1 and 100");
     EncodeState state{};
     const bool ok = RunEncode(state, bitmap, quality);
     std::vector<std::uint8_t> out;

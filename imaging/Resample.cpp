@@ -1,5 +1,6 @@
 // Separable resampling on premultiplied pixels, one output row at a time so memory stays proportional to the width.
 #include "imaging/Resample.h"
+#include "base/Errors.h"
 
 #include <algorithm>
 #include <array>
@@ -58,8 +59,8 @@ int Clamp(int value, int size) {
 }
 
 Bitmap Resample(const Bitmap& source, int width, int height, bool cubic) {
-    if (width <= 0 || height <= 0) throw std::invalid_argument("A resampled bitmap needs a positive size");
-    if (source.Empty()) throw std::invalid_argument("An empty bitmap cannot be resampled");
+    if (width <= 0 || height <= 0) throw base::ArgumentError("A resampled bitmap needs a positive size");
+    if (source.Empty()) throw base::ArgumentError("An empty bitmap cannot be resampled");
     Bitmap out(width, height);
     const auto columns = MakeTaps(source.Width(), width, cubic);
     const auto rows = MakeTaps(source.Height(), height, cubic);

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "base/Errors.h"
 #include "imaging/Handles.h"
 #include "imaging/ImageCodec.h"
 #include "imaging/ImagingError.h"
@@ -83,7 +84,7 @@ Picture SvgDocument::ToPicture(const Rect& cull) const {
 }
 
 Bitmap SvgDocument::Render(int width, int height) const {
-    if (width <= 0 || height <= 0) throw std::invalid_argument("An SVG needs a positive size to be rendered at");
+    if (width <= 0 || height <= 0) throw base::ArgumentError("An SVG needs a positive size to be rendered at");
     Bitmap bitmap(width, height);
     if (bounds_.Empty()) return bitmap;
     Canvas canvas(bitmap);

@@ -1,5 +1,6 @@
 // Scale bar numbers, with the distance written by ICU in the current locale.
 #include "maps/MapScaleMath.h"
+#include "base/Errors.h"
 
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
@@ -32,7 +33,7 @@ std::string MapScaleMath::FormatDistance(double distance, const std::optional<st
     const int decimals = distance >= 100 ? 0 : distance >= 10 ? 1 : 2;
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(icu::Locale::getDefault(), status));
-    if (U_FAILURE(status) || !format) throw std::runtime_error("No number format for the current locale");
+    if (U_FAILURE(status) || !format) throw base::NotSupportedError("No number format for the current locale");
     format->setGroupingUsed(true);
     format->setMinimumFractionDigits(decimals);
     format->setMaximumFractionDigits(decimals);

@@ -20,10 +20,7 @@ private:
 };
 
 // A value a store refuses before writing anything (a non-finite position or coordinate).
-class ArgumentError : public std::invalid_argument {
-public:
-    using std::invalid_argument::invalid_argument;
-};
+using ArgumentError = base::ArgumentError;
 
 // A call that is not valid in the current state (no project open, a finished transaction reused, an unknown
 // statement parameter): the one kind every subsystem throws.

@@ -6,7 +6,7 @@
 #include "app/commands/CommandGroups.h"
 #include "app/commands/CommandRegistrar.h"
 #include "app/export/WorldExportService.h"
-#include "app/worlditems/FormItemService.h"
+#include "app/worlditems/CharacterService.h"
 
 namespace orv::app {
 

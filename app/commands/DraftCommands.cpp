@@ -7,8 +7,8 @@
 #include "app/commands/CommandGroups.h"
 #include "app/commands/CommandRegistrar.h"
 #include "app/images/RecordImages.h"
-#include "app/manuscript/BookMapService.h"
 #include "app/manuscript/DraftService.h"
+#include "app/manuscript/MapService.h"
 #include "wire/contracts/HiddenFrontMatterRequest.h"
 #include "wire/contracts/ImageResult.h"
 

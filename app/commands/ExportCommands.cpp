@@ -11,6 +11,7 @@
 #include "app/export/ExportService.h"
 #include "app/images/Base64.h"
 #include "app/services/FileLoggingService.h"
+#include "base/Errors.h"
 #include "host/IDialogService.h"
 #include "wire/contracts/ExportOptions.h"
 #include "wire/contracts/FunctionResult.h"
@@ -34,7 +35,7 @@ host::BraskBuilder& AddExportCommands(host::BraskBuilder& builder) {
                          const std::shared_ptr<ILoggingService> logger = std::move(log);
                          wire::PreviewResult result;
                          try {
-                             if (!options) throw std::invalid_argument("No export options were given.");
+                             if (!options) throw base::ArgumentError("No export options were given.");
                              const auto pdf = service->TryGeneratePreviewPdf(*options, generation);
                              result.Success = true;
                              if (pdf) {
@@ -54,7 +55,7 @@ host::BraskBuilder& AddExportCommands(host::BraskBuilder& builder) {
                  [](std::optional<wire::ExportOptions> options, Service exports,
                     std::shared_ptr<host::IDialogService> dialogs, std::shared_ptr<ILoggingService> log) {
                      try {
-                         if (!options) throw std::invalid_argument("No export options were given.");
+                         if (!options) throw base::ArgumentError("No export options were given.");
                          const ExportDialogInfo info = exports->GetExportDialogInfo(*options);
                          const std::optional<std::string> path =
                              dialogs->OpenSaveDialog(info.Filter, info.DefaultPath, info.FileName);

@@ -11,6 +11,7 @@
 #include "app/images/Base64.h"
 #include "app/settings/AppSettingsService.h"
 #include "app/startup/UserFolders.h"
+#include "base/Errors.h"
 #include "host/IDialogService.h"
 #include "wire/contracts/PathResult.h"
 
@@ -47,7 +48,7 @@ std::string CollapseDoubledBackslashes(const std::string& path) {
 
 void WriteFileBase64(const SaveDialogGrants& grants, const std::string& filePath, const std::string& data) {
     const std::string path = CollapseDoubledBackslashes(filePath);
-    if (!grants.IsGranted(path)) throw std::invalid_argument("The file was not chosen in a save dialog: " + path);
+    if (!grants.IsGranted(path)) throw base::ArgumentError("The file was not chosen in a save dialog: " + path);
     // Decoded whole before the target is touched, so bad text leaves the file as it was.
     const auto bytes = DecodeBase64(data);
     ReplaceFileContents(path, bytes);

@@ -12,7 +12,8 @@
 #include "app/maps/LocationMapService.h"
 #include "app/maps/MapExportService.h"
 #include "app/maps/MapIconService.h"
-#include "app/worlditems/FormItemService.h"
+#include "app/worlditems/LocationService.h"
+#include "base/Errors.h"
 #include "wire/contracts/CreateLocationRequest.h"
 #include "wire/contracts/ImageResult.h"
 #include "wire/contracts/MapIconRequest.h"
@@ -41,7 +42,7 @@ host::BraskBuilder& AddLocationCommands(host::BraskBuilder& builder) {
     using Render = std::optional<wire::MapRenderRequest>;
     // The render commands need the request's ids; an absent request is an error, not a render of location 0.
     auto need = [](const Render& request) -> const wire::MapRenderRequest& {
-        if (!request) throw std::invalid_argument("The render request is missing");
+        if (!request) throw base::ArgumentError("The render request is missing");
         return *request;
     };
     return RegisterCommands(
@@ -59,7 +60,7 @@ host::BraskBuilder& AddLocationCommands(host::BraskBuilder& builder) {
                  [](std::int32_t id, Text name, Service locations) { return locations->UpdateName(id, name); }),
         Function("moveLocation",
                  [](std::optional<wire::MoveLocationRequest> request, Service locations) {
-                     if (!request) throw std::invalid_argument("The move request is missing");
+                     if (!request) throw base::ArgumentError("The move request is missing");
                      return locations->Move(request->Id, request->NewParentId, request->NewPosition);
                  }),
         Function("deleteLocation", [](std::int32_t id, Service locations) { return locations->Delete(id); }),

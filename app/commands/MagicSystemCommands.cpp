@@ -7,7 +7,7 @@
 #include "app/commands/CommandGroups.h"
 #include "app/commands/CommandRegistrar.h"
 #include "app/export/WorldExportService.h"
-#include "app/worlditems/FormItemService.h"
+#include "app/worlditems/MagicSystemService.h"
 
 namespace orv::app {
 

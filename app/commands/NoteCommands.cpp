@@ -8,6 +8,7 @@
 #include "app/commands/CommandRegistrar.h"
 #include "app/export/WorldExportService.h"
 #include "app/worlditems/NoteService.h"
+#include "base/Errors.h"
 #include "wire/contracts/CreateNoteRequest.h"
 #include "wire/contracts/MoveNoteRequest.h"
 
@@ -27,7 +28,7 @@ host::BraskBuilder& AddNoteCommands(host::BraskBuilder& builder) {
                  }),
         Function("moveNote",
                  [](std::optional<wire::MoveNoteRequest> request, Service notes) {
-                     if (!request) throw std::invalid_argument("The move request is missing");
+                     if (!request) throw base::ArgumentError("The move request is missing");
                      return notes->MoveNote(request->Id, request->NewParentId, request->NewPosition);
                  }),
         Function("updateNoteContent",

@@ -7,7 +7,8 @@
 #include "app/commands/CommandGroups.h"
 #include "app/commands/CommandRegistrar.h"
 #include "app/export/WorldExportService.h"
-#include "app/worlditems/FormItemService.h"
+#include "app/worlditems/OrganizationService.h"
+#include "base/Errors.h"
 #include "wire/contracts/CreateOrganizationRequest.h"
 #include "wire/contracts/MoveOrganizationRequest.h"
 
@@ -34,7 +35,7 @@ host::BraskBuilder& AddOrganizationCommands(host::BraskBuilder& builder) {
                  [](std::int32_t id, Text name, Service organizations) { return organizations->UpdateName(id, name); }),
         Function("moveOrganization",
                  [](std::optional<wire::MoveOrganizationRequest> request, Service organizations) {
-                     if (!request) throw std::invalid_argument("The move request is missing");
+                     if (!request) throw base::ArgumentError("The move request is missing");
                      return organizations->Move(request->Id, request->NewParentId, request->NewPosition);
                  }),
         Function("deleteOrganization",

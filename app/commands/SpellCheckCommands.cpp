@@ -5,23 +5,11 @@
 #include <string>
 
 #include "app/commands/CommandGroups.h"
+#include "app/commands/CommandPool.h"
 #include "app/commands/CommandRegistrar.h"
 #include "app/spellcheck/SpellCheckService.h"
-#include "host/ThreadPool.h"
 
 namespace orv::app {
-
-namespace {
-
-// The pool lives for the whole process rather than in the host's container: the last reference to the host can
-// be dropped by a check's reply on a pool thread, and a pool owned by the host would then be joined by its own
-// worker.
-host::ThreadPool& CheckPool() {
-    static host::ThreadPool pool;
-    return pool;
-}
-
-}  // namespace
 
 host::BraskBuilder& AddSpellCheckCommands(host::BraskBuilder& builder) {
     using Service = std::shared_ptr<SpellCheckService>;
@@ -30,7 +18,7 @@ host::BraskBuilder& AddSpellCheckCommands(host::BraskBuilder& builder) {
         // No cancellation: a check the page no longer needs runs to its end, and each check is answered on its own.
         Function("checkText",
                  [](std::optional<wire::SpellCheckRequest> request, Service service) {
-                     return CheckPool().Run(
+                     return CommandPool().Run(
                          [request = std::move(request), service] { return service->Check(request); });
                  }),
         Action("ignoreWord", [](std::optional<std::string> word, Service service) { service->IgnoreWord(word); }),

@@ -6,6 +6,7 @@
 #include "app/commands/CommandGroups.h"
 #include "app/commands/CommandRegistrar.h"
 #include "app/worlditems/TemplateService.h"
+#include "base/Errors.h"
 #include "wire/contracts/TemplateContent.h"
 
 namespace orv::app {
@@ -17,7 +18,7 @@ host::BraskBuilder& AddTemplateCommands(host::BraskBuilder& builder) {
         Function("getTemplate",
                  [](std::int32_t templateId, Service templates) { return templates->GetTemplate(templateId); }),
         Function("saveTemplate", [](std::optional<wire::TemplateContent> request, Service templates) {
-            if (!request) throw std::invalid_argument("The template request is missing");
+            if (!request) throw base::ArgumentError("The template request is missing");
             return templates->SaveTemplate(request->Type, request->Content);
         }));
 }

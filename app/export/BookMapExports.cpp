@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/images/Base64.h"
+#include "base/Errors.h"
 #include "imaging/ImageCodec.h"
 
 namespace orv::app {
@@ -35,7 +36,7 @@ std::optional<exporting::MapExport> BuildMapExport(MapExportService& renderer, c
 
 std::pair<std::string, std::string> SplitImageHorizontally(const std::string& dataUri) {
     const auto comma = dataUri.find(',');
-    if (comma == std::string::npos) throw std::invalid_argument("The map image is not a valid data URI.");
+    if (comma == std::string::npos) throw base::ArgumentError("The map image is not a valid data URI.");
     const imaging::Bitmap whole = imaging::DecodeImage(DecodeBase64(std::string_view(dataUri).substr(comma + 1)));
     const int half = whole.Width() / 2;
     // A map one pixel wide has an empty left half; a bitmap needs a pixel, so that half stays a one-pixel sliver.

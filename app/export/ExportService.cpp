@@ -10,6 +10,7 @@
 
 #include "app/export/BookMapExports.h"
 #include "app/images/Base64.h"
+#include "base/Errors.h"
 #include "export/delta/QuillDeltaJson.h"
 #include "export/delta/QuillDeltaText.h"
 #include "export/delta/Utf8Text.h"
@@ -23,6 +24,7 @@
 #include <unicode/unistr.h>
 #include "storage/repositories/ChapterRepository.h"
 #include "storage/repositories/GlossaryRepository.h"
+#include "wire/contracts/ExportEnums.h"
 
 namespace orv::app {
 namespace {
@@ -46,7 +48,7 @@ std::string LocalStamp() {
 }
 
 const std::vector<std::int32_t>& Required(const json::IntList& list, const char* what) {
-    if (!list) throw std::invalid_argument(std::string("The export options do not list the ") + what + ".");
+    if (!list) throw base::ArgumentError(std::string("The export options do not list the ") + what + ".");
     return *list;
 }
 
@@ -88,16 +90,15 @@ std::string ExportService::SanitizeFileName(std::string_view name) {
 }
 
 std::string ExportService::GetFileExtension(std::int32_t fileType) {
-    switch (fileType) {
-        case 0:
+    switch (static_cast<wire::ExportFileType>(fileType)) {
+        case wire::ExportFileType::Pdf:
             return ".pdf";
-        case 1:
+        case wire::ExportFileType::Docx:
             return ".docx";
-        case 2:
+        case wire::ExportFileType::Epub:
             return ".epub";
-        default:
-            return ".txt";
     }
+    return ".txt";
 }
 
 std::string ExportService::GetFilterString(std::int32_t fileType) {
@@ -273,13 +274,14 @@ ExportRequest ExportService::BuildExportRequest(const wire::ExportOptions& optio
     // One read snapshot for the whole request, so a save landing mid-export cannot mix two states of the book.
     auto work = books_->BeginWork(storage::WorkKind::Read);
     const auto book = books_->GetById(work, options.BookId);
-    if (!book) throw std::invalid_argument("The book to export was not found.");
+    if (!book) throw base::ArgumentError("The book to export was not found.");
     const auto draft = drafts_->GetById(work, options.DraftId);
-    if (!draft) throw std::invalid_argument("The draft to export was not found.");
+    if (!draft) throw base::ArgumentError("The draft to export was not found.");
     ExportSceneNames sceneNames;
     std::vector<ExportChapter> chapters = BuildChapters(work, options, *draft, sceneNames);
 
-    const bool manuscript = options.ExportFormat == 0;
+    const bool manuscript =
+        static_cast<wire::ExportFormat>(options.ExportFormat) == wire::ExportFormat::StandardManuscript;
     double fontSize;
     float lineHeight;
     if (manuscript) {
@@ -365,7 +367,7 @@ std::string NormalizeCoverImage(const std::string& dataUri) {
     const auto comma = dataUri.find(',');
     const auto colon = dataUri.find(':');
     if (comma == std::string::npos || colon == std::string::npos || colon > comma) {
-        throw std::invalid_argument("The cover image is not a valid data URI.");
+        throw base::ArgumentError("The cover image is not a valid data URI.");
     }
     const std::string head = dataUri.substr(0, comma);
     const auto semicolon = head.find(';', colon);
@@ -377,7 +379,7 @@ std::string NormalizeCoverImage(const std::string& dataUri) {
             imaging::EncodePng(imaging::DecodeImage(DecodeBase64(std::string_view(dataUri).substr(comma + 1))));
         return "data:image/png;base64," + EncodeBase64(png);
     } catch (const std::exception&) {
-        throw std::invalid_argument("The cover image could not be read.");
+        throw base::ArgumentError("The cover image could not be read.");
     }
 }
 

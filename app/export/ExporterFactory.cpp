@@ -9,48 +9,51 @@
 #include "selfpublish/epub/SelfPublishExporterEpub.h"
 #include "selfpublish/manuscript/ManuscriptExporterPdf.h"
 #include "selfpublish/printpdf/SelfPublishExporterPdf.h"
+#include "wire/contracts/ExportEnums.h"
 
 namespace orv::app {
 namespace {
 
+using wire::ExportFileType;
+
 std::string FileTypeName(std::int32_t fileType) {
-    switch (fileType) {
-        case 0:
+    switch (static_cast<ExportFileType>(fileType)) {
+        case ExportFileType::Pdf:
             return "Pdf";
-        case 1:
+        case ExportFileType::Docx:
             return "Docx";
-        case 2:
+        case ExportFileType::Epub:
             return "Epub";
-        default:
-            return std::to_string(fileType);
     }
+    return std::to_string(fileType);
 }
 
 }  // namespace
 
 exporting::IBookExporter& ExporterFactory::GetBookExporter(std::int32_t exportFormat, std::int32_t fileType) {
     std::lock_guard guard(lock_);
-    if (exportFormat == 0) {
-        if (fileType == 1) {
+    const auto type = static_cast<ExportFileType>(fileType);
+    if (static_cast<wire::ExportFormat>(exportFormat) == wire::ExportFormat::StandardManuscript) {
+        if (type == ExportFileType::Docx) {
             if (!manuscriptDocx_) manuscriptDocx_ = std::make_unique<exporting::manuscript::ManuscriptExporterDocX>();
             return *manuscriptDocx_;
         }
-        if (fileType == 0) {
+        if (type == ExportFileType::Pdf) {
             if (!manuscriptPdf_) manuscriptPdf_ = std::make_unique<selfpublish::manuscript::ManuscriptExporterPdf>();
             return *manuscriptPdf_;
         }
         throw exporting::NotSupportedError("Manuscript export does not support file type " + FileTypeName(fileType) +
                                            ".");
     }
-    if (fileType == 1) {
+    if (type == ExportFileType::Docx) {
         if (!selfPublishDocx_) selfPublishDocx_ = std::make_unique<selfpublish::docx::SelfPublishExporterDocX>();
         return *selfPublishDocx_;
     }
-    if (fileType == 2) {
+    if (type == ExportFileType::Epub) {
         if (!selfPublishEpub_) selfPublishEpub_ = std::make_unique<selfpublish::epub::SelfPublishExporterEpub>();
         return *selfPublishEpub_;
     }
-    if (fileType == 0) {
+    if (type == ExportFileType::Pdf) {
         if (!selfPublishPdf_) selfPublishPdf_ = std::make_unique<selfpublish::printpdf::SelfPublishExporterPdf>();
         return *selfPublishPdf_;
     }

@@ -6,6 +6,7 @@
 
 #include "app/images/ImageFormats.h"
 #include "app/startup/UserFolders.h"
+#include "base/Errors.h"
 
 namespace orv::app {
 
@@ -80,7 +81,7 @@ std::optional<fs::path> ImageFolders::GetSlotDirectory(ImageSlot slot) const {
     for (const auto& entry : kSlotFolders) {
         if (entry.Slot == slot) return ProjectImagesFolder(entry.Folder);
     }
-    throw std::invalid_argument("Unknown image slot");
+    throw base::ArgumentError("Unknown image slot");
 }
 
 fs::path ImageFolders::GetCustomSceneBreaksDirectory() const {

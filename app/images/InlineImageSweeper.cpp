@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/images/ImageFormats.h"
+#include "base/Errors.h"
 
 namespace orv::app {
 
@@ -139,12 +140,12 @@ SweepResult InlineImageSweeper::Sweep() {
         if (candidates.empty()) return result;
 
         // Never creates a database: a world whose file went away leaves its images alone.
-        if (!fs::is_regular_file(*database)) throw std::runtime_error("The world's database is missing");
+        if (!fs::is_regular_file(*database)) throw base::NotFoundError("The world's database is missing");
         std::set<std::string, std::less<>> referenced;
         {
             auto work = worlds_->BeginWork(storage::WorkKind::Read);
             // Another world opened since the folder was read: its texts say nothing about these files.
-            if (work.GetConnection().Path() != *database) throw std::runtime_error("The open world changed");
+            if (work.GetConnection().Path() != *database) throw base::InvalidOperationError("The open world changed");
             referenced = CollectReferencedIds(work);
             work.Commit();
         }

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <stdexcept>
 
+#include "base/Errors.h"
 #include "base/Utf8.h"
 
 namespace orv::app {
@@ -18,7 +19,7 @@ enum class TextEncoding { Utf8, Utf16Le, Utf16Be, Utf32Le, Utf32Be };
 
 std::string ReadFileHead(const std::filesystem::path& path, std::size_t count) {
     std::ifstream stream(path, std::ios::binary);
-    if (!stream) throw std::runtime_error("Could not read the file.");
+    if (!stream) throw base::IoError("Could not read the file.");
     // Four bytes a character is the most any supported encoding needs, plus a byte-order mark.
     std::string bytes(count * 4 + 4, '\0');
     stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/library/WorldFolders.h"
+#include "base/Errors.h"
 #include "base/FileDescriptor.h"
 #include "base/OwnerLock.h"
 #include "export/zip/ZipWriter.h"
@@ -106,7 +107,7 @@ struct ArchiveWalk {
 
 void Check(int rc, sqlite3* db, const char* what) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE) {
-        throw std::runtime_error(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+        throw base::IoError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/manuscript/BookTextRules.h"
 #include "app/manuscript/DraftService.h"
+#include "base/Errors.h"
 #include "base/StdioFile.h"
 #include "export/delta/QuillDeltaJson.h"
 #include "export/delta/SmartTypography.h"
@@ -33,12 +34,12 @@ constexpr std::int32_t kPartType = 1;
 
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
     const auto size = std::filesystem::file_size(path);
-    if (size > ImportService::kFileCap) throw std::runtime_error("the file is larger than an import takes");
+    if (size > ImportService::kFileCap) throw base::NotSupportedError("the file is larger than an import takes");
     auto file = base::OpenStdioFile(path, "rb");
-    if (!file) throw std::runtime_error("the file cannot be opened");
+    if (!file) throw base::IoError("the file cannot be opened");
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-        throw std::runtime_error("the file could not be read whole");
+        throw base::IoError("the file could not be read whole");
     }
     return bytes;
 }

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "base/Errors.h"
 #include "base/OwnerLock.h"
 #include "base/Utf8.h"
 #include "export/delta/QuillDeltaJson.h"
@@ -127,7 +128,7 @@ wire::LocationMapResult LocationMapService::CommitLocationMapUpload(std::int32_t
     if (!extension) {
         // After a commit, failed or not, no upload is in progress.
         fs::remove(*upload, error);
-        throw std::invalid_argument("The upload's extension is missing");
+        throw base::ArgumentError("The upload's extension is missing");
     }
     // The extension names a file: only one of the accepted list may reach the name, never a path of its own.
     const auto normalized = NormalizeExtension(*extension);
@@ -241,7 +242,7 @@ wire::MapMarkerResult LocationMapService::CreateLocationWithMarker(std::int32_t 
     });
     if (!map) return MarkerFailure(kLocationHasNoMapMessage);
     const auto created = locations_->Create(std::string(kNewLocationName), locationId);
-    if (!created) throw std::runtime_error("The new location could not be created");
+    if (!created) throw base::IoError("The new location could not be created");
     return InsertMarker(map->Id, created->Id, x, y);
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/maps/LocationMapImages.h"
-#include "app/worlditems/FormItemService.h"
+#include "app/worlditems/LocationService.h"
 #include "host/ServiceProvider.h"
 #include "storage/WorldConnectionManager.h"
 #include "wire/contracts/FormField.h"

@@ -114,7 +114,7 @@ wire::SpellCheckResponse SpellCheckService::Check(const std::optional<wire::Spel
     std::vector<std::u16string> paragraphs;
     paragraphs.reserve(request->Paragraphs->size());
     for (const auto& paragraph : *request->Paragraphs) {
-        paragraphs.push_back(paragraph ? SpellCheckText::ToUtf16(*paragraph) : std::u16string());
+        paragraphs.push_back(paragraph ? nolt::unicode::FromUtf8(*paragraph) : std::u16string());
     }
 
     const wire::AppSettings settings = settings_->GetAppSettings();
@@ -231,7 +231,7 @@ wire::FunctionResult SpellCheckService::StopIgnoringWord(const std::optional<std
 
 void SpellCheckService::IgnoreIssue(const std::optional<wire::SpellCheckIgnoreIssueRequest>& request) const {
     if (!request || !request->RuleId || request->RuleId->empty() || !request->Paragraph) return;
-    const std::u16string paragraph = SpellCheckText::ToUtf16(*request->Paragraph);
+    const std::u16string paragraph = nolt::unicode::FromUtf8(*request->Paragraph);
     const std::int64_t start = request->Start;
     const std::int64_t length = request->Length;
     if (start < 0 || length <= 0 || start + length > static_cast<std::int64_t>(paragraph.size())) return;

@@ -13,7 +13,7 @@ namespace {
 std::vector<std::u16string> AllToUtf16(const std::vector<std::string>& words) {
     std::vector<std::u16string> units;
     units.reserve(words.size());
-    for (const std::string& word : words) units.push_back(SpellCheckText::ToUtf16(word));
+    for (const std::string& word : words) units.push_back(nolt::unicode::FromUtf8(word));
     return units;
 }
 
@@ -60,7 +60,7 @@ void SpellCheckSession::IgnoreWord(const std::string& word) {
         std::lock_guard lock(ignoredLock_);
         ignoredWords_.insert(word);
     }
-    GetChecker().AddWords(kIgnoredSet, {SpellCheckText::ToUtf16(word)});
+    GetChecker().AddWords(kIgnoredSet, {nolt::unicode::FromUtf8(word)});
 }
 
 bool SpellCheckSession::StopIgnoringWord(const std::string& word) {
@@ -68,7 +68,7 @@ bool SpellCheckSession::StopIgnoringWord(const std::string& word) {
         std::lock_guard lock(ignoredLock_);
         if (ignoredWords_.erase(word) == 0) return false;
     }
-    GetChecker().RemoveWords(kIgnoredSet, {SpellCheckText::ToUtf16(word)});
+    GetChecker().RemoveWords(kIgnoredSet, {nolt::unicode::FromUtf8(word)});
     return true;
 }
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "checker/Unicode.h"
-#include "base/Utf8.h"
 
 namespace orv::app {
 
@@ -36,32 +35,10 @@ bool IsTrimmed(char16_t c) {
 
 }  // namespace
 
-std::u16string SpellCheckText::ToUtf16(std::string_view utf8) {
-    std::u16string units;
-    units.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        std::uint32_t cp = byte;
-        if (byte < 0x80) {
-            ++i;
-        } else {
-            cp = base::utf8::DecodeNext(utf8, i);
-        }
-        if (cp >= 0x10000) {
-            units.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-        } else {
-            units.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return units;
-}
-
 std::vector<std::string> SpellCheckText::SplitDictionaryWords(const std::optional<std::string>& text) {
     std::vector<std::string> words;
     if (!text) return words;
-    const std::u16string units = ToUtf16(*text);
+    const std::u16string units = nolt::unicode::FromUtf8(*text);
     std::vector<std::u16string> kept;
     std::size_t i = 0;
     while (i < units.size()) {
@@ -90,7 +67,7 @@ std::u16string SpellCheckText::IssueKey(std::string_view ruleId, std::u16string_
     const std::int64_t size = static_cast<std::int64_t>(paragraph.size());
     const std::int64_t from = std::max<std::int64_t>(0, std::int64_t{start} - kIssueContext);
     const std::int64_t to = std::min<std::int64_t>(size, std::int64_t{start} + length + kIssueContext);
-    std::u16string key = ToUtf16(ruleId);
+    std::u16string key = nolt::unicode::FromUtf8(ruleId);
     key += u'\n';
     for (char c : std::to_string(std::int64_t{start} - from)) key += static_cast<char16_t>(c);
     key += u'\n';
@@ -99,8 +76,8 @@ std::u16string SpellCheckText::IssueKey(std::string_view ruleId, std::u16string_
 }
 
 bool SpellCheckText::LessOrdinalIgnoreCase(std::string_view a, std::string_view b) {
-    const std::u16string left = nolt::unicode::ToUpper(ToUtf16(a));
-    const std::u16string right = nolt::unicode::ToUpper(ToUtf16(b));
+    const std::u16string left = nolt::unicode::ToUpper(nolt::unicode::FromUtf8(a));
+    const std::u16string right = nolt::unicode::ToUpper(nolt::unicode::FromUtf8(b));
     return left < right;
 }
 

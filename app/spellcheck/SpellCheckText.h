@@ -11,10 +11,6 @@
 namespace orv::app {
 
 struct SpellCheckText {
-    // UTF-16 units of UTF-8 text; an ill-formed sequence (a name in a world file written elsewhere) becomes
-    // U+FFFD instead of failing every check of the world.
-    static std::u16string ToUtf16(std::string_view utf8);
-
     // Pieces between white space, each with curly closing quotes made straight and surrounding quotes and
     // punctuation trimmed; only pieces of 1 to 100 UTF-16 units, each once, in the order of the text.
     static std::vector<std::string> SplitDictionaryWords(const std::optional<std::string>& text);

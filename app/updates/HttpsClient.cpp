@@ -1,5 +1,6 @@
 // libcurl easy transfers restricted to HTTPS with peer and host verification on.
 #include "app/updates/HttpsClient.h"
+#include "base/Errors.h"
 
 #include <curl/curl.h>
 
@@ -18,7 +19,7 @@ struct EasyDeleter {
 void InitialiseCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("libcurl did not start");
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw base::IoError("libcurl did not start");
     });
 }
 
@@ -49,7 +50,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
 
 template <class Value>
 void Set(CURL* handle, CURLoption option, Value value) {
-    if (curl_easy_setopt(handle, option, value) != CURLE_OK) throw std::runtime_error("libcurl refused an option");
+    if (curl_easy_setopt(handle, option, value) != CURLE_OK) throw base::IoError("libcurl refused an option");
 }
 
 }  // namespace
@@ -66,10 +67,10 @@ bool IsHttpsAddress(std::string_view url) {
 
 void FetchHttps(const std::string& url, std::uint64_t maxBytes, const HttpsOptions& options,
                 const std::function<void(std::span<const std::uint8_t>)>& sink) {
-    if (!IsHttpsAddress(url)) throw std::runtime_error("only https:// addresses are fetched");
+    if (!IsHttpsAddress(url)) throw base::NotSupportedError("only https:// addresses are fetched");
     InitialiseCurlOnce();
     std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
-    if (!handle) throw std::runtime_error("libcurl could not make a transfer");
+    if (!handle) throw base::IoError("libcurl could not make a transfer");
     CURL* curl = handle.get();
     Transfer transfer;
     transfer.sink = &sink;
@@ -96,10 +97,10 @@ void FetchHttps(const std::string& url, std::uint64_t maxBytes, const HttpsOptio
 
     const CURLcode code = curl_easy_perform(curl);
     if (transfer.sinkError) std::rethrow_exception(transfer.sinkError);
-    if (transfer.overLimit) throw std::runtime_error("the download of " + url + " is larger than expected");
+    if (transfer.overLimit) throw base::IoError("the download of " + url + " is larger than expected");
     if (code != CURLE_OK) {
         const std::string reason = error[0] != '\0' ? error : curl_easy_strerror(code);
-        throw std::runtime_error("the download of " + url + " failed: " + reason);
+        throw base::IoError("the download of " + url + " failed: " + reason);
     }
 }
 

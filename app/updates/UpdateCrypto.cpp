@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "base/Errors.h"
 #include "imaging/Base64.h"
 
 namespace orv::app {
@@ -40,7 +41,7 @@ void Sha256::ContextDeleter::operator()(evp_md_ctx_st* context) const noexcept {
 
 Sha256::Sha256() : context_(EVP_MD_CTX_new()) {
     if (!context_ || EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr) != 1) {
-        throw std::runtime_error("SHA-256 is not available");
+        throw base::NotSupportedError("SHA-256 is not available");
     }
 }
 
@@ -48,7 +49,7 @@ Sha256::~Sha256() = default;
 
 void Sha256::Update(std::span<const std::uint8_t> bytes) {
     if (!context_ || EVP_DigestUpdate(context_.get(), bytes.data(), bytes.size()) != 1) {
-        throw std::runtime_error("SHA-256 failed");
+        throw base::IoError("SHA-256 failed");
     }
 }
 
@@ -56,7 +57,7 @@ std::string Sha256::FinishHex() {
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int length = 0;
     if (!context_ || EVP_DigestFinal_ex(context_.get(), digest.data(), &length) != 1) {
-        throw std::runtime_error("SHA-256 failed");
+        throw base::IoError("SHA-256 failed");
     }
     context_.reset();
     static constexpr char kHex[] = "0123456789abcdef";

@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "base/Errors.h"
 #include "json/JsonReader.h"
 
 namespace orv::app {
@@ -34,7 +35,7 @@ bool IsPlainFileName(std::string_view name) {
 // consume the member's value.
 template <class ReadMember>
 void ReadObject(json::JsonReader& reader, std::string_view what, ReadMember&& read) {
-    if (reader.Token() != json::TokenType::StartObject) throw std::runtime_error(std::string(what) + " is no object");
+    if (reader.Token() != json::TokenType::StartObject) throw base::FormatError(std::string(what) + " is no object");
     while (reader.Read() && reader.Token() == json::TokenType::PropertyName) {
         const std::string name = reader.GetString();
         reader.Read();
@@ -66,7 +67,7 @@ UpdateManifest ReadManifest(std::string_view text) {
         if (name == "version") {
             manifest.Version = reader.GetString();
         } else if (name == "packages") {
-            if (reader.Token() != json::TokenType::StartArray) throw std::runtime_error("packages is no list");
+            if (reader.Token() != json::TokenType::StartArray) throw base::FormatError("packages is no list");
             while (reader.Read() && reader.Token() != json::TokenType::EndArray) {
                 manifest.Packages.push_back(ReadPackage(reader));
             }
@@ -105,14 +106,14 @@ std::string ReleaseVersion::ToString() const {
 
 UpdateManifest ParseUpdateManifest(std::string_view text) {
     auto manifest = ReadManifest(text);
-    if (!ReleaseVersion::Parse(manifest.Version)) throw std::runtime_error("the manifest's version is not a version");
-    if (manifest.Packages.empty()) throw std::runtime_error("the manifest lists no package");
+    if (!ReleaseVersion::Parse(manifest.Version)) throw base::FormatError("the manifest's version is not a version");
+    if (manifest.Packages.empty()) throw base::FormatError("the manifest lists no package");
     std::set<std::string> names;
     for (const auto& package : manifest.Packages) {
-        if (!names.insert(package.FileName).second) throw std::runtime_error("the manifest names a package twice");
-        if (!IsPlainFileName(package.FileName)) throw std::runtime_error("the manifest names an unsafe package file");
-        if (package.Size <= 0) throw std::runtime_error("the manifest gives a package no size");
-        if (!IsHexDigest(package.Sha256)) throw std::runtime_error("the manifest gives a package no SHA-256 digest");
+        if (!names.insert(package.FileName).second) throw base::FormatError("the manifest names a package twice");
+        if (!IsPlainFileName(package.FileName)) throw base::FormatError("the manifest names an unsafe package file");
+        if (package.Size <= 0) throw base::FormatError("the manifest gives a package no size");
+        if (!IsHexDigest(package.Sha256)) throw base::FormatError("the manifest gives a package no SHA-256 digest");
     }
     return manifest;
 }

@@ -15,6 +15,7 @@
 #include "app/updates/UpdateCrypto.h"
 #include "app/updates/UpdateManifest.h"
 #include "app/updates/UpdateStaging.h"
+#include "base/Errors.h"
 #include "base/StdioFile.h"
 #include "export/zip/ZipExtractor.h"
 #include "export/zip/ZipReader.h"
@@ -61,13 +62,13 @@ struct UpdateService::State {
     HttpsOptions Https() const { return HttpsOptions{Settings->UpdateCaFile}; }
 
     UpdateManifest FetchVerifiedManifest() const {
-        if (Settings->UpdatePublicKey.empty()) throw std::runtime_error("no update signing key is configured");
+        if (Settings->UpdatePublicKey.empty()) throw base::NotSupportedError("no update signing key is configured");
         const std::string manifestText =
             FetchHttpsText(FeedFile(Settings->UpdateFeedUrl, "manifest.json"), kMaxManifestBytes, Https());
         const std::string signature =
             FetchHttpsText(FeedFile(Settings->UpdateFeedUrl, "manifest.json.sig"), kEd25519SignatureBytes, Https());
         if (!VerifyEd25519(Settings->UpdatePublicKey, Bytes(manifestText), Bytes(signature))) {
-            throw std::runtime_error("the manifest's signature does not verify");
+            throw base::FormatError("the manifest's signature does not verify");
         }
         return ParseUpdateManifest(manifestText);
     }
@@ -75,7 +76,7 @@ struct UpdateService::State {
     // Downloads one package to path, hashing it on the way; refuses it at the first byte past its stated size.
     void Download(const UpdatePackage& package, const fs::path& path) const {
         auto file = base::OpenStdioFile(path, "wbx");
-        if (!file) throw std::runtime_error("cannot write " + path.string());
+        if (!file) throw base::IoError("cannot write " + path.string());
         Sha256 digest;
         std::uint64_t received = 0;
         FetchHttps(FeedFile(Settings->UpdateFeedUrl, package.FileName), static_cast<std::uint64_t>(package.Size),
@@ -83,21 +84,21 @@ struct UpdateService::State {
                        digest.Update(bytes);
                        received += bytes.size();
                        if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-                           throw std::runtime_error("cannot write " + path.string());
+                           throw base::IoError("cannot write " + path.string());
                        }
                    });
-        if (std::fflush(file.get()) != 0) throw std::runtime_error("cannot write " + path.string());
+        if (std::fflush(file.get()) != 0) throw base::IoError("cannot write " + path.string());
         if (received != static_cast<std::uint64_t>(package.Size)) {
-            throw std::runtime_error(package.FileName + " is shorter than the manifest says");
+            throw base::FormatError(package.FileName + " is shorter than the manifest says");
         }
         if (digest.FinishHex() != Lower(package.Sha256)) {
-            throw std::runtime_error(package.FileName + " does not match its SHA-256 digest");
+            throw base::FormatError(package.FileName + " does not match its SHA-256 digest");
         }
     }
 
     // A staging folder holding the unpacked release; on any failure nothing of it is left.
     fs::path Stage(const UpdateManifest& manifest) const {
-        if (Settings->UpdateInstallRoot.empty()) throw std::runtime_error("no install folder is configured");
+        if (Settings->UpdateInstallRoot.empty()) throw base::NotSupportedError("no install folder is configured");
         const fs::path staging = MakeStagingFolder(Settings->UpdateInstallRoot);
         try {
             const fs::path downloads = staging / "packages";

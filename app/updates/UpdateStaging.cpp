@@ -1,5 +1,6 @@
 // Staging folders, the file moves that apply an update and the restart by execv.
 #include "app/updates/UpdateStaging.h"
+#include "base/Errors.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,7 +77,7 @@ void RestartInPlace() {
         std::lock_guard lock(startCommandMutex);
         command = startCommand;
     }
-    if (!command) throw std::runtime_error("this process was not started through the start hook");
+    if (!command) throw base::NotSupportedError("this process was not started through the start hook");
     std::vector<std::string> words;
     words.push_back(command->Executable.string());
     words.insert(words.end(), command->Arguments.begin(), command->Arguments.end());

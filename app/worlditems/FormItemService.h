@@ -83,9 +83,4 @@ private:
     std::shared_ptr<storage::TemplateRepository> templates_;
 };
 
-using CharacterService = FormItemService<CharacterItems>;
-using MagicSystemService = FormItemService<MagicSystemItems>;
-using LocationService = FormItemService<LocationItems>;
-using OrganizationService = FormItemService<OrganizationItems>;
-
 }  // namespace orv::app

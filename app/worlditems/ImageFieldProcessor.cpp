@@ -38,12 +38,12 @@ struct DataUri {
 
 DataUri ParseDataUri(std::string_view value) {
     const auto comma = value.find(',');
-    if (comma == std::string_view::npos) throw std::invalid_argument("The image is not a valid data URI");
+    if (comma == std::string_view::npos) throw base::ArgumentError("The image is not a valid data URI");
     const std::string_view header = value.substr(0, comma);
     std::string_view data = value.substr(comma + 1);
     data = data.substr(0, data.find(','));
     const auto colon = header.find(':');
-    if (colon == std::string_view::npos) throw std::invalid_argument("The image is not a valid data URI");
+    if (colon == std::string_view::npos) throw base::ArgumentError("The image is not a valid data URI");
     const std::string_view rest = header.substr(colon + 1);
     DataUri uri;
     uri.MimeType = std::string(rest.substr(0, rest.find_first_of(":;")));

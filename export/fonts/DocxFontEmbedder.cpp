@@ -7,6 +7,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "base/Errors.h"
 #include "export/docx/WordXml.h"
 #include "export/fonts/ExportFontCatalog.h"
 #include "export/fonts/FontResolver.h"
@@ -46,7 +47,7 @@ FontKey DocxFontEmbedder::ParseFontKey(std::string_view keyText) {
     for (char c : keyText) {
         if (c != '{' && c != '}' && c != '-') digits += c;
     }
-    if (digits.size() != 32) throw std::invalid_argument("A font key has 32 hexadecimal digits");
+    if (digits.size() != 32) throw base::ArgumentError("A font key has 32 hexadecimal digits");
     FontKey key{};
     for (std::size_t i = 0; i < 16; ++i)
         key[i] = static_cast<std::uint8_t>(std::stoi(digits.substr(2 * i, 2), nullptr, 16));

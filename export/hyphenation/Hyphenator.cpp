@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "base/Errors.h"
 #include "export/delta/Utf8Text.h"
 #include "export/fonts/ResourceLocator.h"
 
@@ -62,11 +63,11 @@ Hyphenator Hyphenator::LoadBundled() {
     if (!in) {
         std::error_code error;
         if (!std::filesystem::exists(path, error)) return Hyphenator();
-        throw std::runtime_error("Cannot read the hyphenation patterns " + path.string());
+        throw base::IoError("Cannot read the hyphenation patterns " + path.string());
     }
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
-    if (in.bad()) throw std::runtime_error("Cannot read the hyphenation patterns " + path.string());
+    if (in.bad()) throw base::IoError("Cannot read the hyphenation patterns " + path.string());
     return Load(lines);
 }
 

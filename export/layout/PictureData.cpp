@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "base/Errors.h"
 #include "imaging/Base64.h"
 #include "imaging/Bitmap.h"
 #include "imaging/ImageCodec.h"
@@ -34,7 +35,7 @@ std::optional<Header> GifHeader(std::span<const std::uint8_t> bytes) {
 void CheckBudget(std::int64_t width, std::int64_t height) {
     if (width <= 0 || height <= 0 || width > imaging::kMaxSide || height > imaging::kMaxSide ||
         width * height > imaging::kMaxPixels) {
-        throw std::invalid_argument("The picture's size is out of range");
+        throw base::ArgumentError("The picture's size is out of range");
     }
 }
 
@@ -52,7 +53,7 @@ PictureData PictureData::FromBytes(std::span<const std::uint8_t> bytes) {
         return picture;
     }
     const auto info = imaging::ReadImageInfo(bytes);
-    if (!info) throw std::invalid_argument("The picture is not a readable image");
+    if (!info) throw base::ArgumentError("The picture is not a readable image");
     CheckBudget(info->width, info->height);
     picture.Width = info->width;
     picture.Height = info->height;
@@ -73,7 +74,7 @@ PictureData PictureData::FromBytes(std::span<const std::uint8_t> bytes) {
     try {
         picture.Bytes = imaging::EncodePng(imaging::DecodeImage(bytes));
     } catch (const std::exception& e) {
-        throw std::invalid_argument(std::string("The picture cannot be converted: ") + e.what());
+        throw base::ArgumentError(std::string("The picture cannot be converted: ") + e.what());
     }
     picture.Extension = "png";
     picture.ContentType = "image/png";
@@ -86,11 +87,11 @@ PictureData PictureData::FromDataUri(std::string_view dataUri) {
 
 std::vector<std::uint8_t> PictureData::BytesOfDataUri(std::string_view dataUri) {
     const auto comma = dataUri.find(',');
-    if (comma == std::string_view::npos) throw std::invalid_argument("The picture's data URI has no data");
+    if (comma == std::string_view::npos) throw base::ArgumentError("The picture's data URI has no data");
     try {
         return imaging::DecodeBase64(dataUri.substr(comma + 1));
     } catch (const std::exception&) {
-        throw std::invalid_argument("The picture's data is not valid Base64");
+        throw base::ArgumentError("The picture's data is not valid Base64");
     }
 }
 
@@ -100,11 +101,11 @@ void CheckPictureDataUri(std::string_view dataUri, std::string_view what) {
     const auto semicolon = head.find(';');
     const bool wellFormed = comma != std::string_view::npos && head.starts_with("data:") &&
                             semicolon != std::string_view::npos && semicolon > 5 && head.substr(semicolon) == ";base64";
-    if (!wellFormed) throw std::invalid_argument("The " + std::string(what) + " is not a valid picture data URI.");
+    if (!wellFormed) throw base::ArgumentError("The " + std::string(what) + " is not a valid picture data URI.");
 }
 
-std::invalid_argument UnreadablePicture(std::string_view what, std::string_view reason) {
-    return std::invalid_argument("The " + std::string(what) + " could not be read: " + std::string(reason));
+base::ArgumentError UnreadablePicture(std::string_view what, std::string_view reason) {
+    return base::ArgumentError("The " + std::string(what) + " could not be read: " + std::string(reason));
 }
 
 void CheckPictureReadable(std::string_view dataUri, std::string_view what) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Errors.h"
+
 namespace orv::exporting::layout {
 
 // PNG, JPEG and GIF keep their bytes; WebP, BMP and any other readable format become PNG. The name a data URI or
@@ -32,7 +34,7 @@ struct PictureData {
 // and every failure names the picture (`what`, as "cover picture"): "The cover picture is not a valid picture
 // data URI." for any other form, "The cover picture could not be read: " + the reader's reason otherwise.
 void CheckPictureDataUri(std::string_view dataUri, std::string_view what);
-std::invalid_argument UnreadablePicture(std::string_view what, std::string_view reason);
+base::ArgumentError UnreadablePicture(std::string_view what, std::string_view reason);
 // Whether the book writers can read the picture, with the failures above: the strict data URI form, then bytes
 // that decode whole within the budget; a GIF, which the picture module does not decode, by its header (the DOCX and
 // EPUB writers embed it as it is).

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "base/Errors.h"
 #include "export/layout/ImageLayout.h"
 #include "export/request/ChapterOpening.h"
 #include "export/request/PageGeometry.h"
@@ -167,13 +168,13 @@ void RenderActPage(Book& book, const ExportChapter& chapter, std::size_t index) 
 void SetupSceneBreakImage(Book& book) {
     const ExportRequest& request = book.Request();
     std::ifstream file(*request.SceneBreakValue, std::ios::binary);
-    if (!file) throw std::runtime_error("The scene break image could not be read.");
+    if (!file) throw base::NotFoundError("The scene break image could not be read.");
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     exporting::layout::PictureData picture;
     try {
         picture = exporting::layout::PictureData::FromBytes(bytes);
     } catch (const std::invalid_argument& e) {
-        throw std::invalid_argument(std::string("The scene break image could not be read: ") + e.what());
+        throw base::ArgumentError(std::string("The scene break image could not be read: ") + e.what());
     }
     const double ratio = static_cast<double>(picture.Width) / picture.Height;
     book.State.SceneBreakHeight = static_cast<std::int64_t>(request.FontSize * 0.7 * request.LineHeight * 12700.0);

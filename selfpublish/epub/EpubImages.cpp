@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "base/Errors.h"
 #include "export/layout/PictureData.h"
 #include "export/request/ExportErrors.h"
 #include "imaging/Base64.h"
@@ -26,10 +27,10 @@ struct DataUriParts {
 
 DataUriParts SplitDataUri(std::string_view dataUri) {
     const auto comma = dataUri.find(',');
-    if (comma == std::string_view::npos) throw std::invalid_argument("A picture's data URI has no data");
+    if (comma == std::string_view::npos) throw base::ArgumentError("A picture's data URI has no data");
     const std::string_view header = dataUri.substr(0, comma);
     const auto colon = header.find(':');
-    if (colon == std::string_view::npos) throw std::invalid_argument("A picture's data URI has no type");
+    if (colon == std::string_view::npos) throw base::ArgumentError("A picture's data URI has no type");
     std::string_view data = dataUri.substr(comma + 1);
     if (const auto next = data.find(','); next != std::string_view::npos) data = data.substr(0, next);
     const auto semicolon = header.find(';', colon);
@@ -95,7 +96,7 @@ std::vector<std::uint8_t> OrnamentAsPng(const std::vector<std::uint8_t>& bytes) 
     }
     if (const auto svg = imaging::SvgDocument::Load(bytes)) {
         const auto bounds = svg->Bounds();
-        if (bounds.Empty()) throw std::invalid_argument("The scene break image has no size");
+        if (bounds.Empty()) throw base::ArgumentError("The scene break image has no size");
         const float scale = kOrnamentPixelHeight / bounds.Height();
         const int width = std::clamp(static_cast<int>(std::lround(bounds.Width() * scale)), 1, 4096);
         return imaging::EncodePng(svg->Render(width, static_cast<int>(kOrnamentPixelHeight)));
@@ -103,7 +104,7 @@ std::vector<std::uint8_t> OrnamentAsPng(const std::vector<std::uint8_t>& bytes) 
     try {
         return imaging::EncodePng(imaging::DecodeImage(bytes));
     } catch (const std::exception&) {
-        throw std::invalid_argument("The scene break image is not a picture that can be converted");
+        throw base::ArgumentError("The scene break image is not a picture that can be converted");
     }
 }
 

@@ -7,6 +7,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "base/Errors.h"
 #include "export/xml/XmlWriter.h"
 #include "export/zip/ZipWriter.h"
 #include "selfpublish/epub/EpubHtmlText.h"
@@ -84,10 +85,10 @@ EpubPackage::EpubPackage(std::string title, std::string author)
 
 void EpubPackage::AddResource(std::string name, std::string mediaType, std::vector<std::uint8_t> bytes) {
     for (const auto reserved : kReservedNames) {
-        if (name == reserved) throw std::invalid_argument("The package keeps the name " + name + " for itself");
+        if (name == reserved) throw base::ArgumentError("The package keeps the name " + name + " for itself");
     }
     if (name.starts_with("section_") || name.empty() || name.find('/') != std::string::npos || HasResource(name)) {
-        throw std::invalid_argument("The resource name " + name + " cannot be used");
+        throw base::ArgumentError("The resource name " + name + " cannot be used");
     }
     resources_.push_back({std::move(name), std::move(mediaType), std::move(bytes)});
 }

@@ -1,5 +1,6 @@
 // Reads cap height, descent and units per em through HarfBuzz from the face Pango picked.
 #include "selfpublish/pdf/PdfFaceMetrics.h"
+#include "base/Errors.h"
 
 #include <hb-ot.h>
 #include <hb.h>
@@ -28,9 +29,9 @@ FontDescriptionHandle DescribeFont(const std::string& family, double size, bool 
 
 FaceMetrics ReadFaceMetrics(PangoContext* context, const PangoFontDescription* description) {
     GObjectHandle<PangoFont> font(pango_context_load_font(context, description));
-    if (!font) throw std::runtime_error("No face is available for the PDF text");
+    if (!font) throw base::NotFoundError("No face is available for the PDF text");
     hb_font_t* shaping = pango_font_get_hb_font(font.get());  // owned by the Pango font
-    if (!shaping) throw std::runtime_error("No face is available for the PDF text");
+    if (!shaping) throw base::NotFoundError("No face is available for the PDF text");
     hb_face_t* face = hb_font_get_face(shaping);
     const unsigned int upem = hb_face_get_upem(face);
     // A font of our own at one unit per font unit, so the positions come back in the face's units.

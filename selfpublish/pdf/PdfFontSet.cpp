@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "base/Errors.h"
 #include "base/Utf8.h"
 #include "export/fonts/ExportFontCatalog.h"
 #include "export/request/ExportErrors.h"
@@ -67,7 +68,7 @@ bool HasAllAscii(const FcCharSet* characters) {
 }  // namespace
 
 PdfFontSet::PdfFontSet(const std::set<FontFace>& faces) : config_(FcConfigCreate()) {
-    if (!config_) throw std::runtime_error("Cannot create a font configuration");
+    if (!config_) throw base::NotSupportedError("Cannot create a font configuration");
     for (const FontFace& face : faces) {
         const auto path = ResolveFontFile(face);
         AddFaceFile(config_.get(), path);
@@ -78,7 +79,7 @@ PdfFontSet::PdfFontSet(const std::set<FontFace>& faces) : config_(FcConfigCreate
     }
 
     fontMap_.reset(pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT));
-    if (!fontMap_) throw std::runtime_error("The font machinery is not available");
+    if (!fontMap_) throw base::NotSupportedError("The font machinery is not available");
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap_.get()), config_.get());
     pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontMap_.get()), 72.0);
     context_.reset(pango_font_map_create_context(fontMap_.get()));

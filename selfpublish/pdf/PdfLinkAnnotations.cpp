@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/Errors.h"
 #include "selfpublish/pdf/PdfDecimal.h"
 
 namespace orv::selfpublish::pdf {
@@ -23,7 +24,7 @@ constexpr int kMaxDepth = 32;
 constexpr std::size_t kTailSearch = 1024;
 
 [[noreturn]] void Fail(const std::string& why) {
-    throw std::runtime_error("PDF rendering failed: cannot add links, " + why);
+    throw base::IoError("PDF rendering failed: cannot add links, " + why);
 }
 
 struct Value {

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "base/CleanText.h"
+#include "base/Errors.h"
 #include "imaging/Bitmap.h"
 #include "imaging/ImageCodec.h"
 #include "selfpublish/pdf/PdfDecimal.h"
@@ -56,7 +57,7 @@ std::string DestinationName(const std::string& bookmark) {
 
 void Check(cairo_status_t status) {
     if (status != CAIRO_STATUS_SUCCESS) {
-        throw std::runtime_error(std::string("PDF rendering failed: ") + cairo_status_to_string(status));
+        throw base::IoError(std::string("PDF rendering failed: ") + cairo_status_to_string(status));
     }
 }
 

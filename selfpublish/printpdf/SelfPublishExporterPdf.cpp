@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/Errors.h"
 #include "export/layout/PictureData.h"
 #include "imaging/ImageCodec.h"
 #include "selfpublish/pdf/PdfRenderer.h"
@@ -31,12 +32,12 @@ PictureBytes ReadSceneBreakImage(const ExportRequest& request) {
     try {
         bytes = imaging::ReadFileBytes(*request.SceneBreakValue);
     } catch (const std::exception&) {
-        throw std::runtime_error(kUnreadableOrnament);
+        throw base::NotFoundError(kUnreadableOrnament);
     }
     try {
         exporting::layout::PictureData::FromBytes(bytes);
     } catch (const std::invalid_argument& e) {
-        throw std::invalid_argument(std::string(kUnreadableOrnament) + " " + e.what());
+        throw base::ArgumentError(std::string(kUnreadableOrnament) + " " + e.what());
     }
     return std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
 }

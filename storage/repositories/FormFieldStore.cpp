@@ -1,5 +1,6 @@
 // Form fields of world items: reads with their reference targets, and the reconciling save of a whole form.
 #include "storage/repositories/FormFieldStore.h"
+#include "base/Errors.h"
 
 #include <algorithm>
 #include <set>
@@ -169,7 +170,7 @@ void FieldStore::Reconcile(Connection& connection, const Transaction& transactio
     std::set<std::int32_t> keptIds;
     if (fields) {
         for (const auto& slot : *fields) {
-            if (!slot) throw std::invalid_argument("A submitted form field is missing");
+            if (!slot) throw base::ArgumentError("A submitted form field is missing");
             if (slot->Id && storedLabels.contains(*slot->Id)) keptIds.insert(*slot->Id);
         }
     }

@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "base/Errors.h"
 #include "storage/Timestamps.h"
 #include "storage/repositories/FormFieldStore.h"
 #include "storage/repositories/WorldItemStore.h"
@@ -26,7 +27,7 @@ constexpr TreeKind Tree() {
 
 const std::string& RequireName(const std::optional<std::string>& name) {
     // The schema refuses a NULL name as well; this says which value was wrong before any row is written.
-    if (!name) throw std::invalid_argument("A world item needs a name");
+    if (!name) throw base::ArgumentError("A world item needs a name");
     return *name;
 }
 

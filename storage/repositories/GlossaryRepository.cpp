@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "base/Errors.h"
 #include "storage/Timestamps.h"
 #include "storage/repositories/WorldItemStore.h"
 
@@ -39,7 +40,7 @@ std::vector<wire::GlossaryEntry> ReadAll(Statement& select) {
 }
 
 const std::string& RequireWord(const std::optional<std::string>& word) {
-    if (!word) throw std::invalid_argument("A glossary entry needs a word");
+    if (!word) throw base::ArgumentError("A glossary entry needs a word");
     return *word;
 }
 

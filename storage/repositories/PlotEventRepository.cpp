@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "base/Errors.h"
 #include "storage/PositionNormalizer.h"
 #include "storage/StorageError.h"
 #include "storage/Timestamps.h"
@@ -76,7 +77,7 @@ double PlotEventRepository::GetMaxPosition(UnitOfWork& work, std::int32_t plotId
 wire::PlotEvent PlotEventRepository::Insert(UnitOfWork& work, wire::PlotEvent event) const {
     if (!IsFinitePosition(event.Position) || !IsFinitePosition(event.PositionX) ||
         !IsFinitePosition(event.PositionY)) {
-        throw std::invalid_argument("A position must be a finite number");
+        throw base::ArgumentError("A position must be a finite number");
     }
     Connection& connection = work.GetConnection();
     RequireTransaction(connection, work.GetTransaction());

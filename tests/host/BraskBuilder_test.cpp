@@ -43,7 +43,7 @@ TEST(AppId, InvalidIdFailsAndStoresNothing) {
         EXPECT_STREQ(e.what(),
                      "appId must be 1-63 characters, ASCII alphanumerics plus '_' or '-', and start with a letter or "
                      "digit.");
-        EXPECT_EQ(e.ParamName, "appId");
+        EXPECT_EQ(e.Parameter(), "appId");
     }
     EXPECT_FALSE(builder.AppId());
     builder.UseSingleInstance("orrinvale").UseSingleInstance("other");

@@ -6,7 +6,11 @@
 
 #include <algorithm>
 
+#include "app/worlditems/CharacterService.h"
 #include "app/worlditems/GlossaryService.h"
+#include "app/worlditems/LocationService.h"
+#include "app/worlditems/MagicSystemService.h"
+#include "app/worlditems/OrganizationService.h"
 #include "app/worlditems/WorldItemsTestWorld.h"
 #include "json/Codec.h"
 #include "storage/repositories/WordNetRepository.h"

@@ -33,6 +33,7 @@ TEST(SpellCheckText, SplitDictionaryWords) {
         {"only punctuation gives nothing", "\"...\" (!?)", {}},
         {"inner punctuation stays", "(well-met.)", {"well-met"}},
         {"a hundred units is still a word", longest, {longest}},
+        {"an ill-formed byte becomes U+FFFD", "caf\xC3 ok", {"caf\xEF\xBF\xBD", "ok"}},
     };
     for (const Case& c : cases) EXPECT_EQ(SpellCheckText::SplitDictionaryWords(c.text), c.expected) << c.name;
 }

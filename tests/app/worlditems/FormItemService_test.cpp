@@ -1,6 +1,5 @@
 // The services of the kinds with forms on a real world: forms from the templates, and image fields carried between
 // data URIs and files of the item's own folder, where no value the page sends reaches any other file.
-#include "app/worlditems/FormItemService.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +11,11 @@
 #include "WorldItemsTestWorld.h"
 #include "app/images/Base64.h"
 #include "app/images/ImageDataCheck.h"
+#include "app/worlditems/CharacterService.h"
 #include "app/worlditems/ImageFieldProcessor.h"
+#include "app/worlditems/LocationService.h"
+#include "app/worlditems/MagicSystemService.h"
+#include "app/worlditems/OrganizationService.h"
 #include "imaging/Bitmap.h"
 #include "imaging/ImageCodec.h"
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "WorldItemsTestWorld.h"
+#include "app/worlditems/CharacterService.h"
 
 namespace orv::app {
 namespace {

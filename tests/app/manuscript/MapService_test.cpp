@@ -1,6 +1,6 @@
 // The book map service on real databases and image folders: placement, the display limits, deletion with the
 // picture.
-#include "app/manuscript/BookMapService.h"
+#include "app/manuscript/MapService.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 using testing::DraftServiceTestWorld;
 
-TEST(BookMapServiceTest, NewMapsGoLastWithTheDefaultDisplay) {
+TEST(MapServiceTest, NewMapsGoLastWithTheDefaultDisplay) {
     DraftServiceTestWorld world;
     const auto draft = world.AddBareDraft(world.AddBook());
     const auto first = world.MapServ->CreateMap(draft);
@@ -36,7 +36,7 @@ TEST(BookMapServiceTest, NewMapsGoLastWithTheDefaultDisplay) {
     EXPECT_EQ(stored[0].MaxSize, 4096);
 }
 
-TEST(BookMapServiceTest, SavedMapsAreHeldWithinTheLimits) {
+TEST(MapServiceTest, SavedMapsAreHeldWithinTheLimits) {
     struct Case {
         const char* Name;
         std::int32_t PinSize, Brightness, Contrast, MaxSize, Tone;
@@ -72,7 +72,7 @@ TEST(BookMapServiceTest, SavedMapsAreHeldWithinTheLimits) {
     EXPECT_FALSE(unknown.Message.has_value());
 }
 
-TEST(BookMapServiceTest, DeleteRemovesThePictureEvenWithoutARow) {
+TEST(MapServiceTest, DeleteRemovesThePictureEvenWithoutARow) {
     DraftServiceTestWorld world;
     const auto draft = world.AddBareDraft(world.AddBook());
     const auto map = world.MapServ->CreateMap(draft);
@@ -89,7 +89,7 @@ TEST(BookMapServiceTest, DeleteRemovesThePictureEvenWithoutARow) {
     EXPECT_FALSE(std::filesystem::exists(world.ImageFile("Maps", "77.webp")));
 }
 
-TEST(BookMapServiceTest, AMapInAMissingDraftFailsOnTheForeignKey) {
+TEST(MapServiceTest, AMapInAMissingDraftFailsOnTheForeignKey) {
     DraftServiceTestWorld world;
     EXPECT_THROW(world.MapServ->CreateMap(42), storage::DatabaseError);
 }

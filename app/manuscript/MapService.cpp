@@ -1,5 +1,5 @@
 // Book maps of a draft: creation, saving within limits, deletion with the picture.
-#include "app/manuscript/BookMapService.h"
+#include "app/manuscript/MapService.h"
 
 #include <algorithm>
 

@@ -1,0 +1,10 @@
+// The service of characters: the form-item service of that kind, under the name the commands know it by.
+#pragma once
+
+#include "app/worlditems/FormItemService.h"
+
+namespace orv::app {
+
+using CharacterService = FormItemService<CharacterItems>;
+
+}  // namespace orv::app

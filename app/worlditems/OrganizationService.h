@@ -1,0 +1,10 @@
+// The service of organizations: the form-item service of that kind, under the name the commands know it by.
+#pragma once
+
+#include "app/worlditems/FormItemService.h"
+
+namespace orv::app {
+
+using OrganizationService = FormItemService<OrganizationItems>;
+
+}  // namespace orv::app

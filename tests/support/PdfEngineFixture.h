@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 #include "export/fonts/ResourceLocator.h"
 #include "selfpublish/pdf/PdfFontResolver.h"
+#include "selfpublish/pdf/PdfLayout.h"
+#include "selfpublish/pdf/PdfLibraryLock.h"
 
 namespace orv::testing {
 
@@ -18,6 +21,12 @@ protected:
         selfpublish::pdf::InstallFontResolver(selfpublish::pdf::BundledFontFile);
     }
     void TearDown() override { exporting::fonts::ResourceLocator::SetBaseDirectory({}); }
+
+    // The layout of a document, under the engine lock as the renderer takes it.
+    static selfpublish::pdf::LaidOutDocument LayOut(const selfpublish::pdf::Document& document) {
+        std::lock_guard guard(selfpublish::pdf::PdfLibraryLock());
+        return selfpublish::pdf::LayOutDocument(document);
+    }
 
     // Points the resources at `folder`, whose font folder holds the regular Liberation Serif face and nothing else,
     // so that any other face is missing.

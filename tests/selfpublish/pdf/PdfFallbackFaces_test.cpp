@@ -23,13 +23,7 @@ namespace {
 
 using namespace orv::selfpublish::pdf;
 
-class PdfFallbackFacesTest : public orv::testing::PdfEngineFixture {
-protected:
-    LaidOutDocument LayOut(const Document& document) {
-        std::lock_guard guard(PdfLibraryLock());
-        return LayOutDocument(document);
-    }
-};
+class PdfFallbackFacesTest : public orv::testing::PdfEngineFixture {};
 
 Document OneParagraph(const std::string& family, const std::string& text) {
     Document document;

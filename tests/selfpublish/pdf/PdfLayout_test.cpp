@@ -18,13 +18,7 @@ namespace {
 
 using namespace orv::selfpublish::pdf;
 
-class PdfLayoutTest : public orv::testing::PdfEngineFixture {
-protected:
-    LaidOutDocument LayOut(const Document& document) {
-        std::lock_guard guard(PdfLibraryLock());
-        return LayOutDocument(document);
-    }
-};
+class PdfLayoutTest : public orv::testing::PdfEngineFixture {};
 
 Paragraph Text(const std::string& text, LineSpacing spacing = {}) {
     Paragraph paragraph{{TextRun{text}}};

@@ -31,18 +31,33 @@ char16_t Hex4(std::string_view raw, std::size_t at) {
     return static_cast<char16_t>(value);
 }
 
-// Widens a run of ASCII bytes to as many UTF-16 units, sixteen at a time where the build has SSE2.
-void WidenAscii(const char* in, std::size_t count, char16_t* out) {
-    std::size_t i = 0;
+// Copies the run of plain ASCII at raw[i] (up to an escape, a byte of 0x80 or above, or the end) to out[n] as
+// UTF-16 units, moving both on. Sixteen bytes go at a time where the build has SSE2: widened and stored before they
+// are looked at, and kept up to the first byte that ends the run, whose units the caller then overwrites. The
+// stores stay in the buffer: every unit written stands for at least one byte of input, and sixteen more bytes
+// follow i.
+void CopyPlainRun(std::string_view raw, std::size_t& i, char16_t* out, std::size_t& n) {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= count; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    const __m128i backslash = _mm_set1_epi8('\\');
+    while (i + 16 <= raw.size()) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw.data() + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n + 8), _mm_unpackhi_epi8(bytes, zero));
+        // movemask takes each byte's top bit, so the high bytes need no compare of their own.
+        const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, backslash))));
+        if (stops != 0) {
+            const auto plain = static_cast<std::size_t>(__builtin_ctz(stops));
+            i += plain;
+            n += plain;
+            return;
+        }
+        i += 16;
+        n += 16;
     }
 #endif
-    for (; i < count; ++i) out[i] = static_cast<unsigned char>(in[i]);
+    const std::size_t end = base::FindByteOrHigh(raw.data(), i, raw.size(), '\\');
+    for (; i < end; ++i) out[n++] = static_cast<unsigned char>(raw[i]);
 }
 
 // Writes the string token's text (escapes resolved, the reader having validated them) at out; answers the units
@@ -51,11 +66,8 @@ void WidenAscii(const char* in, std::size_t count, char16_t* out) {
 std::size_t WriteString(std::string_view raw, char16_t* out) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < raw.size();) {
-        // Prose is long runs of ASCII between a newline escape or a curly quote: widen each run whole.
-        const std::size_t run = base::FindByteOrHigh(raw.data(), i, raw.size(), '\\');
-        WidenAscii(raw.data() + i, run - i, out + n);
-        n += run - i;
-        i = run;
+        // Prose is long runs of ASCII between a newline escape or a curly quote.
+        CopyPlainRun(raw, i, out, n);
         if (i >= raw.size()) break;
         const auto byte = static_cast<unsigned char>(raw[i]);
         if (byte == '\\' && i + 1 < raw.size()) {

@@ -2,6 +2,7 @@
 #include "app/search/SearchService.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -85,12 +86,12 @@ public:
         if (kinds_.Has("plot")) SearchPlots();
     }
 
+    // The other hits are already the reply's list; the title hits, few as a rule, go in front of them.
     wire::SearchResponse TakeResponse() {
         wire::SearchResponse response;
-        response.Results.emplace();
-        response.Results->reserve(titleHits_.size() + otherHits_.size());
-        for (auto& hit : titleHits_) response.Results->emplace_back(std::move(hit));
-        for (auto& hit : otherHits_) response.Results->emplace_back(std::move(hit));
+        response.Results.emplace(std::move(otherHits_));
+        response.Results->insert(response.Results->begin(), std::make_move_iterator(titleHits_.begin()),
+                                 std::make_move_iterator(titleHits_.end()));
         response.TotalCount = static_cast<std::int32_t>(response.Results->size());
         return response;
     }
@@ -126,12 +127,12 @@ private:
     void AddContentHits(const SearchResult& base, std::span<const char> content) {
         const std::u16string_view text = scanner_.ExtractDeltaText(std::string_view(content.data(), content.size()));
         for (const std::int32_t at : scanner_.FindAll(text)) {
-            SearchResult hit = base;
+            // Made where it stays in the reply: a long answer is not built once and moved again.
+            SearchResult& hit = *otherHits_.emplace_back(base);
             hit.IsTitleMatch = false;
             hit.MatchCount = 1;
             hit.Position = at;
             SetSnippet(hit, text, at);
-            otherHits_.push_back(std::move(hit));
         }
     }
 
@@ -308,8 +309,9 @@ private:
     storage::UnitOfWork& work_;
     PhraseScanner scanner_;
     const KindSet& kinds_;
-    std::vector<SearchResult> titleHits_;
-    std::vector<SearchResult> otherHits_;
+    std::vector<std::optional<SearchResult>> titleHits_;
+    // The list the reply carries, in the element type of its wire form.
+    std::vector<std::optional<SearchResult>> otherHits_;
     std::u16string joined_;
     // Every hit's snippet is built here before it is written out as UTF-8.
     TextSnippet snippet_;

@@ -1,7 +1,9 @@
 // Parse and write of a ~20 KB scene and of a document holding a ~2 MB picture, with the utilities run on saves.
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <string>
 
 #include "export/delta/DeltaWordCounter.h"
@@ -32,9 +34,19 @@ std::string MakePictureDocument(std::size_t pictureBytes) {
            R"("},"attributes":{"size":"full"}},{"insert":"\n"}]})";
 }
 
-// Reading and writing over a 20 KB scene and over a document carrying a 2 MB picture.
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Reading and writing over a 20 KB scene and over a document carrying a 2 MB picture. The page faults per parse
+// show whether a parse still grows the heap and hands the memory back (near zero once the buffers are warm).
 void BM_Parse(benchmark::State& state, const std::string& json) {
+    const long faultsBefore = MinorFaults();
     for (auto _ : state) benchmark::DoNotOptimize(QuillDeltaJson::Parse(json));
+    state.counters["faults_per_parse"] = static_cast<double>(MinorFaults() - faultsBefore) /
+                                         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json.size()));
 }
 BENCHMARK_CAPTURE(BM_Parse, Scene, MakeScene(20'000));

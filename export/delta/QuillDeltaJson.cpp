@@ -1,11 +1,14 @@
 // Delta JSON reading over the shared pull reader, and the delta's own compact writer.
 #include "export/delta/QuillDeltaJson.h"
 
-#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "base/ByteScan.h"
 #include "export/delta/DeltaJsonString.h"
 #include "export/delta/QuillInsertConverter.h"
 #include "json/JsonError.h"
@@ -95,41 +98,91 @@ void ReadAttributes(JsonReader& reader, QuillAttributes& attributes, std::size_t
     }
 }
 
+void ReadAttributesValue(JsonReader& reader, QuillOp& op, std::size_t index) {
+    if (reader.Token() == TokenType::Null) {
+        op.Attributes.reset();
+    } else if (reader.Token() == TokenType::StartObject) {
+        ReadAttributes(reader, op.Attributes.emplace(), index);
+    } else {
+        FailConversion("QuillAttributes", OpPath(index) + ".attributes");
+    }
+}
+
 // The reader stands on the op's StartObject; it is left on the matching EndObject.
 void ReadOp(JsonReader& reader, QuillOp& op, std::size_t index) {
     std::string scratch;
-    while (reader.Read() && reader.Token() == TokenType::PropertyName) {
+    for (;;) {
+        // Nearly every op is {"insert":...} or {"insert":...,"attributes":{...}} as the editor writes it: those names
+        // are taken straight from the text without a token of their own.
+        if (reader.ReadPlainPropertyNameAndValue("insert")) {
+            QuillInsertConverter::ReadInto(reader, op.Insert);
+            continue;
+        }
+        if (reader.ReadPlainPropertyNameAndValue("attributes")) {
+            ReadAttributesValue(reader, op, index);
+            continue;
+        }
+        if (!reader.Read() || reader.Token() != TokenType::PropertyName) return;
         std::string_view name = NameOf(reader, scratch);
         if (name == "insert") {
             reader.Read();
-            op.Insert = QuillInsertConverter::Read(reader);
+            QuillInsertConverter::ReadInto(reader, op.Insert);
         } else if (name == "attributes") {
             reader.Read();
-            if (reader.Token() == TokenType::Null) {
-                op.Attributes.reset();
-            } else if (reader.Token() == TokenType::StartObject) {
-                ReadAttributes(reader, op.Attributes.emplace(), index);
-            } else {
-                FailConversion("QuillAttributes", OpPath(index) + ".attributes");
-            }
+            ReadAttributesValue(reader, op, index);
         } else {
             reader.Skip();
         }
     }
 }
 
-std::vector<QuillOp> ReadOps(JsonReader& reader) {
+// How many ops the list will hold, counted as the "insert" names in the text (a quote inside a string is escaped, so
+// the name with its quotes and colon only stands as a member name); an estimate, so the list is made once.
+std::size_t CountInserts(std::string_view text) {
+    constexpr std::string_view kName = "\"insert\":";
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    std::size_t count = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen places per step, each tested on the name's first three letters and its closing quote and colon: one
+    // pass without stopping at every quote of the text.
+    const auto at = [p](std::size_t k, char c) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)), _mm_set1_epi8(c));
+    };
+    for (; i + 16 + kName.size() <= n; i += 16) {
+        const __m128i hits = _mm_and_si128(_mm_and_si128(_mm_and_si128(at(i, '"'), at(i + 1, 'i')),
+                                                         _mm_and_si128(at(i + 3, 's'), at(i + 6, 't'))),
+                                           _mm_and_si128(at(i + 7, '"'), at(i + 8, ':')));
+        // Hits are sparse (one name per op), so counting bit by bit costs less than a library popcount.
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1) ++count;
+    }
+#endif
+    for (; i + kName.size() <= n; ++i) {
+        if (p[i] == '"' && base::SameBytes(std::string_view(p + i, kName.size()), kName)) ++count;
+    }
+    return count;
+}
+
+std::vector<QuillOp> ReadOps(JsonReader& reader, std::string_view text) {
     std::vector<QuillOp> ops;
+    ops.reserve(CountInserts(text));
+    // One op is read at a time into a default-initialised one and moved in, then emptied for the next: an op made
+    // in place would be value-initialised, which clears all of its bytes first.
+    QuillOp op;
     while (reader.Read() && reader.Token() != TokenType::EndArray) {
         // A null or scalar op would leave a hole that every consumer of the list would have to step around.
         if (reader.Token() != TokenType::StartObject) FailConversion("QuillOp", OpPath(ops.size()));
         std::size_t index = ops.size();
-        ReadOp(reader, ops.emplace_back(), index);
+        ReadOp(reader, op, index);
+        ops.push_back(std::move(op));
+        op.Insert.reset();
+        op.Attributes.reset();
     }
     return ops;
 }
 
-QuillDelta ReadDelta(JsonReader& reader) {
+QuillDelta ReadDelta(JsonReader& reader, std::string_view text) {
     QuillDelta delta;
     std::string scratch;
     while (reader.Read() && reader.Token() == TokenType::PropertyName) {
@@ -141,7 +194,7 @@ QuillDelta ReadDelta(JsonReader& reader) {
         if (reader.Token() == TokenType::Null) {
             delta.Ops.reset();
         } else if (reader.Token() == TokenType::StartArray) {
-            delta.Ops = ReadOps(reader);
+            delta.Ops = ReadOps(reader, text);
         } else {
             FailConversion("List<QuillOp>", "$.ops");
         }
@@ -169,8 +222,8 @@ std::size_t EndOfFirstValue(std::string_view text) {
         } else if (c == '"') {
             // Skip the string: its closing quote is the first one not preceded by an odd run of backslashes.
             for (;;) {
-                const void* q = std::memchr(text.data() + i + 1, '"', text.size() - i - 1);
-                i = static_cast<std::size_t>(static_cast<const char*>(q) - text.data());
+                i = base::FindByte(text.data(), i + 1, text.size(), '"');
+                if (i >= text.size()) return text.size();
                 std::size_t slashes = 0;
                 while (text[i - 1 - slashes] == '\\') ++slashes;
                 if (slashes % 2 == 0) break;
@@ -241,7 +294,7 @@ std::optional<QuillDelta> QuillDeltaJson::Parse(std::string_view json) {
     reader.Read();
     std::optional<QuillDelta> delta;
     if (reader.Token() == TokenType::StartObject) {
-        delta = ReadDelta(reader);
+        delta = ReadDelta(reader, json);
     } else if (reader.Token() != TokenType::Null) {
         FailConversion("QuillDelta", "$");
     }

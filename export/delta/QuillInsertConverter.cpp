@@ -11,13 +11,22 @@ namespace orv::exporting::delta {
 using json::TokenType;
 
 std::optional<QuillInsert> QuillInsertConverter::Read(json::JsonReader& reader) {
+    std::optional<QuillInsert> insert;
+    ReadInto(reader, insert);
+    return insert;
+}
+
+void QuillInsertConverter::ReadInto(json::JsonReader& reader, std::optional<QuillInsert>& insert) {
     switch (reader.Token()) {
         case TokenType::String:
-            return QuillInsert{reader.GetString(), std::nullopt};
+            insert.emplace();
+            insert->Text = reader.GetString();
+            return;
         case TokenType::Null:
-            return std::nullopt;
+            insert.reset();
+            return;
         case TokenType::StartObject: {
-            QuillInsert insert;
+            insert.emplace();
             while (reader.Read() && reader.Token() == TokenType::PropertyName) {
                 bool isImage = reader.ValueIsEscaped() ? reader.GetString() == "image" : reader.RawValue() == "image";
                 if (!isImage) {
@@ -26,12 +35,12 @@ std::optional<QuillInsert> QuillInsertConverter::Read(json::JsonReader& reader) 
                 }
                 reader.Read();
                 if (reader.Token() == TokenType::String) {
-                    insert.Image = reader.GetString();
+                    insert->Image = reader.GetString();
                 } else {
                     reader.Skip();
                 }
             }
-            return insert;
+            return;
         }
         default:
             throw json::JsonError(json::ErrorKind::Format, "A Quill insert must be a string or an object, not " +

@@ -17,6 +17,8 @@ public:
     // Arrays, numbers and booleans fail with json::JsonError "A Quill insert must be a string or an object, not
     // <token kind>.".
     static std::optional<QuillInsert> Read(json::JsonReader& reader);
+    // The same into an op's own member, so a parsed op's text is made where it stays.
+    static void ReadInto(json::JsonReader& reader, std::optional<QuillInsert>& insert);
 
     // Text as a JSON string, else an image as {"image":...}, else null.
     static void Write(std::string& out, const QuillInsert& insert);

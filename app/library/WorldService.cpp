@@ -11,6 +11,7 @@
 #include "app/library/WorldFolders.h"
 #include "app/library/WorldRegistration.h"
 #include "app/maps/LocationMapImages.h"
+#include "base/AbandonedTemporaries.h"
 #include "base/OwnerLock.h"
 #include "json/DateTime.h"
 #include "resources/GuidebookWorld.h"
@@ -211,6 +212,7 @@ wire::FunctionResult WorldService::UpdateWorldName(std::int32_t id, const std::o
 void WorldService::CleanupDeletedWorlds() const {
     importer_.RemoveAbandonedExtractions();
     backups_.RemoveAbandonedTemporaries();
+    RemoveAbandonedExportTemporaries();
     const fs::path libraryFolder = LibraryFolder();
     std::error_code error;
     if (!fs::is_directory(libraryFolder, error)) return;
@@ -254,6 +256,16 @@ void WorldService::CleanupDeletedWorlds() const {
         }
         // A replacement about to move its world aside owns its note already.
         if (const auto owner = base::OwnerLock::TryTakeOver(note)) fs::remove(note, ignored);
+    }
+}
+
+void WorldService::RemoveAbandonedExportTemporaries() const {
+    // Exports are saved where the settings' export folder offers them first; what an export killed there left goes.
+    try {
+        const auto folder = settings_->GetAppSettings().DefaultExportPath;
+        if (folder && !folder->empty()) base::RemoveAbandonedTemporaries(*folder);
+    } catch (const std::exception& failure) {
+        log_->Warn(kSource, std::string("Could not look for unfinished exports (") + failure.what() + ")");
     }
 }
 

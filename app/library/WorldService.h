@@ -71,6 +71,7 @@ private:
     // Puts back under its old name a world that a replacement moved aside and a crash kept from being replaced;
     // false when the residue is not such a world (its folder name is taken again, or it has no note).
     bool RestoreReplacedWorld(const std::filesystem::path& residue) const;
+    void RemoveAbandonedExportTemporaries() const;
 
     std::shared_ptr<storage::WorldRepository> worlds_;
     std::shared_ptr<storage::WorldConnectionManager> manager_;

@@ -90,9 +90,9 @@ protected:
         log_ = std::make_shared<RecordingLog>();
         repository_ = std::make_shared<storage::WorldRepository>(config_->SettingsDatabasePath);
         auto settingsRepository = std::make_shared<storage::AppSettingsRepository>(config_->SettingsDatabasePath);
+        settings_ = std::make_shared<AppSettingsService>(settingsRepository, manager_);
         service_ = std::make_shared<WorldService>(repository_, manager_, config_, log_,
-                                                  std::make_shared<InlineImageSweeper>(manager_, log_),
-                                                  std::make_shared<AppSettingsService>(settingsRepository, manager_));
+                                                  std::make_shared<InlineImageSweeper>(manager_, log_), settings_);
     }
     ~LibraryFixture() override {
         manager_->Close();
@@ -126,6 +126,7 @@ protected:
     std::shared_ptr<storage::WorldConnectionManager> manager_;
     std::shared_ptr<RecordingLog> log_;
     std::shared_ptr<storage::WorldRepository> repository_;
+    std::shared_ptr<AppSettingsService> settings_;
     std::shared_ptr<WorldService> service_;
 };
 

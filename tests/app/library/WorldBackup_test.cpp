@@ -278,9 +278,15 @@ TEST_F(WorldBackupTest, WhatAKilledBackupLeftBesideItsArchiveGoesAtTheNextStart)
     base::AtomicFile live(folder / "Other.zip");
     live.Write(std::string_view("being written"));
 
+    // An export killed in the settings' export folder, where exports are offered first.
+    const fs::path exports = *settings_->GetAppSettings().DefaultExportPath;
+    const auto exportsBefore = Children(exports);
+    testing_support::WriteFile(exports / (".Saga.docx." + library::NewIdentifier() + ".part"), "half a book");
+
     Service().CleanupDeletedWorlds();
     EXPECT_EQ(Children(folder), (std::vector<std::string>{live.TemporaryPath().filename().string(), "Saga.zip"}));
     EXPECT_EQ(ReadBytes(folder / "Saga.zip"), archive);
+    EXPECT_EQ(Children(exports), exportsBefore);
 }
 
 TEST_F(WorldBackupTest, RestoringAWorldStillInTheLibraryAsksThenKeepsBoth) {

@@ -14,7 +14,9 @@ class SettingsCommands : public CommandTableTest {};
 
 TEST_F(SettingsCommands, EachCommandAnswersItsMainPathAndItsRefusal) {
     const fs::path notices = fs::read_symlink("/proc/self/exe").parent_path() / "THIRD-PARTY-NOTICES.txt";
-    ASSERT_FALSE(fs::exists(notices)) << "a notices file was left beside the test";
+    // The notices are read beside the running executable, which for this test is the test binary; only this test
+    // writes there, and a file left by an interrupted run is cleared first.
+    fs::remove(notices);
     const CommandRow before[] = {
         {"the settings row is read with its defaults", "getAppSettings", "{}",
          Has({R"("showWordCount":true)", R"("spellcheckQuoteStyle":"auto")"}), "settings"},

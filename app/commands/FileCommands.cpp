@@ -46,11 +46,13 @@ std::string CollapseDoubledBackslashes(const std::string& path) {
     return collapsed;
 }
 
-void WriteFileBase64(const SaveDialogGrants& grants, const std::string& filePath, const std::string& data) {
+void WriteFileBase64(const SaveDialogGrants& grants, const AppSettingsService& settings, const std::string& filePath,
+                     const std::string& data) {
     const std::string path = CollapseDoubledBackslashes(filePath);
     if (!grants.IsGranted(path)) throw base::ArgumentError("The file was not chosen in a save dialog: " + path);
     // Decoded whole before the target is touched, so bad text leaves the file as it was.
     const auto bytes = DecodeBase64(data);
+    settings.NoteExportDestination(path);
     ReplaceFileContents(path, bytes);
 }
 
@@ -76,9 +78,10 @@ host::BraskBuilder& AddFileCommands(host::BraskBuilder& builder) {
                  [](std::optional<std::string>, Dialogs dialogs) {
                      return MakePathResult(dialogs->OpenDirectoryDialog(std::string()));
                  }),
-        Action("writeFileBase64", [](std::string filePath, std::string data, Grants grants) {
-            WriteFileBase64(*grants, filePath, data);
-        }));
+        Action("writeFileBase64",
+               [](std::string filePath, std::string data, Grants grants, std::shared_ptr<AppSettingsService> settings) {
+                   WriteFileBase64(*grants, *settings, filePath, data);
+               }));
 }
 
 }  // namespace orv::app

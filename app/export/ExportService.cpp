@@ -148,7 +148,9 @@ std::optional<std::vector<std::uint8_t>> ExportService::TryGeneratePreviewPdf(co
 
 wire::FunctionResult ExportService::ExportToFile(const wire::ExportOptions& options, const std::string& path) const {
     const std::vector<std::uint8_t> bytes = Export(options);
-    exporting::io::WriteFileAtomically(CompletePath(path, options.FileType), bytes);
+    const std::string destination = CompletePath(path, options.FileType);
+    settings_->NoteExportDestination(destination);
+    exporting::io::WriteFileAtomically(destination, bytes);
     return wire::MakeFunctionResult(true, std::string(kExportCompletedMessage));
 }
 

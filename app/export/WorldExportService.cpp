@@ -52,6 +52,8 @@ std::optional<std::string> WorldExportService::OpenDocxSaveDialog(const std::str
     const std::string folder = settings_->GetAppSettings().DefaultExportPath.value_or(std::string());
     auto path = dialogs_->OpenSaveDialog(std::string("docx"), folder, suggestedName);
     if (!path || path->empty()) return std::nullopt;
+    // Every world export writes where its dialog answered, with or without the extension WriteDocx adds.
+    settings_->NoteExportDestination(*path);
     return path;
 }
 

@@ -3,14 +3,10 @@
 
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "app/library/WorldArchive.h"
 #include "app/library/WorldFolders.h"
-#include "base/AbandonedTemporaries.h"
-#include "base/AtomicFile.h"
 
 namespace orv::app::library {
 
@@ -33,16 +29,16 @@ std::optional<fs::path> OpenDatabaseOf(const storage::WorldConnectionManager& ma
 
 WorldBackupWriter::WorldBackupWriter(std::shared_ptr<storage::WorldRepository> worlds,
                                      std::shared_ptr<storage::WorldConnectionManager> manager,
-                                     std::shared_ptr<ILoggingService> log, std::optional<fs::path> folderNote)
+                                     std::shared_ptr<ILoggingService> log, std::optional<base::FolderNote> folderNote)
     : worlds_(std::move(worlds)),
       manager_(std::move(manager)),
       log_(std::move(log)),
       folderNote_(std::move(folderNote)) {}
 
-void WorldBackupWriter::RememberFolder(const fs::path& folder) const {
+void WorldBackupWriter::RememberFolderOf(const fs::path& target) const {
     if (!folderNote_) return;
     try {
-        base::WriteFileAtomically(*folderNote_, fs::absolute(folder).lexically_normal().string());
+        folderNote_->RememberFolderOf(target);
     } catch (const std::exception& failure) {
         // Only the clean-up after a crash needs the note; the backup goes on without it.
         log_->Warn(kSource, std::string("Could not note the backup folder (") + failure.what() + ")");
@@ -50,12 +46,7 @@ void WorldBackupWriter::RememberFolder(const fs::path& folder) const {
 }
 
 void WorldBackupWriter::RemoveAbandonedTemporaries() const {
-    if (!folderNote_) return;
-    std::ifstream in(*folderNote_, std::ios::binary);
-    if (!in) return;
-    const std::string folder((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (folder.empty() || !fs::path(folder).is_absolute()) return;
-    base::RemoveAbandonedTemporaries(folder);
+    if (folderNote_) folderNote_->RemoveAbandonedTemporaries();
 }
 
 std::string WorldBackupWriter::GetBackupFileName(const std::optional<std::string>& worldName) {
@@ -86,7 +77,7 @@ wire::BackupResult WorldBackupWriter::BackupWorld(std::int32_t id,
         // The archive goes straight to the destination through the writer's own temporary file beside it: no second
         // copy elsewhere, and a failure leaves an earlier backup of the same name as it was. The folder is noted
         // first, so what a kill leaves there is found at the next start.
-        RememberFolder(target.parent_path().empty() ? fs::path(".") : target.parent_path());
+        RememberFolderOf(target);
         WriteWorldArchive(folder, target, OpenDatabaseOf(*manager_, folder));
         result.Success = true;
         result.Message = "Backup completed successfully.";

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/services/FileLoggingService.h"
+#include "base/FolderNote.h"
 #include "storage/WorldConnectionManager.h"
 #include "storage/repositories/WorldRepository.h"
 #include "wire/contracts/BackupResult.h"
@@ -16,10 +17,10 @@ namespace orv::app::library {
 
 class WorldBackupWriter {
 public:
-    // folderNote is the file that remembers the folder of the last backup; none keeps no note.
+    // folderNote remembers the folder of the last backup; none keeps no note.
     WorldBackupWriter(std::shared_ptr<storage::WorldRepository> worlds,
                       std::shared_ptr<storage::WorldConnectionManager> manager, std::shared_ptr<ILoggingService> log,
-                      std::optional<std::filesystem::path> folderNote);
+                      std::optional<base::FolderNote> folderNote);
 
     // The safe name of the world, then the local date and time, then ".zip".
     static std::string GetBackupFileName(const std::optional<std::string>& worldName);
@@ -30,12 +31,12 @@ public:
     void RemoveAbandonedTemporaries() const;
 
 private:
-    void RememberFolder(const std::filesystem::path& folder) const;
+    void RememberFolderOf(const std::filesystem::path& target) const;
 
     std::shared_ptr<storage::WorldRepository> worlds_;
     std::shared_ptr<storage::WorldConnectionManager> manager_;
     std::shared_ptr<ILoggingService> log_;
-    std::optional<std::filesystem::path> folderNote_;
+    std::optional<base::FolderNote> folderNote_;
 };
 
 }  // namespace orv::app::library

@@ -39,9 +39,9 @@ std::string FoldCase(std::string text) {
 }
 
 // Beside the application database in the data folder: the note of where the last backup was written.
-std::optional<fs::path> BackupFolderNote(const Config& config) {
+std::optional<base::FolderNote> BackupFolderNote(const Config& config) {
     if (config.DataFolder.empty()) return std::nullopt;
-    return fs::path(config.DataFolder) / "last-backup-folder";
+    return base::FolderNote(fs::path(config.DataFolder) / "last-backup-folder");
 }
 
 }  // namespace
@@ -260,7 +260,9 @@ void WorldService::CleanupDeletedWorlds() const {
 }
 
 void WorldService::RemoveAbandonedExportTemporaries() const {
-    // Exports are saved where the settings' export folder offers them first; what an export killed there left goes.
+    // Exports are saved where the settings' export folder offers them first, or wherever the user last chose; what
+    // an export killed in either left goes.
+    settings_->RemoveAbandonedTemporariesOfLastExport();
     try {
         const auto folder = settings_->GetAppSettings().DefaultExportPath;
         if (folder && !folder->empty()) base::RemoveAbandonedTemporaries(*folder);

@@ -163,6 +163,7 @@ wire::MapExportResult MapExportService::ExportPng(std::int32_t locationId, const
     if (base::utf8::IsBlank(fs::path(target).extension().string()) || fs::path(target).extension() == ".") {
         target += ".png";
     }
+    settings_->NoteExportDestination(target);
     base::WriteFileAtomically(target, imaging::EncodePng(*bitmap));
     result.Success = true;
     result.Message = std::string(kMapExportedMessage);

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
+#include <filesystem>
 #include <random>
 
 #include "app/services/SpellCheckDialects.h"
@@ -17,11 +19,33 @@ bool IsEmpty(const std::optional<std::string>& text) {
     return !text || text->empty();
 }
 
+// Beside the application database in the data folder, as the note of the last backup's folder is.
+std::optional<base::FolderNote> ExportFolderNote(const Config* config) {
+    if (!config || config->DataFolder.empty()) return std::nullopt;
+    return base::FolderNote(std::filesystem::path(config->DataFolder) / "last-export-folder");
+}
+
 }  // namespace
 
 AppSettingsService::AppSettingsService(std::shared_ptr<storage::AppSettingsRepository> repository,
-                                       std::shared_ptr<storage::WorldConnectionManager> worlds)
-    : repository_(std::move(repository)), worlds_(std::move(worlds)) {}
+                                       std::shared_ptr<storage::WorldConnectionManager> worlds,
+                                       std::shared_ptr<Config> config)
+    : repository_(std::move(repository)),
+      worlds_(std::move(worlds)),
+      exportFolderNote_(ExportFolderNote(config.get())) {}
+
+void AppSettingsService::NoteExportDestination(const std::filesystem::path& destination) const {
+    if (!exportFolderNote_) return;
+    try {
+        exportFolderNote_->RememberFolderOf(destination);
+    } catch (const std::exception&) {
+        // Without the note a killed export's leftovers in that folder wait for the user; the export is unharmed.
+    }
+}
+
+void AppSettingsService::RemoveAbandonedTemporariesOfLastExport() const {
+    if (exportFolderNote_) exportFolderNote_->RemoveAbandonedTemporaries();
+}
 
 std::string AppSettingsService::NewInstallationId() {
     thread_local std::mt19937_64 generator{std::random_device{}()};

@@ -1,10 +1,13 @@
 // Guarantees a complete settings row: created with the application's defaults on first read, then kept whole.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/startup/Config.h"
+#include "base/FolderNote.h"
 #include "host/ServiceProvider.h"
 #include "storage/WorldConnectionManager.h"
 #include "storage/repositories/AppSettingsRepository.h"
@@ -15,10 +18,12 @@ namespace orv::app {
 
 class AppSettingsService {
 public:
-    using Inject = host::ServiceList<storage::AppSettingsRepository, storage::WorldConnectionManager>;
+    using Inject = host::ServiceList<storage::AppSettingsRepository, storage::WorldConnectionManager, Config>;
 
+    // Without a configuration (tests of the settings alone) no export folder is noted.
     AppSettingsService(std::shared_ptr<storage::AppSettingsRepository> repository,
-                       std::shared_ptr<storage::WorldConnectionManager> worlds);
+                       std::shared_ptr<storage::WorldConnectionManager> worlds,
+                       std::shared_ptr<Config> config = nullptr);
 
     // Never none: a missing row is inserted with the defaults, a missing installation id or dialect is filled in.
     wire::AppSettings GetAppSettings() const;
@@ -29,6 +34,12 @@ public:
     // State 0 and no size when nothing was saved.
     storage::WindowData GetWindowData() const;
     void SetSeededGuide(const std::optional<std::string>& name) const;
+    // Notes the folder an export is about to write its file into, so that start-up finds what a killed export left
+    // there. Never throws: only that clean-up needs the note, and the export goes on without it.
+    void NoteExportDestination(const std::filesystem::path& destination) const;
+    // Removes from the folder of the last export what exports killed there left, unless a live export still
+    // writes it.
+    void RemoveAbandonedTemporariesOfLastExport() const;
 
     // The settings of a new installation, before the row has an id.
     static wire::AppSettings MakeDefaults();
@@ -38,6 +49,8 @@ public:
 private:
     std::shared_ptr<storage::AppSettingsRepository> repository_;
     std::shared_ptr<storage::WorldConnectionManager> worlds_;
+    // The settings row has no place for it, and a new column would change what GetAppSettings answers.
+    std::optional<base::FolderNote> exportFolderNote_;
 };
 
 }  // namespace orv::app

@@ -1,6 +1,11 @@
-// A manuscript exported through "export" on a fresh home, read back by unzip, xmllint, pandoc and LibreOffice.
+// A manuscript exported through "export" on a fresh home, read back by unzip, xmllint, pandoc and LibreOffice; what a
+// killed export left beside it cleaned at the next start.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +16,7 @@
 #include <vector>
 
 #include "app/manuscript/SceneCliSession.h"
+#include "base/AtomicFile.h"
 #include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 
@@ -268,6 +274,96 @@ TEST_F(ExportCommandsEndToEnd, SelectionLeavesOutUnselectedScenesAndPartsAndRoun
     EXPECT_NE(document.find("Approximately 2 words"), std::string::npos);
     EXPECT_NE(document.find("<w:sz w:val=\"25\"/>"), std::string::npos);
     EXPECT_EQ(document.find("<w:sz w:val=\"24.6\"/>"), std::string::npos);
+}
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Children(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Another process stopped in the middle of writing a file into the folder: its temporary is owned while it lives.
+class LiveWriter {
+public:
+    explicit LiveWriter(const fs::path& destination) {
+        int ready[2];
+        if (::pipe(ready) != 0) throw std::runtime_error("pipe failed");
+        pid_ = ::fork();
+        if (pid_ < 0) throw std::runtime_error("fork failed");
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            try {
+                orv::base::AtomicFile file(destination);
+                file.Write(std::string_view("half a book"));
+                const std::string name = file.TemporaryPath().filename().string();
+                (void)!::write(ready[1], name.data(), name.size());
+                ::close(ready[1]);
+                for (;;) ::pause();
+            } catch (...) {
+                ::_exit(1);
+            }
+        }
+        ::close(ready[1]);
+        char buffer[256];
+        for (ssize_t n; (n = ::read(ready[0], buffer, sizeof buffer)) > 0;) temporary_.append(buffer, n);
+        ::close(ready[0]);
+    }
+    LiveWriter(const LiveWriter&) = delete;
+    LiveWriter& operator=(const LiveWriter&) = delete;
+    ~LiveWriter() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+
+    // Empty when the child could not start its write.
+    const std::string& TemporaryName() const { return temporary_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string temporary_;
+};
+
+TEST_F(ExportCommandsEndToEnd, WhatAKilledExportLeftInTheLastExportFolderGoesAtTheNextStart) {
+    const fs::path chosen = out / "chosen";
+    fs::create_directories(chosen);
+    const std::string dialogs = "[\"" + (chosen / "novel").string() + "\"]";
+    ::setenv("ORRINVALE_CLI_DIALOG", dialogs.c_str(), 1);
+    {
+        Session session(home);
+        ::unsetenv("ORRINVALE_CLI_DIALOG");
+        const auto book = CreateFreshBook(session);
+        ASSERT_TRUE(book);
+        const std::string options = "{\"options\":{\"bookId\":1,\"draftId\":" + std::to_string(book->DraftId) +
+                                    ",\"exportFormat\":0,\"fileType\":1,\"selectedChapterIds\":[" +
+                                    std::to_string(book->ChapterId) + "],\"selectedSceneIds\":[" +
+                                    std::to_string(book->SceneId) + "]}}";
+        EXPECT_EQ(session.Call("export", options),
+                  "0\t{\"success\":true,\"message\":\"Export completed successfully.\"}");
+    }
+    const fs::path docx = chosen / "novel.docx";
+    ASSERT_TRUE(fs::exists(docx));
+    const std::string document = ReadBytes(docx);
+
+    // What a kill in the middle of the next export there left, and another process's export being written now.
+    const std::string abandoned = ".novel.docx.0123456789abcdef0123456789abcdef.part";
+    std::ofstream(chosen / abandoned) << "half a book";
+    const LiveWriter live(chosen / "Other.docx");
+    ASSERT_FALSE(live.TemporaryName().empty());
+    ASSERT_EQ(Children(chosen), (std::vector<std::string>{live.TemporaryName(), abandoned, "novel.docx"}));
+
+    {
+        Session restarted(home);
+        EXPECT_TRUE(restarted.Call("getAppSettings", "{}").starts_with("0\t{")) << "the start-up clean-up has run";
+    }
+    EXPECT_EQ(Children(chosen), (std::vector<std::string>{live.TemporaryName(), "novel.docx"}));
+    EXPECT_EQ(ReadBytes(docx), document);
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ void AddSharedBackMatter(const std::shared_ptr<orv::storage::WorldConnectionMana
         section.Content = Trimmed(ReadText(file));
         section.Position = position++;
         section.CreatedOn = orv::json::DateTime::UtcNow();
-        orv::storage::SharedBackMatterSectionRepository::Insert(work, section);
+        orv::storage::SharedBackMatterSectionRepository(manager).Insert(work, section);
     }
     work.Commit();
 }
@@ -198,8 +198,8 @@ void AddBook(const std::shared_ptr<orv::storage::WorldConnectionManager>& manage
     page.Subtitle = book.Subtitle;
     page.ImageSize = 1;
     page.CreatedOn = now;
-    orv::storage::TitlePageRepository::Insert(work, page);
-    orv::storage::BackMatterSectionRepository::SeedNewDraft(work, draft.Id);
+    orv::storage::TitlePageRepository(manager).Insert(work, page);
+    orv::storage::BackMatterSectionRepository(manager).SeedNewDraft(work, draft.Id);
 
     orv::storage::ChapterRepository chapters(manager);
     orv::storage::SceneRepository scenes(manager);

@@ -223,7 +223,7 @@ std::vector<exporting::ExportBackMatterSection> ExportService::BuildBackMatter(s
     if (!options.SelectedBackMatterSectionIds || options.SelectedBackMatterSectionIds->empty()) return result;
     const std::set<std::int32_t> selected(options.SelectedBackMatterSectionIds->begin(),
                                           options.SelectedBackMatterSectionIds->end());
-    for (const auto& section : storage::BackMatterSectionRepository::GetByDraftId(work, draft.Id)) {
+    for (const auto& section : backMatter_->GetByDraftId(work, draft.Id)) {
         if (!selected.contains(section.Id) || !section.Content ||
             !delta::QuillDeltaText::HasContent(*section.Content)) {
             continue;

@@ -116,9 +116,9 @@ std::optional<wire::World> WorldService::CreateWorld(const std::optional<std::st
     // replaced.
     CloseWorld();
     manager_->Create(folder / (safe + std::string(library::kProjectExtension)));
-    storage::Complete(manager_->BeginWork(storage::WorkKind::Write), [](storage::UnitOfWork& work) {
-        storage::SharedBackMatterSectionRepository::Insert(work,
-                                                           storage::SharedBackMatterSectionRepository::CreateDefault());
+    const storage::SharedBackMatterSectionRepository sharedSections(manager_);
+    storage::Complete(manager_->BeginWork(storage::WorkKind::Write), [&](storage::UnitOfWork& work) {
+        sharedSections.Insert(work, storage::SharedBackMatterSectionRepository::CreateDefault());
     });
 
     wire::World world;

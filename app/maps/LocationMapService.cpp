@@ -23,9 +23,7 @@
 namespace orv::app {
 
 namespace fs = std::filesystem;
-using storage::LocationMapRepository;
 using storage::LocationRepository;
-using storage::MapMarkerRepository;
 using storage::UnitOfWork;
 using storage::WorkKind;
 
@@ -97,15 +95,20 @@ wire::LocationMapResult MapFailure(std::string_view message) {
 
 LocationMapService::LocationMapService(std::shared_ptr<storage::WorldConnectionManager> worlds,
                                        std::shared_ptr<LocationMapImages> images,
-                                       std::shared_ptr<LocationService> locations)
-    : worlds_(std::move(worlds)), images_(std::move(images)), locations_(std::move(locations)) {}
+                                       std::shared_ptr<LocationService> locations,
+                                       std::shared_ptr<storage::LocationMapRepository> maps,
+                                       std::shared_ptr<storage::MapMarkerRepository> markers)
+    : worlds_(std::move(worlds)),
+      images_(std::move(images)),
+      locations_(std::move(locations)),
+      maps_(std::move(maps)),
+      markers_(std::move(markers)) {}
 
 // The image half.
 
 std::optional<wire::LocationMap> LocationMapService::GetLocationMap(std::int32_t locationId) const {
-    auto map = storage::Complete(worlds_->BeginWork(WorkKind::Read), [&](UnitOfWork& work) {
-        return LocationMapRepository::GetByLocationId(work, locationId);
-    });
+    auto map = storage::Complete(maps_->BeginWork(WorkKind::Read),
+                                 [&](UnitOfWork& work) { return maps_->GetByLocationId(work, locationId); });
     if (map) map->Tiled = images_->LocationMapHasTiles(locationId);
     return map;
 }
@@ -150,20 +153,20 @@ wire::LocationMapResult LocationMapService::CommitLocationMapUpload(std::int32_t
 
 wire::FunctionResult LocationMapService::RemoveLocationMap(std::int32_t locationId) const {
     if (worlds_->IsOpen()) images_->RemoveLocationMapImageFiles(locationId);
-    storage::Complete(worlds_->BeginWork(WorkKind::Write),
-                      [&](UnitOfWork& work) { return LocationMapRepository::DeleteByLocationId(work, locationId); });
+    storage::Complete(maps_->BeginWork(WorkKind::Write),
+                      [&](UnitOfWork& work) { return maps_->DeleteByLocationId(work, locationId); });
     return wire::MakeFunctionResult(true);
 }
 
 wire::LocationMapResult LocationMapService::UpsertMap(std::int32_t locationId, const LocationMapImageInfo& info) const {
-    auto map = storage::Complete(worlds_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
-        auto existing = LocationMapRepository::GetByLocationId(work, locationId);
+    auto map = storage::Complete(maps_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
+        auto existing = maps_->GetByLocationId(work, locationId);
         if (existing) {
             existing->ImagePath = info.FileName;
             existing->ImageWidth = info.Width;
             existing->ImageHeight = info.Height;
-            LocationMapRepository::Update(work, *existing);
-            return LocationMapRepository::GetByLocationId(work, locationId);
+            maps_->Update(work, *existing);
+            return maps_->GetByLocationId(work, locationId);
         }
         wire::LocationMap created;
         created.LocationId = locationId;
@@ -171,7 +174,7 @@ wire::LocationMapResult LocationMapService::UpsertMap(std::int32_t locationId, c
         created.ImageWidth = info.Width;
         created.ImageHeight = info.Height;
         created.CreatedOn = json::DateTime::UtcNow();
-        return std::optional<wire::LocationMap>(LocationMapRepository::Insert(work, std::move(created)));
+        return std::optional<wire::LocationMap>(maps_->Insert(work, std::move(created)));
     });
     if (map) map->Tiled = images_->LocationMapHasTiles(locationId);
     wire::LocationMapResult result;
@@ -190,22 +193,22 @@ wire::FunctionResult LocationMapService::SetScale(std::int32_t locationId, doubl
     if (!std::isfinite(value) || value <= 0 || unitLength < 1 || unitLength > 32) {
         return wire::MakeFunctionResult(false, std::string(kInvalidMapScaleMessage));
     }
-    return wire::MakeFunctionResult(storage::Complete(worlds_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
-        return LocationMapRepository::UpdateScale(work, locationId, value, trimmed);
+    return wire::MakeFunctionResult(storage::Complete(maps_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
+        return maps_->UpdateScale(work, locationId, value, trimmed);
     }));
 }
 
 wire::FunctionResult LocationMapService::RemoveScale(std::int32_t locationId) const {
-    return wire::MakeFunctionResult(storage::Complete(worlds_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
-        return LocationMapRepository::UpdateScale(work, locationId, std::nullopt, std::nullopt);
+    return wire::MakeFunctionResult(storage::Complete(maps_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
+        return maps_->UpdateScale(work, locationId, std::nullopt, std::nullopt);
     }));
 }
 
 std::vector<wire::MapMarker> LocationMapService::GetMarkers(std::int32_t locationId) const {
-    return storage::Complete(worlds_->BeginWork(WorkKind::Read), [&](UnitOfWork& work) {
-        const auto map = LocationMapRepository::GetByLocationId(work, locationId);
+    return storage::Complete(maps_->BeginWork(WorkKind::Read), [&](UnitOfWork& work) {
+        const auto map = maps_->GetByLocationId(work, locationId);
         if (!map) return std::vector<wire::MapMarker>();
-        return MapMarkerRepository::GetByLocationMapId(work, map->Id);
+        return markers_->GetByLocationMapId(work, map->Id);
     });
 }
 
@@ -213,18 +216,17 @@ wire::MapMarkerResult LocationMapService::CreateMarker(std::int32_t locationId, 
                                                        double y) const {
     std::optional<std::int32_t> mapId;
     std::string_view refusal;
-    storage::Complete(worlds_->BeginWork(WorkKind::Read), [&](UnitOfWork& work) {
-        const auto map = LocationMapRepository::GetByLocationId(work, locationId);
+    storage::Complete(maps_->BeginWork(WorkKind::Read), [&](UnitOfWork& work) {
+        const auto map = maps_->GetByLocationId(work, locationId);
         if (!map) {
             refusal = kLocationHasNoMapMessage;
             return;
         }
-        if (targetLocationId == locationId ||
-            !MapMarkerRepository::IsDescendantOf(work, targetLocationId, locationId)) {
+        if (targetLocationId == locationId || !markers_->IsDescendantOf(work, targetLocationId, locationId)) {
             refusal = kOnlySubLocationsMessage;
             return;
         }
-        for (const auto& marker : MapMarkerRepository::GetByLocationMapId(work, map->Id)) {
+        for (const auto& marker : markers_->GetByLocationMapId(work, map->Id)) {
             if (marker.TargetLocationId == targetLocationId) {
                 refusal = kAlreadyPinnedMessage;
                 return;
@@ -237,9 +239,8 @@ wire::MapMarkerResult LocationMapService::CreateMarker(std::int32_t locationId, 
 }
 
 wire::MapMarkerResult LocationMapService::CreateLocationWithMarker(std::int32_t locationId, double x, double y) const {
-    const auto map = storage::Complete(worlds_->BeginWork(WorkKind::Read), [&](UnitOfWork& work) {
-        return LocationMapRepository::GetByLocationId(work, locationId);
-    });
+    const auto map = storage::Complete(maps_->BeginWork(WorkKind::Read),
+                                       [&](UnitOfWork& work) { return maps_->GetByLocationId(work, locationId); });
     if (!map) return MarkerFailure(kLocationHasNoMapMessage);
     const auto created = locations_->Create(std::string(kNewLocationName), locationId);
     if (!created) throw base::IoError("The new location could not be created");
@@ -256,23 +257,22 @@ wire::MapMarkerResult LocationMapService::InsertMarker(std::int32_t mapId, std::
     marker.Color = std::string(kDefaultMarkerColor);
     marker.Size = 2;
     marker.CreatedOn = json::DateTime::UtcNow();
-    auto stored = storage::Complete(worlds_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
-        const auto inserted = MapMarkerRepository::Insert(work, std::move(marker));
-        return MapMarkerRepository::GetById(work, inserted.Id);
+    auto stored = storage::Complete(maps_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
+        const auto inserted = markers_->Insert(work, std::move(marker));
+        return markers_->GetById(work, inserted.Id);
     });
     return MarkerSuccess(std::move(stored));
 }
 
 wire::FunctionResult LocationMapService::MoveMarker(std::int32_t markerId, double x, double y) const {
-    return wire::MakeFunctionResult(storage::Complete(worlds_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
-        return MapMarkerRepository::UpdatePosition(work, markerId, Clamp01(x), Clamp01(y));
+    return wire::MakeFunctionResult(storage::Complete(maps_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
+        return markers_->UpdatePosition(work, markerId, Clamp01(x), Clamp01(y));
     }));
 }
 
 wire::FunctionResult LocationMapService::DeleteMarker(std::int32_t markerId) const {
-    return wire::MakeFunctionResult(storage::Complete(worlds_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
-        return MapMarkerRepository::Delete(work, markerId);
-    }));
+    return wire::MakeFunctionResult(storage::Complete(
+        maps_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) { return markers_->Delete(work, markerId); }));
 }
 
 wire::MapMarkerResult LocationMapService::UpdateMarkerStyle(std::int32_t markerId, std::int32_t iconId,
@@ -283,11 +283,11 @@ wire::MapMarkerResult LocationMapService::UpdateMarkerStyle(std::int32_t markerI
         return MarkerFailure(kInvalidPinStyleMessage);
     }
     const std::optional<std::int32_t> icon = iconId > 0 ? std::optional<std::int32_t>(iconId) : std::nullopt;
-    auto stored = storage::Complete(worlds_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
+    auto stored = storage::Complete(maps_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
         std::optional<wire::MapMarker> marker;
-        if (MapMarkerRepository::UpdateStyle(work, markerId, icon, frame, color, ClampSize(size), labelMode,
-                                             CleanLabel(labelText))) {
-            marker = MapMarkerRepository::GetById(work, markerId);
+        if (markers_->UpdateStyle(work, markerId, icon, frame, color, ClampSize(size), labelMode,
+                                  CleanLabel(labelText))) {
+            marker = markers_->GetById(work, markerId);
         }
         return marker;
     });
@@ -312,11 +312,11 @@ wire::MapMarkerResult LocationMapService::UpdateMarkerOutline(
         }
         if (points->size() < 3) return MarkerFailure(kInvalidMarkerOutlineMessage);
     }
-    auto stored = storage::Complete(worlds_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
+    auto stored = storage::Complete(maps_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
         std::optional<wire::MapMarker> marker;
-        if (MapMarkerRepository::UpdateOutline(work, request->MarkerId, request->Shape, points, Clamp01(request->X),
-                                               Clamp01(request->Y))) {
-            marker = MapMarkerRepository::GetById(work, request->MarkerId);
+        if (markers_->UpdateOutline(work, request->MarkerId, request->Shape, points, Clamp01(request->X),
+                                    Clamp01(request->Y))) {
+            marker = markers_->GetById(work, request->MarkerId);
         }
         return marker;
     });
@@ -331,13 +331,13 @@ wire::MapMarkerResult LocationMapService::UpdateRegionStyle(
         !InRange(request->LabelMode, 0, 2)) {
         return MarkerFailure(kInvalidRegionStyleMessage);
     }
-    auto stored = storage::Complete(worlds_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
+    auto stored = storage::Complete(maps_->BeginWork(WorkKind::Write), [&](UnitOfWork& work) {
         std::optional<wire::MapMarker> marker;
-        if (MapMarkerRepository::UpdateRegionStyle(work, request->MarkerId, request->Color,
-                                                   std::clamp(request->FillOpacity, 0, 100), request->BorderWidth,
-                                                   request->BorderStyle, request->Corners, ClampSize(request->Size),
-                                                   request->LabelMode, CleanLabel(request->LabelText))) {
-            marker = MapMarkerRepository::GetById(work, request->MarkerId);
+        if (markers_->UpdateRegionStyle(work, request->MarkerId, request->Color,
+                                        std::clamp(request->FillOpacity, 0, 100), request->BorderWidth,
+                                        request->BorderStyle, request->Corners, ClampSize(request->Size),
+                                        request->LabelMode, CleanLabel(request->LabelText))) {
+            marker = markers_->GetById(work, request->MarkerId);
         }
         return marker;
     });
@@ -348,8 +348,8 @@ wire::MapMarkerResult LocationMapService::UpdateRegionStyle(
 // The picker and the hover preview.
 
 wire::LocationMapOptionList LocationMapService::GetLocationsWithMaps() const {
-    return storage::Complete(worlds_->BeginWork(WorkKind::Read), [&](UnitOfWork& work) {
-        const auto withMaps = LocationMapRepository::GetLocationIdsWithMaps(work);
+    return storage::Complete(maps_->BeginWork(WorkKind::Read), [&](UnitOfWork& work) {
+        const auto withMaps = maps_->GetLocationIdsWithMaps(work);
         const auto all = LocationRepository::GetAll(work);
         std::map<std::int32_t, const wire::Location*> byId;
         for (const auto& location : all) byId.emplace(location.Id, &location);
@@ -387,7 +387,7 @@ wire::LocationPreview LocationMapService::GetLocationPreview(std::int32_t locati
     preview.Success = false;
     preview.HasMap = false;
     preview.PinCount = 0;
-    storage::Complete(worlds_->BeginWork(WorkKind::Read), [&](UnitOfWork& work) {
+    storage::Complete(maps_->BeginWork(WorkKind::Read), [&](UnitOfWork& work) {
         const auto location = LocationRepository::GetById(work, locationId);
         if (!location) return;
         preview.Success = true;
@@ -402,10 +402,10 @@ wire::LocationPreview LocationMapService::GetLocationPreview(std::int32_t locati
                 break;
             }
         }
-        const auto map = LocationMapRepository::GetByLocationId(work, locationId);
+        const auto map = maps_->GetByLocationId(work, locationId);
         if (map) {
             preview.HasMap = true;
-            preview.PinCount = static_cast<std::int32_t>(MapMarkerRepository::GetByLocationMapId(work, map->Id).size());
+            preview.PinCount = static_cast<std::int32_t>(markers_->GetByLocationMapId(work, map->Id).size());
         }
     });
     return preview;

@@ -13,6 +13,8 @@
 #include "app/worlditems/LocationService.h"
 #include "host/ServiceProvider.h"
 #include "storage/WorldConnectionManager.h"
+#include "storage/repositories/LocationMapRepository.h"
+#include "storage/repositories/MapMarkerRepository.h"
 #include "wire/contracts/FormField.h"
 #include "wire/contracts/FunctionResult.h"
 #include "wire/contracts/LocationMapOptionList.h"
@@ -44,10 +46,13 @@ inline constexpr std::string_view kDefaultMarkerColor = "#b3382b";
 // and are clamped to 0..1 wherever they come in. Each operation is one unit of work on the open world.
 class LocationMapService {
 public:
-    using Inject = host::ServiceList<storage::WorldConnectionManager, LocationMapImages, LocationService>;
+    using Inject = host::ServiceList<storage::WorldConnectionManager, LocationMapImages, LocationService,
+                                     storage::LocationMapRepository, storage::MapMarkerRepository>;
 
     LocationMapService(std::shared_ptr<storage::WorldConnectionManager> worlds,
-                       std::shared_ptr<LocationMapImages> images, std::shared_ptr<LocationService> locations);
+                       std::shared_ptr<LocationMapImages> images, std::shared_ptr<LocationService> locations,
+                       std::shared_ptr<storage::LocationMapRepository> maps,
+                       std::shared_ptr<storage::MapMarkerRepository> markers);
 
     // The image half.
     std::optional<wire::LocationMap> GetLocationMap(std::int32_t locationId) const;
@@ -87,6 +92,8 @@ private:
     std::shared_ptr<storage::WorldConnectionManager> worlds_;
     std::shared_ptr<LocationMapImages> images_;
     std::shared_ptr<LocationService> locations_;
+    std::shared_ptr<storage::LocationMapRepository> maps_;
+    std::shared_ptr<storage::MapMarkerRepository> markers_;
 };
 
 }  // namespace orv::app

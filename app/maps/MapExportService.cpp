@@ -60,12 +60,18 @@ wire::MapRenderResult RenderFailure() {
 MapExportService::MapExportService(std::shared_ptr<storage::WorldConnectionManager> worlds,
                                    std::shared_ptr<LocationMapImages> mapImages, std::shared_ptr<ImageFolders> images,
                                    std::shared_ptr<AppSettingsService> settings,
-                                   std::shared_ptr<host::IDialogService> dialogs)
+                                   std::shared_ptr<host::IDialogService> dialogs,
+                                   std::shared_ptr<storage::LocationMapRepository> maps,
+                                   std::shared_ptr<storage::MapMarkerRepository> markers,
+                                   std::shared_ptr<storage::IconRepository> icons)
     : worlds_(std::move(worlds)),
       mapImages_(std::move(mapImages)),
       images_(std::move(images)),
       settings_(std::move(settings)),
-      dialogs_(std::move(dialogs)) {}
+      dialogs_(std::move(dialogs)),
+      maps_(std::move(maps)),
+      markers_(std::move(markers)),
+      icons_(std::move(icons)) {}
 
 maps::MapRenderOptions MapExportService::OptionsFrom(const wire::MapRenderRequest& request) {
     return DisplayOptionsOf(request);
@@ -91,13 +97,13 @@ std::optional<imaging::Bitmap> MapExportService::RenderBitmap(std::int32_t locat
     std::optional<wire::LocationMap> map;
     std::vector<wire::MapMarker> markers;
     std::map<std::int32_t, std::string> icons;
-    storage::Complete(worlds_->BeginWork(WorkKind::Read), [&](UnitOfWork& work) {
-        map = storage::LocationMapRepository::GetByLocationId(work, locationId);
+    storage::Complete(maps_->BeginWork(WorkKind::Read), [&](UnitOfWork& work) {
+        map = maps_->GetByLocationId(work, locationId);
         if (!map) return;
-        markers = storage::MapMarkerRepository::GetByLocationMapId(work, map->Id);
+        markers = markers_->GetByLocationMapId(work, map->Id);
         for (const auto& marker : markers) {
             if (!marker.IconId || icons.contains(*marker.IconId)) continue;
-            const auto icon = storage::IconRepository::GetById(work, *marker.IconId);
+            const auto icon = icons_->GetById(work, *marker.IconId);
             if (icon && icon->FileName) icons.emplace(*marker.IconId, *icon->FileName);
         }
     });

@@ -19,6 +19,9 @@
 #include "maps/MapCompositor.h"
 #include "maps/MapRenderOptions.h"
 #include "storage/WorldConnectionManager.h"
+#include "storage/repositories/IconRepository.h"
+#include "storage/repositories/LocationMapRepository.h"
+#include "storage/repositories/MapMarkerRepository.h"
 #include "wire/contracts/MapExportResult.h"
 #include "wire/contracts/MapRenderRequest.h"
 #include "wire/contracts/MapRenderResult.h"
@@ -35,11 +38,15 @@ inline constexpr std::int32_t kMapPreviewMaxSize = 2048;
 class MapExportService {
 public:
     using Inject = host::ServiceList<storage::WorldConnectionManager, LocationMapImages, ImageFolders,
-                                     AppSettingsService, host::IDialogService>;
+                                     AppSettingsService, host::IDialogService, storage::LocationMapRepository,
+                                     storage::MapMarkerRepository, storage::IconRepository>;
 
     MapExportService(std::shared_ptr<storage::WorldConnectionManager> worlds,
                      std::shared_ptr<LocationMapImages> mapImages, std::shared_ptr<ImageFolders> images,
-                     std::shared_ptr<AppSettingsService> settings, std::shared_ptr<host::IDialogService> dialogs);
+                     std::shared_ptr<AppSettingsService> settings, std::shared_ptr<host::IDialogService> dialogs,
+                     std::shared_ptr<storage::LocationMapRepository> maps,
+                     std::shared_ptr<storage::MapMarkerRepository> markers,
+                     std::shared_ptr<storage::IconRepository> icons);
 
     static maps::MapRenderOptions OptionsFrom(const wire::MapRenderRequest& request);
     // A copy whose MaxSize is within 1..limit; 0 or less becomes the limit.
@@ -66,6 +73,9 @@ private:
     std::shared_ptr<ImageFolders> images_;
     std::shared_ptr<AppSettingsService> settings_;
     std::shared_ptr<host::IDialogService> dialogs_;
+    std::shared_ptr<storage::LocationMapRepository> maps_;
+    std::shared_ptr<storage::MapMarkerRepository> markers_;
+    std::shared_ptr<storage::IconRepository> icons_;
     maps::MapCompositor compositor_;
 };
 

@@ -6,7 +6,6 @@
 
 namespace orv::app {
 
-using storage::IconRepository;
 using storage::UnitOfWork;
 using storage::WorkKind;
 
@@ -22,8 +21,8 @@ wire::MapIconResult Failure(std::string_view message) {
 }  // namespace
 
 MapIconService::MapIconService(std::shared_ptr<storage::WorldConnectionManager> worlds,
-                               std::shared_ptr<MapIconFiles> images)
-    : worlds_(std::move(worlds)), images_(std::move(images)) {}
+                               std::shared_ptr<MapIconFiles> images, std::shared_ptr<storage::IconRepository> icons)
+    : worlds_(std::move(worlds)), images_(std::move(images)), icons_(std::move(icons)) {}
 
 bool MapIconService::IsValidIconName(std::string_view name) {
     if (name.empty() || name.size() > 64) return false;
@@ -38,8 +37,8 @@ wire::MapIconResult MapIconService::EnsureBuiltinIcon(const std::optional<std::s
                                                       const std::optional<std::string>& svg) const {
     if (!name || !IsValidIconName(*name)) return Failure(kInvalidIconNameMessage);
     if (!worlds_->IsOpen()) return Failure(kCouldNotSaveIconMessage);
-    auto work = worlds_->BeginWork(WorkKind::Write);
-    auto icon = IconRepository::GetBySourceAndName(work, kBuiltinIconSource, *name);
+    auto work = icons_->BeginWork(WorkKind::Write);
+    auto icon = icons_->GetBySourceAndName(work, kBuiltinIconSource, *name);
     if (!icon) {
         const std::string fileName = "builtin_" + *name + ".svg";
         if (images_->SaveMapIconSvg(fileName, svg)) {
@@ -48,7 +47,7 @@ wire::MapIconResult MapIconService::EnsureBuiltinIcon(const std::optional<std::s
             created.FileName = fileName;
             created.Source = std::string(kBuiltinIconSource);
             created.CreatedOn = json::DateTime::UtcNow();
-            icon = IconRepository::Insert(work, std::move(created));
+            icon = icons_->Insert(work, std::move(created));
         }
     } else {
         const std::string fileName = icon->FileName.value_or(std::string());

@@ -10,6 +10,7 @@
 #include "app/images/MapIconFiles.h"
 #include "host/ServiceProvider.h"
 #include "storage/WorldConnectionManager.h"
+#include "storage/repositories/IconRepository.h"
 #include "wire/contracts/MapIconResult.h"
 
 namespace orv::app {
@@ -20,9 +21,10 @@ inline constexpr std::string_view kBuiltinIconSource = "builtin";
 
 class MapIconService {
 public:
-    using Inject = host::ServiceList<storage::WorldConnectionManager, MapIconFiles>;
+    using Inject = host::ServiceList<storage::WorldConnectionManager, MapIconFiles, storage::IconRepository>;
 
-    MapIconService(std::shared_ptr<storage::WorldConnectionManager> worlds, std::shared_ptr<MapIconFiles> images);
+    MapIconService(std::shared_ptr<storage::WorldConnectionManager> worlds, std::shared_ptr<MapIconFiles> images,
+                   std::shared_ptr<storage::IconRepository> icons);
 
     wire::MapIconResult EnsureBuiltinIcon(const std::optional<std::string>& name,
                                           const std::optional<std::string>& svg) const;
@@ -33,6 +35,7 @@ public:
 private:
     std::shared_ptr<storage::WorldConnectionManager> worlds_;
     std::shared_ptr<MapIconFiles> images_;
+    std::shared_ptr<storage::IconRepository> icons_;
 };
 
 }  // namespace orv::app

@@ -63,7 +63,7 @@ nolt::Dialect DialectOf(const std::optional<std::string>& name) {
 std::vector<wire::DictionaryWord> AllWords(const storage::DictionaryRepository& dictionary) {
     auto work = dictionary.TryBeginWork(storage::WorkKind::Read);
     if (!work) return {};
-    auto words = storage::DictionaryRepository::GetAll(*work);
+    auto words = dictionary.GetAll(*work);
     work->Commit();
     return words;
 }
@@ -71,7 +71,7 @@ std::vector<wire::DictionaryWord> AllWords(const storage::DictionaryRepository& 
 std::vector<std::string> WordsOf(const storage::DictionaryRepository& dictionary) {
     auto work = dictionary.TryBeginWork(storage::WorkKind::Read);
     if (!work) return {};
-    auto words = storage::DictionaryRepository::GetWords(*work);
+    auto words = dictionary.GetWords(*work);
     work->Commit();
     return words;
 }
@@ -141,7 +141,7 @@ wire::SpellCheckResponse SpellCheckService::Check(const std::optional<wire::Spel
 std::vector<std::string> SpellCheckService::ReadWorldItemWords() const {
     auto work = words_->TryBeginWork();
     if (!work) return {};
-    storage::SpellCheckWordRows rows = storage::SpellCheckRepository::GetWorldWords(*work);
+    storage::SpellCheckWordRows rows = words_->GetWorldWords(*work);
     work->Commit();
     std::vector<std::string> words = std::move(rows.Names);
     words.insert(words.end(), rows.Languages.begin(), rows.Languages.end());
@@ -174,7 +174,7 @@ nolt::CheckerOptionsPtr SpellCheckService::ReadOptions(const wire::AppSettings& 
     }
     // A rule's own switch wins over its category's, so the turned-off rules stay off whatever the categories say.
     auto work = rules_->BeginWork(storage::WorkKind::Read);
-    for (const std::string& ruleId : storage::SpellCheckRuleRepository::GetDisabledRuleIds(work)) {
+    for (const std::string& ruleId : rules_->GetDisabledRuleIds(work)) {
         values.RuleOverrides[ruleId] = false;
     }
     work.Commit();
@@ -274,7 +274,7 @@ wire::DictionaryAddResult SpellCheckService::AddDictionaryWord(
         return result;
     }
     for (const std::string& word : words) {
-        storage::DictionaryAddOutcome outcome = storage::DictionaryRepository::Add(*work, word);
+        storage::DictionaryAddOutcome outcome = dictionary->Add(*work, word);
         if (!outcome.Word) continue;
         if (outcome.IsNew) result.Added->emplace_back(*outcome.Word);
         result.Words->emplace_back(std::move(*outcome.Word));
@@ -290,7 +290,7 @@ wire::FunctionResult SpellCheckService::RemoveDictionaryWord(
     const storage::DictionaryRepository* dictionary = request ? FindDictionary(request->Dictionary) : nullptr;
     if (dictionary != nullptr) {
         if (auto work = dictionary->TryBeginWork(storage::WorkKind::Write)) {
-            const bool deleted = storage::DictionaryRepository::Delete(*work, request->Id);
+            const bool deleted = dictionary->Delete(*work, request->Id);
             work->Commit();
             if (deleted) return wire::MakeFunctionResult(true);
         }
@@ -307,17 +307,17 @@ wire::DictionaryMoveResult SpellCheckService::MoveDictionaryWord(
 
     auto sourceWork = source->TryBeginWork(storage::WorkKind::Write);
     const std::optional<wire::DictionaryWord> word =
-        sourceWork ? storage::DictionaryRepository::GetById(*sourceWork, request->Id) : std::nullopt;
+        sourceWork ? source->GetById(*sourceWork, request->Id) : std::nullopt;
     auto targetWork = target->TryBeginWork(storage::WorkKind::Write);
     if (!targetWork) return MoveFailure("Open a world to move a word to its dictionary");
     if (!word || !word->Word) return MoveFailure("Word not found");
 
     // The target keeps the word before the source lets it go, so a failure between the two leaves it in both
     // dictionaries rather than in neither.
-    storage::DictionaryAddOutcome added = storage::DictionaryRepository::Add(*targetWork, *word->Word);
+    storage::DictionaryAddOutcome added = target->Add(*targetWork, *word->Word);
     if (!added.Word) return MoveFailure("The word could not be moved");
     targetWork->Commit();
-    storage::DictionaryRepository::Delete(*sourceWork, word->Id);
+    source->Delete(*sourceWork, word->Id);
     sourceWork->Commit();
 
     wire::DictionaryMoveResult result;
@@ -343,9 +343,9 @@ wire::FunctionResult SpellCheckService::SetRuleEnabled(
     }
     auto work = rules_->BeginWork(storage::WorkKind::Write);
     if (request->Enabled) {
-        storage::SpellCheckRuleRepository::Enable(work, rule->Id);
+        rules_->Enable(work, rule->Id);
     } else {
-        storage::SpellCheckRuleRepository::Disable(work, rule->Id);
+        rules_->Disable(work, rule->Id);
     }
     work.Commit();
     return wire::MakeFunctionResult(true);
@@ -353,7 +353,7 @@ wire::FunctionResult SpellCheckService::SetRuleEnabled(
 
 std::vector<wire::SpellCheckRule> SpellCheckService::GetDisabledRules() const {
     auto work = rules_->BeginWork(storage::WorkKind::Read);
-    const std::vector<std::string> ids = storage::SpellCheckRuleRepository::GetDisabledRuleIds(work);
+    const std::vector<std::string> ids = rules_->GetDisabledRuleIds(work);
     work.Commit();
     std::vector<wire::SpellCheckRule> rules;
     for (const std::string& id : ids) {

@@ -90,6 +90,9 @@ void Program::RegisterServices(host::BraskBuilder& builder, std::shared_ptr<Conf
     builder.AddService<storage::ChapterRepository>();
     builder.AddService<storage::DraftRepository>();
     builder.AddService<storage::FavoriteNameRepository>();
+    builder.AddService<storage::IconRepository>();
+    builder.AddService<storage::LocationMapRepository>();
+    builder.AddService<storage::MapMarkerRepository>();
     builder.AddService<storage::MapRepository>();
     builder.AddService<storage::SceneRepository>();
     builder.AddService<storage::TitlePageRepository>();

@@ -81,7 +81,7 @@ BackMatterSection BackMatterSectionRepository::CreateDefault(std::int32_t draftI
     return section;
 }
 
-std::vector<BackMatterSection> BackMatterSectionRepository::GetByDraftId(UnitOfWork& work, std::int32_t draftId) {
+std::vector<BackMatterSection> BackMatterSectionRepository::GetByDraftId(UnitOfWork& work, std::int32_t draftId) const {
     std::vector<BackMatterSection> sections = ReadByDraft(work.GetConnection(), draftId);
     // A non-finite position stored before such values were refused cannot be sent to the page: renumber first.
     if (std::ranges::any_of(sections,
@@ -111,13 +111,13 @@ double BackMatterSectionRepository::GetMaxPosition(UnitOfWork& work, std::int32_
     return select.Step() ? select.GetDouble(0) : 0.0;
 }
 
-BackMatterSection BackMatterSectionRepository::Insert(UnitOfWork& work, BackMatterSection section) {
+BackMatterSection BackMatterSectionRepository::Insert(UnitOfWork& work, BackMatterSection section) const {
     return backmatter::InsertSection(work.GetConnection(), std::move(section));
 }
 
-void BackMatterSectionRepository::SeedNewDraft(UnitOfWork& work, std::int32_t draftId) {
+void BackMatterSectionRepository::SeedNewDraft(UnitOfWork& work, std::int32_t draftId) const {
     Connection& connection = work.GetConnection();
-    const auto shared = SharedBackMatterSectionRepository::GetAll(work);
+    const auto shared = SharedBackMatterSectionRepository(manager_).GetAll(work);
     if (shared.empty()) {
         backmatter::InsertSection(connection, CreateDefault(draftId));
         return;
@@ -129,7 +129,7 @@ void BackMatterSectionRepository::SeedNewDraft(UnitOfWork& work, std::int32_t dr
     }
 }
 
-int BackMatterSectionRepository::AddReferencesToAllDrafts(UnitOfWork& work, std::int32_t sharedSectionId) {
+int BackMatterSectionRepository::AddReferencesToAllDrafts(UnitOfWork& work, std::int32_t sharedSectionId) const {
     return backmatter::AddReferencesToAllDrafts(work.GetConnection(), sharedSectionId);
 }
 
@@ -146,9 +146,10 @@ std::optional<wire::SharedBackMatterSection> BackMatterSectionRepository::Share(
         shared.Name = select.GetString(0);
         shared.Content = select.GetOptionalString(1).value_or(kEmptyBackMatterDocument);
     }
-    shared.Position = SharedBackMatterSectionRepository::GetMaxPosition(work) + 1;
+    const SharedBackMatterSectionRepository sharedSections(manager_);
+    shared.Position = sharedSections.GetMaxPosition(work) + 1;
     shared.CreatedOn = ReadTimestamp(NowTimestampText());
-    shared = SharedBackMatterSectionRepository::Insert(work, std::move(shared));
+    shared = sharedSections.Insert(work, std::move(shared));
 
     auto follow = connection.Prepare(
         "UPDATE back_matter_section SET shared_section_id = @sharedSectionId, name = '', content = NULL, "

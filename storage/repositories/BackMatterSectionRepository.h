@@ -27,8 +27,7 @@ inline constexpr const char* kDefaultBackMatterName = "About the Author";
 // The two columns of a section that the writer edits directly. A fixed choice, never a column name from outside.
 enum class BackMatterColumn { Name, Content };
 
-// Holds no connection: every operation runs in the caller's unit of work on the open project; the operations that
-// other stores' writes join are static.
+// Holds no connection: every operation runs in the caller's unit of work on the open project.
 class BackMatterSectionRepository {
 public:
     using Inject = host::ServiceList<WorldConnectionManager>;
@@ -44,19 +43,19 @@ public:
     static wire::BackMatterSection CreateDefault(std::int32_t draftId);
 
     // The draft's sections with name and content resolved, ordered by position, then id.
-    static std::vector<wire::BackMatterSection> GetByDraftId(UnitOfWork& work, std::int32_t draftId);
+    std::vector<wire::BackMatterSection> GetByDraftId(UnitOfWork& work, std::int32_t draftId) const;
     std::optional<wire::BackMatterSection> GetById(UnitOfWork& work, std::int32_t id) const;
     // 0 when the draft has no sections.
     double GetMaxPosition(UnitOfWork& work, std::int32_t draftId) const;
 
     // Answers the record with its new Id. A null name is stored as empty text.
-    static wire::BackMatterSection Insert(UnitOfWork& work, wire::BackMatterSection section);
+    wire::BackMatterSection Insert(UnitOfWork& work, wire::BackMatterSection section) const;
 
     // A new draft follows every shared section in order, or, when there is none, gets one owned default section.
-    static void SeedNewDraft(UnitOfWork& work, std::int32_t draftId);
+    void SeedNewDraft(UnitOfWork& work, std::int32_t draftId) const;
 
     // Appends a follower of the shared section to every draft that has none yet; answers the rows added.
-    static int AddReferencesToAllDrafts(UnitOfWork& work, std::int32_t sharedSectionId);
+    int AddReferencesToAllDrafts(UnitOfWork& work, std::int32_t sharedSectionId) const;
 
     // Owned -> following a new shared section that every other draft follows too. Null when the section is
     // missing or already linked.

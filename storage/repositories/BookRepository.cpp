@@ -152,9 +152,9 @@ wire::Book BookRepository::ImportBook(UnitOfWork& work, wire::Book book, wire::D
     }
 
     titlePage.DraftId = draft.Id;
-    TitlePageRepository::Insert(work, std::move(titlePage));
+    TitlePageRepository(worlds_).Insert(work, std::move(titlePage));
 
-    BackMatterSectionRepository::SeedNewDraft(work, draft.Id);
+    BackMatterSectionRepository(worlds_).SeedNewDraft(work, draft.Id);
 
     auto insertChapter = connection.Prepare(
         "INSERT INTO chapter (title, subtitle, draft_id, position, type, content, created_on) "

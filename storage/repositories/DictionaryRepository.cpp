@@ -18,7 +18,7 @@ wire::DictionaryWord MapWord(const Statement& row) {
 
 }  // namespace
 
-std::vector<wire::DictionaryWord> DictionaryRepository::GetAll(UnitOfWork& work) {
+std::vector<wire::DictionaryWord> DictionaryRepository::GetAll(UnitOfWork& work) const {
     auto select = work.GetConnection().Prepare(
         "SELECT id, word, created_on FROM dictionary_word ORDER BY word COLLATE NOCASE ASC, word ASC;");
     std::vector<wire::DictionaryWord> words;
@@ -26,21 +26,21 @@ std::vector<wire::DictionaryWord> DictionaryRepository::GetAll(UnitOfWork& work)
     return words;
 }
 
-std::vector<std::string> DictionaryRepository::GetWords(UnitOfWork& work) {
+std::vector<std::string> DictionaryRepository::GetWords(UnitOfWork& work) const {
     auto select = work.GetConnection().Prepare("SELECT word FROM dictionary_word;");
     std::vector<std::string> words;
     while (select.Step()) words.push_back(select.GetString(0));
     return words;
 }
 
-std::optional<wire::DictionaryWord> DictionaryRepository::GetById(UnitOfWork& work, std::int32_t id) {
+std::optional<wire::DictionaryWord> DictionaryRepository::GetById(UnitOfWork& work, std::int32_t id) const {
     auto select = work.GetConnection().Prepare("SELECT id, word, created_on FROM dictionary_word WHERE id = @id;");
     select.Bind("@id", id);
     if (!select.Step()) return std::nullopt;
     return MapWord(select);
 }
 
-DictionaryAddOutcome DictionaryRepository::Add(UnitOfWork& work, const std::string& word) {
+DictionaryAddOutcome DictionaryRepository::Add(UnitOfWork& work, const std::string& word) const {
     DictionaryAddOutcome outcome;
     auto insert = work.GetConnection().Prepare(
         "INSERT INTO dictionary_word (word, created_on) VALUES (@word, @createdOn) ON CONFLICT (word) DO NOTHING;");
@@ -52,7 +52,7 @@ DictionaryAddOutcome DictionaryRepository::Add(UnitOfWork& work, const std::stri
     return outcome;
 }
 
-bool DictionaryRepository::Delete(UnitOfWork& work, std::int32_t id) {
+bool DictionaryRepository::Delete(UnitOfWork& work, std::int32_t id) const {
     auto remove = work.GetConnection().Prepare("DELETE FROM dictionary_word WHERE id = @id;");
     remove.Bind("@id", id);
     return remove.ExecuteNonQuery() > 0;

@@ -35,21 +35,21 @@ public:
     virtual ~DictionaryRepository() = default;
 
     // A unit on the dictionary's database, or none while that database cannot be used (the world dictionary
-    // while no world is open).
+    // while no world is open). Absent rather than thrown, because checking goes on without a world.
     virtual std::unique_ptr<UnitOfWork> TryBeginWork(WorkKind kind) const = 0;
     // Whether TryBeginWork would give a unit now.
     virtual bool IsAvailable() const = 0;
 
     // Ordered by word without regard to case (SQLite NOCASE), then by word exactly.
-    static std::vector<wire::DictionaryWord> GetAll(UnitOfWork& work);
+    std::vector<wire::DictionaryWord> GetAll(UnitOfWork& work) const;
     // In no particular order.
-    static std::vector<std::string> GetWords(UnitOfWork& work);
-    static std::optional<wire::DictionaryWord> GetById(UnitOfWork& work, std::int32_t id);
+    std::vector<std::string> GetWords(UnitOfWork& work) const;
+    std::optional<wire::DictionaryWord> GetById(UnitOfWork& work, std::int32_t id) const;
     // Stores the word exactly as given unless the dictionary holds it already (exact, case-sensitive), and
     // answers its row either way.
-    static DictionaryAddOutcome Add(UnitOfWork& work, const std::string& word);
+    DictionaryAddOutcome Add(UnitOfWork& work, const std::string& word) const;
     // True when a row was deleted.
-    static bool Delete(UnitOfWork& work, std::int32_t id);
+    bool Delete(UnitOfWork& work, std::int32_t id) const;
 };
 
 class GlobalDictionaryRepository : public DictionaryRepository {

@@ -229,12 +229,13 @@ DraftCopyResult DraftRepository::CopyDraft(UnitOfWork& work, std::int32_t source
     }
 
     // A follower is read resolved, so the copy holds the shared section's name and text of this moment.
-    for (wire::BackMatterSection section : BackMatterSectionRepository::GetByDraftId(work, sourceDraftId)) {
+    const BackMatterSectionRepository sections(worlds_);
+    for (wire::BackMatterSection section : sections.GetByDraftId(work, sourceDraftId)) {
         section.Id = 0;
         section.DraftId = copy.Id;
         section.CreatedOn = copy.CreatedOn;
         section.UpdatedOn = std::nullopt;
-        BackMatterSectionRepository::Insert(work, std::move(section));
+        sections.Insert(work, std::move(section));
     }
 
     return result;

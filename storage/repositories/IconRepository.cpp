@@ -1,6 +1,8 @@
 // The icon rows, read in one column order by one row reader.
 #include "storage/repositories/IconRepository.h"
 
+#include <utility>
+
 #include "storage/Timestamps.h"
 
 namespace orv::storage {
@@ -26,20 +28,22 @@ std::optional<wire::Icon> FirstIcon(Statement& select) {
 
 }  // namespace
 
-std::optional<wire::Icon> IconRepository::GetById(UnitOfWork& work, std::int32_t id) {
+IconRepository::IconRepository(std::shared_ptr<WorldConnectionManager> worlds) : worlds_(std::move(worlds)) {}
+
+std::optional<wire::Icon> IconRepository::GetById(UnitOfWork& work, std::int32_t id) const {
     auto select = work.GetConnection().Prepare(std::string(kSelectIcon) + "WHERE id = @id;");
     select.Bind("@id", id);
     return FirstIcon(select);
 }
 
 std::optional<wire::Icon> IconRepository::GetBySourceAndName(UnitOfWork& work, std::string_view source,
-                                                             std::string_view name) {
+                                                             std::string_view name) const {
     auto select = work.GetConnection().Prepare(std::string(kSelectIcon) + "WHERE source = @source AND name = @name;");
     select.Bind("@source", source).Bind("@name", name);
     return FirstIcon(select);
 }
 
-wire::Icon IconRepository::Insert(UnitOfWork& work, wire::Icon icon) {
+wire::Icon IconRepository::Insert(UnitOfWork& work, wire::Icon icon) const {
     auto& connection = work.GetConnection();
     auto insert = connection.Prepare(
         "INSERT INTO icon (name, file_name, source, created_on) VALUES (@name, @fileName, @source, @createdOn);");

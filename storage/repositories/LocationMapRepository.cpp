@@ -1,6 +1,8 @@
 // The location map rows: one parameter list shared by insert and update, one row reader.
 #include "storage/repositories/LocationMapRepository.h"
 
+#include <utility>
+
 #include "storage/Timestamps.h"
 
 namespace orv::storage {
@@ -33,7 +35,11 @@ wire::LocationMap LocationMapRow(const Statement& row) {
 
 }  // namespace
 
-std::optional<wire::LocationMap> LocationMapRepository::GetByLocationId(UnitOfWork& work, std::int32_t locationId) {
+LocationMapRepository::LocationMapRepository(std::shared_ptr<WorldConnectionManager> worlds)
+    : worlds_(std::move(worlds)) {}
+
+std::optional<wire::LocationMap> LocationMapRepository::GetByLocationId(UnitOfWork& work,
+                                                                        std::int32_t locationId) const {
     auto select = work.GetConnection().Prepare(
         "SELECT id, location_id, image_path, image_width, image_height, scale_value, scale_unit, created_on, "
         "updated_on FROM location_map WHERE location_id = @locationId;");
@@ -42,14 +48,14 @@ std::optional<wire::LocationMap> LocationMapRepository::GetByLocationId(UnitOfWo
     return LocationMapRow(select);
 }
 
-std::set<std::int32_t> LocationMapRepository::GetLocationIdsWithMaps(UnitOfWork& work) {
+std::set<std::int32_t> LocationMapRepository::GetLocationIdsWithMaps(UnitOfWork& work) const {
     auto select = work.GetConnection().Prepare("SELECT location_id FROM location_map;");
     std::set<std::int32_t> ids;
     while (select.Step()) ids.insert(select.GetInt32(0));
     return ids;
 }
 
-wire::LocationMap LocationMapRepository::Insert(UnitOfWork& work, wire::LocationMap map) {
+wire::LocationMap LocationMapRepository::Insert(UnitOfWork& work, wire::LocationMap map) const {
     auto& connection = work.GetConnection();
     auto insert = connection.Prepare(
         "INSERT INTO location_map (location_id, image_path, image_width, image_height, scale_value, scale_unit, "
@@ -62,7 +68,7 @@ wire::LocationMap LocationMapRepository::Insert(UnitOfWork& work, wire::Location
     return map;
 }
 
-bool LocationMapRepository::Update(UnitOfWork& work, const wire::LocationMap& map) {
+bool LocationMapRepository::Update(UnitOfWork& work, const wire::LocationMap& map) const {
     auto update = work.GetConnection().Prepare(
         "UPDATE location_map SET image_path = @imagePath, image_width = @imageWidth, image_height = @imageHeight, "
         "scale_value = @scaleValue, scale_unit = @scaleUnit, updated_on = @updatedOn "
@@ -73,14 +79,14 @@ bool LocationMapRepository::Update(UnitOfWork& work, const wire::LocationMap& ma
 }
 
 bool LocationMapRepository::UpdateScale(UnitOfWork& work, std::int32_t locationId, std::optional<double> value,
-                                        const std::optional<std::string>& unit) {
+                                        const std::optional<std::string>& unit) const {
     auto update = work.GetConnection().Prepare(
         "UPDATE location_map SET scale_value = @scaleValue, scale_unit = @scaleUnit WHERE location_id = @locationId;");
     update.Bind("@scaleValue", value).Bind("@scaleUnit", unit).Bind("@locationId", locationId);
     return update.ExecuteNonQuery() > 0;
 }
 
-bool LocationMapRepository::DeleteByLocationId(UnitOfWork& work, std::int32_t locationId) {
+bool LocationMapRepository::DeleteByLocationId(UnitOfWork& work, std::int32_t locationId) const {
     auto remove = work.GetConnection().Prepare("DELETE FROM location_map WHERE location_id = @locationId;");
     remove.Bind("@locationId", locationId);
     return remove.ExecuteNonQuery() > 0;

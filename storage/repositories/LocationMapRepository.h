@@ -2,12 +2,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 
-#include "storage/UnitOfWork.h"
+#include "storage/WorldConnectionManager.h"
 #include "wire/records/LocationMap.h"
+
+namespace orv::host {
+template <class... Services>
+struct ServiceList;
+}
 
 namespace orv::storage {
 
@@ -15,17 +21,27 @@ namespace orv::storage {
 // row is null or false, never an error.
 class LocationMapRepository {
 public:
+    using Inject = host::ServiceList<WorldConnectionManager>;
+
+    explicit LocationMapRepository(std::shared_ptr<WorldConnectionManager> worlds);
+
+    // A unit on the open project, for this store and every other project store the command reaches.
+    UnitOfWork BeginWork(WorkKind kind) const { return worlds_->BeginWork(kind); }
+
     // Tiled reads as false: whether a tile pyramid exists is known only to the image files.
-    static std::optional<wire::LocationMap> GetByLocationId(UnitOfWork& work, std::int32_t locationId);
-    static std::set<std::int32_t> GetLocationIdsWithMaps(UnitOfWork& work);
+    std::optional<wire::LocationMap> GetByLocationId(UnitOfWork& work, std::int32_t locationId) const;
+    std::set<std::int32_t> GetLocationIdsWithMaps(UnitOfWork& work) const;
     // A second map for the same location fails on the unique location; callers read first and update instead.
-    static wire::LocationMap Insert(UnitOfWork& work, wire::LocationMap map);
+    wire::LocationMap Insert(UnitOfWork& work, wire::LocationMap map) const;
     // Writes the image and the record's scale back as given and stamps UpdatedOn.
-    static bool Update(UnitOfWork& work, const wire::LocationMap& map);
+    bool Update(UnitOfWork& work, const wire::LocationMap& map) const;
     // Leaves UpdatedOn as it was: a scale is not a new image.
-    static bool UpdateScale(UnitOfWork& work, std::int32_t locationId, std::optional<double> value,
-                            const std::optional<std::string>& unit);
-    static bool DeleteByLocationId(UnitOfWork& work, std::int32_t locationId);
+    bool UpdateScale(UnitOfWork& work, std::int32_t locationId, std::optional<double> value,
+                     const std::optional<std::string>& unit) const;
+    bool DeleteByLocationId(UnitOfWork& work, std::int32_t locationId) const;
+
+private:
+    std::shared_ptr<WorldConnectionManager> worlds_;
 };
 
 }  // namespace orv::storage

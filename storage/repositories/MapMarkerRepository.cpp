@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "storage/PositionNormalizer.h"
 #include "storage/Timestamps.h"
@@ -60,7 +61,10 @@ void RequireFinite(const wire::List<wire::MapPoint>& points) {
 
 }  // namespace
 
-std::vector<wire::MapMarker> MapMarkerRepository::GetByLocationMapId(UnitOfWork& work, std::int32_t locationMapId) {
+MapMarkerRepository::MapMarkerRepository(std::shared_ptr<WorldConnectionManager> worlds) : worlds_(std::move(worlds)) {}
+
+std::vector<wire::MapMarker> MapMarkerRepository::GetByLocationMapId(UnitOfWork& work,
+                                                                     std::int32_t locationMapId) const {
     auto select = work.GetConnection().Prepare(std::string(kSelectMarker) +
                                                "WHERE m.location_map_id = @locationMapId ORDER BY m.id;");
     select.Bind("@locationMapId", locationMapId);
@@ -69,14 +73,14 @@ std::vector<wire::MapMarker> MapMarkerRepository::GetByLocationMapId(UnitOfWork&
     return markers;
 }
 
-std::optional<wire::MapMarker> MapMarkerRepository::GetById(UnitOfWork& work, std::int32_t id) {
+std::optional<wire::MapMarker> MapMarkerRepository::GetById(UnitOfWork& work, std::int32_t id) const {
     auto select = work.GetConnection().Prepare(std::string(kSelectMarker) + "WHERE m.id = @id;");
     select.Bind("@id", id);
     if (!select.Step()) return std::nullopt;
     return MapMarkerRow(select);
 }
 
-wire::MapMarker MapMarkerRepository::Insert(UnitOfWork& work, wire::MapMarker marker) {
+wire::MapMarker MapMarkerRepository::Insert(UnitOfWork& work, wire::MapMarker marker) const {
     RequireFinite(marker.X, marker.Y);
     RequireFinite(marker.Points);
     auto& connection = work.GetConnection();
@@ -110,7 +114,7 @@ wire::MapMarker MapMarkerRepository::Insert(UnitOfWork& work, wire::MapMarker ma
 bool MapMarkerRepository::UpdateStyle(UnitOfWork& work, std::int32_t id, std::optional<std::int32_t> iconId,
                                       std::int32_t frame, const std::optional<std::string>& color,
                                       std::optional<std::int32_t> size, std::int32_t labelMode,
-                                      const std::optional<std::string>& labelText) {
+                                      const std::optional<std::string>& labelText) const {
     auto update = work.GetConnection().Prepare(
         "UPDATE map_marker SET icon_id = @iconId, frame = @frame, color = @color, size = @size, "
         "label_mode = @labelMode, label_text = @labelText, updated_on = @updatedOn WHERE id = @id;");
@@ -125,7 +129,7 @@ bool MapMarkerRepository::UpdateStyle(UnitOfWork& work, std::int32_t id, std::op
     return update.ExecuteNonQuery() > 0;
 }
 
-bool MapMarkerRepository::UpdatePosition(UnitOfWork& work, std::int32_t id, double x, double y) {
+bool MapMarkerRepository::UpdatePosition(UnitOfWork& work, std::int32_t id, double x, double y) const {
     RequireFinite(x, y);
     auto update =
         work.GetConnection().Prepare("UPDATE map_marker SET x = @x, y = @y, updated_on = @updatedOn WHERE id = @id;");
@@ -134,7 +138,7 @@ bool MapMarkerRepository::UpdatePosition(UnitOfWork& work, std::int32_t id, doub
 }
 
 bool MapMarkerRepository::UpdateOutline(UnitOfWork& work, std::int32_t id, std::int32_t shape,
-                                        const wire::List<wire::MapPoint>& points, double x, double y) {
+                                        const wire::List<wire::MapPoint>& points, double x, double y) const {
     RequireFinite(x, y);
     RequireFinite(points);
     auto update = work.GetConnection().Prepare(
@@ -153,7 +157,7 @@ bool MapMarkerRepository::UpdateRegionStyle(UnitOfWork& work, std::int32_t id, c
                                             std::int32_t fillOpacity, std::int32_t borderWidth,
                                             std::int32_t borderStyle, std::int32_t corners,
                                             std::optional<std::int32_t> size, std::int32_t labelMode,
-                                            const std::optional<std::string>& labelText) {
+                                            const std::optional<std::string>& labelText) const {
     auto update = work.GetConnection().Prepare(
         "UPDATE map_marker SET color = @color, fill_opacity = @fillOpacity, border_width = @borderWidth, "
         "border_style = @borderStyle, corners = @corners, size = @size, label_mode = @labelMode, "
@@ -171,13 +175,13 @@ bool MapMarkerRepository::UpdateRegionStyle(UnitOfWork& work, std::int32_t id, c
     return update.ExecuteNonQuery() > 0;
 }
 
-bool MapMarkerRepository::Delete(UnitOfWork& work, std::int32_t id) {
+bool MapMarkerRepository::Delete(UnitOfWork& work, std::int32_t id) const {
     auto remove = work.GetConnection().Prepare("DELETE FROM map_marker WHERE id = @id;");
     remove.Bind("@id", id);
     return remove.ExecuteNonQuery() > 0;
 }
 
-bool MapMarkerRepository::IsDescendantOf(UnitOfWork& work, std::int32_t locationId, std::int32_t ancestorId) {
+bool MapMarkerRepository::IsDescendantOf(UnitOfWork& work, std::int32_t locationId, std::int32_t ancestorId) const {
     // UNION, not UNION ALL: an id already walked is not walked again, so a parent cycle ends the recursion.
     auto select = work.GetConnection().Prepare(
         "WITH RECURSIVE ancestors(id) AS ("

@@ -71,7 +71,7 @@ SharedBackMatterSection SharedBackMatterSectionRepository::CreateDefault() {
     return section;
 }
 
-std::vector<SharedBackMatterSection> SharedBackMatterSectionRepository::GetAll(UnitOfWork& work) {
+std::vector<SharedBackMatterSection> SharedBackMatterSectionRepository::GetAll(UnitOfWork& work) const {
     std::vector<SharedBackMatterSection> sections = ReadAll(work.GetConnection());
     // A non-finite position stored before such values were refused cannot be sent to the page: renumber first.
     if (std::ranges::any_of(
@@ -82,14 +82,15 @@ std::vector<SharedBackMatterSection> SharedBackMatterSectionRepository::GetAll(U
     return sections;
 }
 
-double SharedBackMatterSectionRepository::GetMaxPosition(UnitOfWork& work) {
+double SharedBackMatterSectionRepository::GetMaxPosition(UnitOfWork& work) const {
     const double largest = ReadMaxPosition(work.GetConnection());
     if (IsFinitePosition(largest)) return largest;
     PositionNormalizer::NormalizeIfDegenerate(work, kSiblingsSql, kRenumberSql);
     return ReadMaxPosition(work.GetConnection());
 }
 
-SharedBackMatterSection SharedBackMatterSectionRepository::Insert(UnitOfWork& work, SharedBackMatterSection section) {
+SharedBackMatterSection SharedBackMatterSectionRepository::Insert(UnitOfWork& work,
+                                                                  SharedBackMatterSection section) const {
     return InsertShared(work.GetConnection(), std::move(section));
 }
 

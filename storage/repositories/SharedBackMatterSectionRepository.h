@@ -19,8 +19,7 @@ namespace orv::storage {
 // Followers = only those that follow it (no content of their own).
 enum class SharedSectionCount { Usage, Followers };
 
-// Holds no connection: every operation runs in the caller's unit of work on the open project; the operations that
-// other stores' writes join are static.
+// Holds no connection: every operation runs in the caller's unit of work on the open project.
 class SharedBackMatterSectionRepository {
 public:
     using Inject = host::ServiceList<WorldConnectionManager>;
@@ -34,12 +33,12 @@ public:
     static wire::SharedBackMatterSection CreateDefault();
 
     // Ordered by position, then id.
-    static std::vector<wire::SharedBackMatterSection> GetAll(UnitOfWork& work);
+    std::vector<wire::SharedBackMatterSection> GetAll(UnitOfWork& work) const;
     // 0 when there is none.
-    static double GetMaxPosition(UnitOfWork& work);
+    double GetMaxPosition(UnitOfWork& work) const;
 
     // Answers the record with its new Id.
-    static wire::SharedBackMatterSection Insert(UnitOfWork& work, wire::SharedBackMatterSection section);
+    wire::SharedBackMatterSection Insert(UnitOfWork& work, wire::SharedBackMatterSection section) const;
 
     wire::MoveResult UpdatePosition(UnitOfWork& work, std::int32_t id, double position) const;
     // Customized copies become owned sections; followers go with the shared section.

@@ -24,7 +24,7 @@ std::unique_ptr<UnitOfWork> SpellCheckRepository::TryBeginWork() const {
     return std::make_unique<UnitOfWork>(worlds_->OpenConnection(), WorkKind::Read);
 }
 
-SpellCheckWordRows SpellCheckRepository::GetWorldWords(UnitOfWork& work) {
+SpellCheckWordRows SpellCheckRepository::GetWorldWords(UnitOfWork& work) const {
     Connection& connection = work.GetConnection();
     SpellCheckWordRows rows;
     // Type 4 is the note: a note's title is no word of the story.

@@ -32,11 +32,11 @@ public:
 
     explicit SpellCheckRepository(std::shared_ptr<WorldConnectionManager> worlds);
 
-    // A read unit on the open world, or none while no world is open.
+    // A read unit on the open world, or none while no world is open: checking goes on without a world.
     std::unique_ptr<UnitOfWork> TryBeginWork() const;
 
     // Three statements on the unit's connection, in the order names, aliases, languages.
-    static SpellCheckWordRows GetWorldWords(UnitOfWork& work);
+    SpellCheckWordRows GetWorldWords(UnitOfWork& work) const;
 
 private:
     std::shared_ptr<WorldConnectionManager> worlds_;

@@ -18,11 +18,11 @@ public:
     UnitOfWork BeginWork(WorkKind kind) const;
 
     // In the order the rules were turned off.
-    static std::vector<std::string> GetDisabledRuleIds(UnitOfWork& work);
+    std::vector<std::string> GetDisabledRuleIds(UnitOfWork& work) const;
     // A rule already off stays as it is.
-    static void Disable(UnitOfWork& work, const std::string& ruleId);
+    void Disable(UnitOfWork& work, const std::string& ruleId) const;
     // True when the rule was off.
-    static bool Enable(UnitOfWork& work, const std::string& ruleId);
+    bool Enable(UnitOfWork& work, const std::string& ruleId) const;
 
 private:
     std::filesystem::path path_;

@@ -62,7 +62,7 @@ std::optional<wire::TitlePage> TitlePageRepository::GetByDraftId(UnitOfWork& wor
     return page;
 }
 
-wire::TitlePage TitlePageRepository::Insert(UnitOfWork& work, wire::TitlePage titlePage) {
+wire::TitlePage TitlePageRepository::Insert(UnitOfWork& work, wire::TitlePage titlePage) const {
     return InsertRow(work.GetConnection(), std::move(titlePage));
 }
 

@@ -27,7 +27,7 @@ public:
     std::optional<wire::TitlePage> GetByDraftId(UnitOfWork& work, std::int32_t draftId) const;
     // A second title page for the same draft fails on the unique draft id. Static for the stores that write a title
     // page with its draft.
-    static wire::TitlePage Insert(UnitOfWork& work, wire::TitlePage titlePage);
+    wire::TitlePage Insert(UnitOfWork& work, wire::TitlePage titlePage) const;
     // Found by the record's DraftId, never its Id; every field from title to footnote is replaced.
     bool Update(UnitOfWork& work, const wire::TitlePage& titlePage) const;
 

@@ -92,7 +92,7 @@ void AddSharedBackMatter(const std::shared_ptr<orv::storage::WorldConnectionMana
         section.Content = Trimmed(ReadText(file));
         section.Position = position++;
         section.CreatedOn = orv::json::DateTime::UtcNow();
-        orv::storage::SharedBackMatterSectionRepository::Insert(work, section);
+        orv::storage::SharedBackMatterSectionRepository(manager).Insert(work, section);
     }
     work.Commit();
 }
@@ -198,8 +198,8 @@ void AddBook(const std::shared_ptr<orv::storage::WorldConnectionManager>& manage
     page.Subtitle = book.Subtitle;
     page.ImageSize = 1;
     page.CreatedOn = now;
-    orv::storage::TitlePageRepository::Insert(work, page);
-    orv::storage::BackMatterSectionRepository::SeedNewDraft(work, draft.Id);
+    orv::storage::TitlePageRepository(manager).Insert(work, page);
+    orv::storage::BackMatterSectionRepository(manager).SeedNewDraft(work, draft.Id);
 
     orv::storage::ChapterRepository chapters(manager);
     orv::storage::SceneRepository scenes(manager);
@@ -360,8 +360,8 @@ orv::wire::MapPoint Point(double x, double y) {
 }
 
 // The top location's map with a pin for the lighthouse and the inn and a region over the harbour street.
-void AddCoastMap(orv::storage::UnitOfWork& work, const fs::path& worldFolder,
-                 const std::map<std::string, std::int32_t>& locations) {
+void AddCoastMap(const std::shared_ptr<orv::storage::WorldConnectionManager>& manager, orv::storage::UnitOfWork& work,
+                 const fs::path& worldFolder, const std::map<std::string, std::int32_t>& locations) {
     using namespace orv::storage;
     const auto coast = locations.find("Saltmere Coast");
     if (coast == locations.end()) return;
@@ -376,7 +376,7 @@ void AddCoastMap(orv::storage::UnitOfWork& work, const fs::path& worldFolder,
     map.ScaleValue = 1;
     map.ScaleUnit = "mile";
     map.CreatedOn = orv::json::DateTime::UtcNow();
-    const auto mapId = LocationMapRepository::Insert(work, map).Id;
+    const auto mapId = LocationMapRepository(manager).Insert(work, map).Id;
 
     struct Place {
         const char* name;
@@ -388,6 +388,7 @@ void AddCoastMap(orv::storage::UnitOfWork& work, const fs::path& worldFolder,
         {"The Drowned Anchor", 0.43, 0.58, {}},
         {"Harbour Row", 0.41, 0.5, {Point(0.36, 0.44), Point(0.46, 0.42), Point(0.47, 0.6), Point(0.37, 0.62)}},
     };
+    const MapMarkerRepository markers(manager);
     for (const auto& place : places) {
         const auto target = locations.find(place.name);
         if (target == locations.end()) continue;
@@ -404,7 +405,7 @@ void AddCoastMap(orv::storage::UnitOfWork& work, const fs::path& worldFolder,
             marker.Points.emplace(place.outline.begin(), place.outline.end());
         }
         marker.CreatedOn = orv::json::DateTime::UtcNow();
-        MapMarkerRepository::Insert(work, marker);
+        markers.Insert(work, marker);
     }
 }
 
@@ -434,7 +435,7 @@ void AddWorldItems(const std::shared_ptr<orv::storage::WorldConnectionManager>& 
     for (const auto& file : OrderedFiles(content / "locations")) {
         AddFormItem<LocationRepository>(work, kLocationTemplate, ReadFields(file), named);
     }
-    AddCoastMap(work, worldFolder, named[WorldItemType::Location].Ids);
+    AddCoastMap(manager, work, worldFolder, named[WorldItemType::Location].Ids);
     for (const auto& file : OrderedFiles(content / "organizations")) {
         AddFormItem<OrganizationRepository>(work, kOrganizationTemplate, ReadFields(file), named);
     }

@@ -82,8 +82,8 @@ TEST_F(BackMatterSectionRepositoryTest, SeedingJoinsTheCallersUnit) {
     const auto draft = world_.AddDraft();
     {
         auto work = world_.Manager().BeginWork(WorkKind::Write);
-        BackMatterSectionRepository::SeedNewDraft(work, draft);
-        EXPECT_EQ(BackMatterSectionRepository::GetByDraftId(work, draft).size(), 1u);
+        sections_.SeedNewDraft(work, draft);
+        EXPECT_EQ(sections_.GetByDraftId(work, draft).size(), 1u);
         // Not committed: rolled back when the unit ends.
     }
     EXPECT_TRUE(sections_.GetByDraftId(Committed(sections_), draft).empty());

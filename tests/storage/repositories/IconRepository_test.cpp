@@ -23,28 +23,28 @@ wire::Icon NewIcon(std::string source, std::string name) {
 TEST(IconRepositoryTest, InsertedIconReadsBackByIdAndByExactPair) {
     WorldItemTestWorld world;
     auto work = world.Manager()->BeginWork(WorkKind::Write);
-    const auto castle = IconRepository::Insert(work, NewIcon("builtin", "castle"));
-    IconRepository::Insert(work, NewIcon("builtin", "Castle"));
-    IconRepository::Insert(work, NewIcon("user", "castle"));
+    const auto castle = IconRepository(world.Manager()).Insert(work, NewIcon("builtin", "castle"));
+    IconRepository(world.Manager()).Insert(work, NewIcon("builtin", "Castle"));
+    IconRepository(world.Manager()).Insert(work, NewIcon("user", "castle"));
     work.Commit();
 
     auto read = world.Manager()->BeginWork(WorkKind::Read);
-    const auto byId = IconRepository::GetById(read, castle.Id);
+    const auto byId = IconRepository(world.Manager()).GetById(read, castle.Id);
     ASSERT_TRUE(byId.has_value());
     EXPECT_EQ(byId->FileName, "builtin_castle.svg");
     EXPECT_EQ(byId->CreatedOn, castle.CreatedOn);
-    const auto byPair = IconRepository::GetBySourceAndName(read, "builtin", "castle");
+    const auto byPair = IconRepository(world.Manager()).GetBySourceAndName(read, "builtin", "castle");
     ASSERT_TRUE(byPair.has_value());
     EXPECT_EQ(byPair->Id, castle.Id);
-    EXPECT_FALSE(IconRepository::GetBySourceAndName(read, "builtin", "tower").has_value());
-    EXPECT_FALSE(IconRepository::GetById(read, castle.Id + 100).has_value());
+    EXPECT_FALSE(IconRepository(world.Manager()).GetBySourceAndName(read, "builtin", "tower").has_value());
+    EXPECT_FALSE(IconRepository(world.Manager()).GetById(read, castle.Id + 100).has_value());
 }
 
 TEST(IconRepositoryTest, SecondIconWithTheSamePairFails) {
     WorldItemTestWorld world;
     auto work = world.Manager()->BeginWork(WorkKind::Write);
-    IconRepository::Insert(work, NewIcon("builtin", "castle"));
-    EXPECT_THROW(IconRepository::Insert(work, NewIcon("builtin", "castle")), DatabaseError);
+    IconRepository(world.Manager()).Insert(work, NewIcon("builtin", "castle"));
+    EXPECT_THROW(IconRepository(world.Manager()).Insert(work, NewIcon("builtin", "castle")), DatabaseError);
 }
 
 TEST(IconRepositoryTest, DeletedIconLeavesItsMarkersWithoutIcon) {
@@ -55,7 +55,7 @@ TEST(IconRepositoryTest, DeletedIconLeavesItsMarkersWithoutIcon) {
     std::int32_t iconId = 0;
     {
         auto work = world.Manager()->BeginWork(WorkKind::Write);
-        iconId = IconRepository::Insert(work, NewIcon("builtin", "castle")).Id;
+        iconId = IconRepository(world.Manager()).Insert(work, NewIcon("builtin", "castle")).Id;
         work.Commit();
     }
     world.Insert("UPDATE map_marker SET icon_id = " + std::to_string(iconId) + ";");

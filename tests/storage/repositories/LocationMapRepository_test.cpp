@@ -23,7 +23,7 @@ wire::LocationMap NewMap(std::int32_t location) {
 
 std::int32_t InsertMap(WorldItemTestWorld& world, const wire::LocationMap& map) {
     auto work = world.Manager()->BeginWork(WorkKind::Write);
-    const auto id = LocationMapRepository::Insert(work, map).Id;
+    const auto id = LocationMapRepository(world.Manager()).Insert(work, map).Id;
     work.Commit();
     return id;
 }
@@ -34,7 +34,7 @@ TEST(LocationMapRepositoryTest, MapWithoutScaleReadsBackUntiledWithNoScale) {
     const auto id = InsertMap(world, NewMap(location));
 
     auto work = world.Manager()->BeginWork(WorkKind::Read);
-    const auto read = LocationMapRepository::GetByLocationId(work, location);
+    const auto read = LocationMapRepository(world.Manager()).GetByLocationId(work, location);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->Id, id);
     EXPECT_EQ(read->ImagePath, std::to_string(location) + ".png");
@@ -44,7 +44,7 @@ TEST(LocationMapRepositoryTest, MapWithoutScaleReadsBackUntiledWithNoScale) {
     EXPECT_FALSE(read->ScaleUnit.has_value());
     EXPECT_FALSE(read->UpdatedOn.has_value());
     EXPECT_FALSE(read->Tiled);
-    EXPECT_EQ(LocationMapRepository::GetLocationIdsWithMaps(work), std::set<std::int32_t>{location});
+    EXPECT_EQ(LocationMapRepository(world.Manager()).GetLocationIdsWithMaps(work), std::set<std::int32_t>{location});
 }
 
 TEST(LocationMapRepositoryTest, UpdateKeysOnTheLocationAndStampsUpdatedOnButScaleDoesNot) {
@@ -53,19 +53,19 @@ TEST(LocationMapRepositoryTest, UpdateKeysOnTheLocationAndStampsUpdatedOnButScal
     InsertMap(world, NewMap(location));
     {
         auto work = world.Manager()->BeginWork(WorkKind::Write);
-        EXPECT_TRUE(LocationMapRepository::UpdateScale(work, location, 120.5, std::string("miles")));
+        EXPECT_TRUE(LocationMapRepository(world.Manager()).UpdateScale(work, location, 120.5, std::string("miles")));
         work.Commit();
     }
     EXPECT_EQ(world.Scalar("SELECT updated_on FROM location_map"), "NULL");
 
     auto work = world.Manager()->BeginWork(WorkKind::Write);
-    auto map = *LocationMapRepository::GetByLocationId(work, location);
+    auto map = *LocationMapRepository(world.Manager()).GetByLocationId(work, location);
     EXPECT_EQ(map.ScaleValue, 120.5);
     EXPECT_EQ(map.ScaleUnit, "miles");
     map.Id = 999;  // ignored: the location finds the row
     map.ImagePath = "new.jpg";
     map.ImageWidth = 10;
-    EXPECT_TRUE(LocationMapRepository::Update(work, map));
+    EXPECT_TRUE(LocationMapRepository(world.Manager()).Update(work, map));
     work.Commit();
     EXPECT_EQ(world.Scalar("SELECT image_path || ' ' || image_width || ' ' || scale_value FROM location_map"),
               "new.jpg 10 120.5");
@@ -76,13 +76,13 @@ TEST(LocationMapRepositoryTest, MissingMapsAndSecondMapsAreRefused) {
     WorldItemTestWorld world;
     const auto location = world.AddItem(wire::WorldItemType::Location, "Realm");
     auto work = world.Manager()->BeginWork(WorkKind::Write);
-    EXPECT_FALSE(LocationMapRepository::UpdateScale(work, location, 1.0, std::string("km")));
-    EXPECT_FALSE(LocationMapRepository::Update(work, NewMap(location)));
-    EXPECT_FALSE(LocationMapRepository::DeleteByLocationId(work, location));
-    EXPECT_FALSE(LocationMapRepository::GetByLocationId(work, location).has_value());
-    LocationMapRepository::Insert(work, NewMap(location));
-    EXPECT_THROW(LocationMapRepository::Insert(work, NewMap(location)), DatabaseError);
-    EXPECT_THROW(LocationMapRepository::Insert(work, NewMap(location + 100)), DatabaseError);
+    EXPECT_FALSE(LocationMapRepository(world.Manager()).UpdateScale(work, location, 1.0, std::string("km")));
+    EXPECT_FALSE(LocationMapRepository(world.Manager()).Update(work, NewMap(location)));
+    EXPECT_FALSE(LocationMapRepository(world.Manager()).DeleteByLocationId(work, location));
+    EXPECT_FALSE(LocationMapRepository(world.Manager()).GetByLocationId(work, location).has_value());
+    LocationMapRepository(world.Manager()).Insert(work, NewMap(location));
+    EXPECT_THROW(LocationMapRepository(world.Manager()).Insert(work, NewMap(location)), DatabaseError);
+    EXPECT_THROW(LocationMapRepository(world.Manager()).Insert(work, NewMap(location + 100)), DatabaseError);
 }
 
 TEST(LocationMapRepositoryTest, DeletingTheLocationTakesItsMapAndMarkers) {
@@ -101,7 +101,7 @@ TEST(LocationMapRepositoryTest, DeleteByLocationTakesTheMarkersOnTheMap) {
     const auto town = world.AddItem(wire::WorldItemType::Location, "Town", realm);
     world.AddMarker(world.AddLocationMap(realm), town);
     auto work = world.Manager()->BeginWork(WorkKind::Write);
-    EXPECT_TRUE(LocationMapRepository::DeleteByLocationId(work, realm));
+    EXPECT_TRUE(LocationMapRepository(world.Manager()).DeleteByLocationId(work, realm));
     work.Commit();
     EXPECT_EQ(world.Scalar("SELECT COUNT(*) FROM map_marker"), "0");
 }

@@ -34,13 +34,13 @@ struct MarkerWorld {
     }
     std::int32_t Insert(const wire::MapMarker& marker) {
         auto work = world.Manager()->BeginWork(WorkKind::Write);
-        const auto id = MapMarkerRepository::Insert(work, marker).Id;
+        const auto id = MapMarkerRepository(world.Manager()).Insert(work, marker).Id;
         work.Commit();
         return id;
     }
     wire::MapMarker Read(std::int32_t id) {
         auto work = world.Manager()->BeginWork(WorkKind::Read);
-        return MapMarkerRepository::GetById(work, id).value();
+        return MapMarkerRepository(world.Manager()).GetById(work, id).value();
     }
 };
 
@@ -101,9 +101,9 @@ TEST(MapMarkerRepositoryTest, MarkersOfAMapComeByIdWithTheirIcons) {
         "INSERT INTO icon (name, file_name, source, created_on) VALUES ('castle', 'builtin_castle.svg', 'builtin', "
         "'2024-01-01T00:00:00.0000000Z');");
     auto work = fixture.world.Manager()->BeginWork(WorkKind::Write);
-    EXPECT_TRUE(
-        MapMarkerRepository::UpdateStyle(work, town, icon, 1, std::string("#ff0000"), 2, 0, std::string("Old town")));
-    const auto markers = MapMarkerRepository::GetByLocationMapId(work, fixture.map);
+    EXPECT_TRUE(MapMarkerRepository(fixture.world.Manager())
+                    .UpdateStyle(work, town, icon, 1, std::string("#ff0000"), 2, 0, std::string("Old town")));
+    const auto markers = MapMarkerRepository(fixture.world.Manager()).GetByLocationMapId(work, fixture.map);
     ASSERT_EQ(markers.size(), 2u);
     EXPECT_EQ(markers[0].Id, keep);
     EXPECT_EQ(markers[1].Id, town);
@@ -115,7 +115,7 @@ TEST(MapMarkerRepositoryTest, MarkersOfAMapComeByIdWithTheirIcons) {
     EXPECT_EQ(markers[1].LabelMode, 0);
     EXPECT_EQ(markers[1].LabelText, "Old town");
     EXPECT_TRUE(markers[1].UpdatedOn.has_value());
-    EXPECT_TRUE(MapMarkerRepository::GetByLocationMapId(work, fixture.map + 1).empty());
+    EXPECT_TRUE(MapMarkerRepository(fixture.world.Manager()).GetByLocationMapId(work, fixture.map + 1).empty());
 }
 
 TEST(MapMarkerRepositoryTest, SecondMarkerForTheSameTargetIsRefused) {
@@ -128,12 +128,13 @@ TEST(MapMarkerRepositoryTest, UpdatesTouchOnlyTheirColumns) {
     MarkerWorld fixture;
     const auto id = fixture.Insert(fixture.NewMarker(fixture.town));
     auto work = fixture.world.Manager()->BeginWork(WorkKind::Write);
-    EXPECT_TRUE(MapMarkerRepository::UpdatePosition(work, id, 0.5, 0.125));
-    EXPECT_TRUE(MapMarkerRepository::UpdateOutline(work, id, 1, Outline({{0, 0}, {1, 0}, {1, 1}}), 0.6, 0.3));
-    EXPECT_TRUE(
-        MapMarkerRepository::UpdateRegionStyle(work, id, std::string("#00ff0080"), 55, 3, 1, 1, 3, 2, std::nullopt));
-    EXPECT_FALSE(MapMarkerRepository::UpdatePosition(work, id + 1, 0.5, 0.5));
-    const auto read = MapMarkerRepository::GetById(work, id).value();
+    EXPECT_TRUE(MapMarkerRepository(fixture.world.Manager()).UpdatePosition(work, id, 0.5, 0.125));
+    EXPECT_TRUE(MapMarkerRepository(fixture.world.Manager())
+                    .UpdateOutline(work, id, 1, Outline({{0, 0}, {1, 0}, {1, 1}}), 0.6, 0.3));
+    EXPECT_TRUE(MapMarkerRepository(fixture.world.Manager())
+                    .UpdateRegionStyle(work, id, std::string("#00ff0080"), 55, 3, 1, 1, 3, 2, std::nullopt));
+    EXPECT_FALSE(MapMarkerRepository(fixture.world.Manager()).UpdatePosition(work, id + 1, 0.5, 0.5));
+    const auto read = MapMarkerRepository(fixture.world.Manager()).GetById(work, id).value();
     EXPECT_EQ(read.X, 0.6);
     EXPECT_EQ(read.Y, 0.3);
     EXPECT_EQ(read.Shape, 1);
@@ -146,9 +147,9 @@ TEST(MapMarkerRepositoryTest, UpdatesTouchOnlyTheirColumns) {
     EXPECT_EQ(read.Size, 3);
     EXPECT_EQ(read.LabelMode, 2);
     EXPECT_EQ(read.Frame, 3);  // a region's style leaves the pin frame alone
-    EXPECT_TRUE(MapMarkerRepository::Delete(work, id));
-    EXPECT_FALSE(MapMarkerRepository::Delete(work, id));
-    EXPECT_FALSE(MapMarkerRepository::GetById(work, id).has_value());
+    EXPECT_TRUE(MapMarkerRepository(fixture.world.Manager()).Delete(work, id));
+    EXPECT_FALSE(MapMarkerRepository(fixture.world.Manager()).Delete(work, id));
+    EXPECT_FALSE(MapMarkerRepository(fixture.world.Manager()).GetById(work, id).has_value());
 }
 
 TEST(MapMarkerRepositoryTest, NonFiniteCoordinatesAreRefusedBeforeAnythingIsWritten) {
@@ -160,12 +161,14 @@ TEST(MapMarkerRepositoryTest, NonFiniteCoordinatesAreRefusedBeforeAnythingIsWrit
 
     auto nanPin = fixture.NewMarker(fixture.keep);
     nanPin.X = kNan;
-    EXPECT_THROW(MapMarkerRepository::Insert(work, nanPin), std::invalid_argument);
+    EXPECT_THROW(MapMarkerRepository(fixture.world.Manager()).Insert(work, nanPin), std::invalid_argument);
     auto badRegion = fixture.NewMarker(fixture.keep);
     badRegion.Points = Outline({{0, 0}, {kInfinity, 0}, {1, 1}});
-    EXPECT_THROW(MapMarkerRepository::Insert(work, badRegion), std::invalid_argument);
-    EXPECT_THROW(MapMarkerRepository::UpdatePosition(work, id, 0.5, -kInfinity), std::invalid_argument);
-    EXPECT_THROW(MapMarkerRepository::UpdateOutline(work, id, 1, Outline({{0, 0}, {kNan, 0}, {1, 1}}), 0.5, 0.5),
+    EXPECT_THROW(MapMarkerRepository(fixture.world.Manager()).Insert(work, badRegion), std::invalid_argument);
+    EXPECT_THROW(MapMarkerRepository(fixture.world.Manager()).UpdatePosition(work, id, 0.5, -kInfinity),
+                 std::invalid_argument);
+    EXPECT_THROW(MapMarkerRepository(fixture.world.Manager())
+                     .UpdateOutline(work, id, 1, Outline({{0, 0}, {kNan, 0}, {1, 1}}), 0.5, 0.5),
                  std::invalid_argument);
     work.Commit();
 
@@ -202,7 +205,8 @@ TEST(MapMarkerRepositoryTest, DescendantWalk) {
     };
     auto work = fixture.world.Manager()->BeginWork(WorkKind::Read);
     for (const auto& c : cases) {
-        EXPECT_EQ(MapMarkerRepository::IsDescendantOf(work, c.location, c.ancestor), c.expected) << c.name;
+        EXPECT_EQ(MapMarkerRepository(fixture.world.Manager()).IsDescendantOf(work, c.location, c.ancestor), c.expected)
+            << c.name;
     }
 }
 
@@ -213,8 +217,8 @@ TEST(MapMarkerRepositoryTest, DescendantWalkEndsOnACyclicTree) {
                          " WHERE id = " + std::to_string(fixture.realm) + ";");
     const auto other = fixture.world.AddItem(wire::WorldItemType::Location, "Other");
     auto work = fixture.world.Manager()->BeginWork(WorkKind::Read);
-    EXPECT_FALSE(MapMarkerRepository::IsDescendantOf(work, fixture.keep, other));
-    EXPECT_TRUE(MapMarkerRepository::IsDescendantOf(work, fixture.keep, fixture.realm));
+    EXPECT_FALSE(MapMarkerRepository(fixture.world.Manager()).IsDescendantOf(work, fixture.keep, other));
+    EXPECT_TRUE(MapMarkerRepository(fixture.world.Manager()).IsDescendantOf(work, fixture.keep, fixture.realm));
 }
 
 }  // namespace

@@ -49,37 +49,37 @@ TEST_F(SpellCheckStoresTest, DictionaryAddKeepsOneRowPerExactWordAndListsThemCas
     GlobalDictionaryRepository dictionary(SettingsPath());
     auto work = dictionary.TryBeginWork(WorkKind::Write);
     ASSERT_TRUE(work);
-    const DictionaryAddOutcome first = DictionaryRepository::Add(*work, "beta");
+    const DictionaryAddOutcome first = dictionary.Add(*work, "beta");
     ASSERT_TRUE(first.Word);
     EXPECT_TRUE(first.IsNew);
-    const DictionaryAddOutcome again = DictionaryRepository::Add(*work, "beta");
+    const DictionaryAddOutcome again = dictionary.Add(*work, "beta");
     ASSERT_TRUE(again.Word);
     EXPECT_FALSE(again.IsNew);
     EXPECT_EQ(again.Word->Id, first.Word->Id);
-    EXPECT_TRUE(DictionaryRepository::Add(*work, "alpha").IsNew);
+    EXPECT_TRUE(dictionary.Add(*work, "alpha").IsNew);
     // Letter case makes another word.
-    EXPECT_TRUE(DictionaryRepository::Add(*work, "Alpha").IsNew);
+    EXPECT_TRUE(dictionary.Add(*work, "Alpha").IsNew);
     work->Commit();
 
     auto read = dictionary.TryBeginWork(WorkKind::Read);
-    EXPECT_EQ(Words(DictionaryRepository::GetAll(*read)), (std::vector<std::string>{"Alpha", "alpha", "beta"}));
-    std::vector<std::string> words = DictionaryRepository::GetWords(*read);
+    EXPECT_EQ(Words(dictionary.GetAll(*read)), (std::vector<std::string>{"Alpha", "alpha", "beta"}));
+    std::vector<std::string> words = dictionary.GetWords(*read);
     std::sort(words.begin(), words.end());
     EXPECT_EQ(words, (std::vector<std::string>{"Alpha", "alpha", "beta"}));
-    const auto byId = DictionaryRepository::GetById(*read, first.Word->Id);
+    const auto byId = dictionary.GetById(*read, first.Word->Id);
     ASSERT_TRUE(byId);
     EXPECT_EQ(byId->Word, "beta");
-    EXPECT_FALSE(DictionaryRepository::GetById(*read, 9999));
+    EXPECT_FALSE(dictionary.GetById(*read, 9999));
 }
 
 TEST_F(SpellCheckStoresTest, UncommittedWorkLeavesTheDictionaryUnchanged) {
     GlobalDictionaryRepository dictionary(SettingsPath());
     {
         auto work = dictionary.TryBeginWork(WorkKind::Write);
-        DictionaryRepository::Add(*work, "Vaelmoor");
+        dictionary.Add(*work, "Vaelmoor");
     }
     auto read = dictionary.TryBeginWork(WorkKind::Read);
-    EXPECT_TRUE(DictionaryRepository::GetAll(*read).empty());
+    EXPECT_TRUE(dictionary.GetAll(*read).empty());
 }
 
 TEST_F(SpellCheckStoresTest, WorldDictionaryIsUnavailableUntilAWorldOpensAndIndependentOfTheGlobalOne) {
@@ -91,16 +91,16 @@ TEST_F(SpellCheckStoresTest, WorldDictionaryIsUnavailableUntilAWorldOpensAndInde
     ASSERT_TRUE(world.IsAvailable());
     auto work = world.TryBeginWork(WorkKind::Write);
     ASSERT_TRUE(work);
-    const DictionaryAddOutcome added = DictionaryRepository::Add(*work, "Kethra");
+    const DictionaryAddOutcome added = world.Add(*work, "Kethra");
     ASSERT_TRUE(added.Word);
-    EXPECT_TRUE(DictionaryRepository::Delete(*work, added.Word->Id));
-    EXPECT_FALSE(DictionaryRepository::Delete(*work, added.Word->Id));
-    DictionaryRepository::Add(*work, "Kethra");
+    EXPECT_TRUE(world.Delete(*work, added.Word->Id));
+    EXPECT_FALSE(world.Delete(*work, added.Word->Id));
+    world.Add(*work, "Kethra");
     work->Commit();
 
     GlobalDictionaryRepository global(SettingsPath());
     auto globalWork = global.TryBeginWork(WorkKind::Read);
-    EXPECT_TRUE(DictionaryRepository::GetWords(*globalWork).empty());
+    EXPECT_TRUE(global.GetWords(*globalWork).empty());
     worlds_->Close();
     EXPECT_FALSE(world.TryBeginWork(WorkKind::Read));
 }
@@ -123,7 +123,7 @@ TEST_F(SpellCheckStoresTest, WorldWordsLeaveOutNotesEmptyAliasesAndRepeatedLangu
     )sql");
     auto work = words.TryBeginWork();
     ASSERT_TRUE(work);
-    SpellCheckWordRows rows = SpellCheckRepository::GetWorldWords(*work);
+    SpellCheckWordRows rows = words.GetWorldWords(*work);
     std::sort(rows.Names.begin(), rows.Names.end());
     EXPECT_EQ(rows.Names,
               (std::vector<std::string>{"Ardent Vale", "Harrowgate", "Mira", "The Glass Order", "sarveth", "ulm"}));
@@ -135,17 +135,17 @@ TEST_F(SpellCheckStoresTest, TurnedOffRulesKeepOneRowEachInTheOrderTheyWereTurne
     SpellCheckRuleRepository rules(SettingsPath());
     {
         auto work = rules.BeginWork(WorkKind::Write);
-        SpellCheckRuleRepository::Disable(work, "mechanics.doubled-space");
-        SpellCheckRuleRepository::Disable(work, "agreement.noun-verb");
-        SpellCheckRuleRepository::Disable(work, "mechanics.doubled-space");
+        rules.Disable(work, "mechanics.doubled-space");
+        rules.Disable(work, "agreement.noun-verb");
+        rules.Disable(work, "mechanics.doubled-space");
         work.Commit();
     }
     auto work = rules.BeginWork(WorkKind::Write);
-    EXPECT_EQ(SpellCheckRuleRepository::GetDisabledRuleIds(work),
+    EXPECT_EQ(rules.GetDisabledRuleIds(work),
               (std::vector<std::string>{"mechanics.doubled-space", "agreement.noun-verb"}));
-    EXPECT_TRUE(SpellCheckRuleRepository::Enable(work, "mechanics.doubled-space"));
-    EXPECT_FALSE(SpellCheckRuleRepository::Enable(work, "mechanics.doubled-space"));
-    EXPECT_EQ(SpellCheckRuleRepository::GetDisabledRuleIds(work), (std::vector<std::string>{"agreement.noun-verb"}));
+    EXPECT_TRUE(rules.Enable(work, "mechanics.doubled-space"));
+    EXPECT_FALSE(rules.Enable(work, "mechanics.doubled-space"));
+    EXPECT_EQ(rules.GetDisabledRuleIds(work), (std::vector<std::string>{"agreement.noun-verb"}));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "app/manuscript/SceneCliSession.h"
 #include "support/EpubCheck.h"
+#include "support/PdfFontRows.h"
 #include "support/PrintBookSession.h"
 #include "support/ShellCommand.h"
 #include "support/TempFolder.h"
@@ -24,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using orv::testing::ExpectInOrder;
 using orv::testing::Have;
+using orv::testing::PdfFontRows;
 using orv::testing::Shell;
 using orv::testing::manuscript::FirstId;
 using orv::testing::manuscript::MissingCommand;
@@ -81,19 +83,15 @@ std::string Visible(std::string text) {
 
 // pdffonts rows: the face names after the subset tag, each checked to be embedded.
 std::set<std::string> EmbeddedFaces(const fs::path& pdf) {
-    std::istringstream rows(Shell("pdffonts '" + pdf.string() + "'"));
     std::set<std::string> faces;
-    for (std::string row; std::getline(rows, row);) {
-        if (row.starts_with("name") || row.starts_with("----") || row.empty()) continue;
-        std::istringstream fields(row);
-        const std::vector<std::string> field{std::istream_iterator<std::string>(fields),
-                                             std::istream_iterator<std::string>()};
-        EXPECT_GE(field.size(), 7u) << row;
-        if (field.size() < 7) continue;
-        EXPECT_EQ(field[field.size() - 5], "yes") << "not embedded: " << row;
-        EXPECT_EQ(field[field.size() - 4], "yes") << "not a subset: " << row;
-        const auto plus = field.front().find('+');
-        faces.insert(plus == std::string::npos ? field.front() : field.front().substr(plus + 1));
+    for (const auto& font : PdfFontRows(pdf)) {
+        EXPECT_GE(font.Fields.size(), 7u) << font.Text;
+        if (font.Fields.size() < 7) continue;
+        EXPECT_TRUE(font.Embedded()) << "not embedded: " << font.Text;
+        EXPECT_TRUE(font.Subset()) << "not a subset: " << font.Text;
+        const std::string& name = font.Fields.front();
+        const auto plus = name.find('+');
+        faces.insert(plus == std::string::npos ? name : name.substr(plus + 1));
     }
     return faces;
 }

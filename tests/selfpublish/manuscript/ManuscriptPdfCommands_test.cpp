@@ -18,6 +18,7 @@
 #include "app/startup/RunningApp.h"
 #include "export/fonts/ResourceLocator.h"
 #include "imaging/Base64.h"
+#include "support/PdfFontRows.h"
 #include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 #include "support/TextOrder.h"
@@ -28,6 +29,7 @@ namespace fs = std::filesystem;
 using namespace orv::testing::manuscript;
 
 using orv::testing::Have;
+using orv::testing::PdfFontRows;
 using orv::testing::Shell;
 
 std::string Quoted(const std::string& json) {
@@ -126,17 +128,12 @@ TEST(ManuscriptPdfExport, EveryPageSizeReadsBackWithItsSizeFontsAndText) {
         EXPECT_EQ(status, 0) << check;
         EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
 
-        const std::string fonts = Shell("pdffonts '" + pdf.string() + "'");
-        std::istringstream rows(fonts);
-        std::string row;
-        int faces = 0;
-        while (std::getline(rows, row)) {
-            if (row.starts_with("name") || row.starts_with("----") || row.empty()) continue;
-            ++faces;
-            EXPECT_NE(row.find("+LiberationSerif"), std::string::npos) << row;
-            EXPECT_NE(row.find(" yes yes "), std::string::npos) << "not embedded as a subset: " << row;
+        const auto fonts = PdfFontRows(pdf);
+        for (const auto& font : fonts) {
+            EXPECT_NE(font.Text.find("+LiberationSerif"), std::string::npos) << font.Text;
+            EXPECT_NE(font.Text.find(" yes yes "), std::string::npos) << "not embedded as a subset: " << font.Text;
         }
-        EXPECT_EQ(faces, 2) << fonts;  // regular and bold
+        EXPECT_EQ(fonts.size(), 2u) << Shell("pdffonts '" + pdf.string() + "'");  // regular and bold
 
         const std::string text = Shell("pdftotext '" + pdf.string() + "' -");
         ExpectInOrder(

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/manuscript/SceneCliSession.h"
+#include "support/PdfFontRows.h"
 #include "support/PrintBookSession.h"
 #include "support/ShellCommand.h"
 #include "support/TempFolder.h"
@@ -31,6 +32,7 @@ using orv::testing::manuscript::MissingCommand;
 using orv::testing::manuscript::Session;
 
 using orv::testing::Have;
+using orv::testing::PdfFontRows;
 using orv::testing::Shell;
 
 using orv::testing::ExpectInOrder;
@@ -367,19 +369,12 @@ TEST_F(SelfPublishPdfBook, ExportedBookReadsBackInEveryTrimAndFamily) {
         EXPECT_EQ(status, 0) << check;
         EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
 
-        // name, type (one or two words), encoding, then emb sub uni and the object number and generation.
-        std::istringstream rows(Shell("pdffonts '" + pdf.string() + "'"));
-        std::string row;
         int faces = 0;
-        while (std::getline(rows, row)) {
-            if (row.starts_with("name") || row.starts_with("----") || row.empty()) continue;
-            std::istringstream fields(row);
-            std::vector<std::string> field{std::istream_iterator<std::string>(fields),
-                                           std::istream_iterator<std::string>()};
-            ASSERT_GE(field.size(), 7u) << row;
+        for (const auto& font : PdfFontRows(pdf)) {
+            ASSERT_GE(font.Fields.size(), 7u) << font.Text;
             ++faces;
-            EXPECT_NE(field.front().find(std::string("+") + e.FaceStem), std::string::npos) << row;
-            EXPECT_EQ(field[field.size() - 5], "yes") << "not embedded: " << row;
+            EXPECT_NE(font.Fields.front().find(std::string("+") + e.FaceStem), std::string::npos) << font.Text;
+            EXPECT_TRUE(font.Embedded()) << "not embedded: " << font.Text;
         }
         EXPECT_GE(faces, 1);
     }

@@ -33,14 +33,18 @@ public:
     std::int32_t NextPreviewGeneration() noexcept { return ++previewGeneration_; }
     std::int32_t PreviewGeneration() const noexcept { return previewGeneration_.load(); }
 
-    // Where the asynchronous export commands run; one thread, since they queue on the export slot anyway.
-    host::ThreadPool& Pool() noexcept { return pool_; }
+    // Where the asynchronous export commands run; one thread, since they queue on the export slot anyway. It lives
+    // for the process, not with the session: a command's closure can drop the last reference to the services on
+    // this very thread, and a pool torn down there would have to join itself.
+    static host::ThreadPool& Pool() {
+        static host::ThreadPool pool{1};
+        return pool;
+    }
 
 private:
     std::binary_semaphore slot_{1};
     std::map<std::int32_t, exporting::MapExport> mapCache_;
     std::atomic<std::int32_t> previewGeneration_{0};
-    host::ThreadPool pool_{1};
 };
 
 }  // namespace orv::app

@@ -121,12 +121,6 @@ protected:
         out = folder / "out";
         fs::create_directories(home);
         fs::create_directories(out);
-        if (const auto missing = MissingCommand(
-                home, {"createWorld", "openWorldById", "createBook", "createChapter", "createScene",
-                       "updateSceneContent", "updateDraftFrontMatter", "getTitlePage", "updateTitlePage", "createMap",
-                       "updateMap", "setMapImageFromBase64", "saveInlineImage", "getMapImage", "export"})) {
-            GTEST_SKIP() << "\"" << *missing << "\" is not registered yet";
-        }
     }
 
     // The print book of the support header, then: a never-saved last scene in chapter 1, an emptied middle scene in

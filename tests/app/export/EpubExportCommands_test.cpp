@@ -44,11 +44,6 @@ TEST(EpubExportEndToEnd, BookWithPicturesAndBlankBreaksPassesEpubcheck) {
     const fs::path out = folder / "out";
     fs::create_directories(home);
     fs::create_directories(out);
-    if (const auto missing = MissingCommand(
-            home, {"createWorld", "openWorldById", "createBook", "getDrafts", "getChapters", "getScenes",
-                   "createChapter", "createScene", "updateSceneContent", "setChapterImageFromBase64", "export"})) {
-        GTEST_SKIP() << "\"" << *missing << "\" is not registered yet";
-    }
     const std::string dialogs = "[\"" + (out / "book").string() + "\"]";
     ::setenv("ORRINVALE_CLI_DIALOG", dialogs.c_str(), 1);
     Session session(home);

@@ -61,11 +61,6 @@ protected:
         out = folder / "out";
         fs::create_directories(home);
         fs::create_directories(out);
-        if (const auto missing =
-                MissingCommand(home, {"createWorld", "openWorldById", "createBook", "getDrafts", "getChapters",
-                                      "getScenes", "createChapter", "createScene", "updateSceneContent", "export"})) {
-            GTEST_SKIP() << "\"" << *missing << "\" is not registered yet";
-        }
     }
 
     orv::testing::TempFolder folder;

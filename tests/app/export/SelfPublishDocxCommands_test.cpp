@@ -66,12 +66,6 @@ protected:
         out = folder / "out";
         fs::create_directories(home);
         fs::create_directories(out);
-        if (const auto missing =
-                MissingCommand(home, {"createWorld", "openWorldById", "createBook", "createChapter", "createScene",
-                                      "updateSceneContent", "updateDraftFrontMatter", "createBackMatterSection",
-                                      "updateBackMatterSectionContent", "createGlossaryEntry", "export"})) {
-            GTEST_SKIP() << "\"" << *missing << "\" is not registered yet";
-        }
     }
 
     orv::testing::TempFolder folder;

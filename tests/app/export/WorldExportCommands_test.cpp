@@ -67,11 +67,6 @@ TEST(WorldExportCommands, FormsWithPicturesReachTheFilesTheDialogNames) {
     const fs::path out = folder / "out";
     fs::create_directories(home);
     fs::create_directories(out);
-    if (const auto missing = MissingCommand(
-            home, {"createWorld", "openWorldById", "createCharacter", "exportCharacter", "exportAllCharacters",
-                   "exportMagicSystem", "exportAllMagicSystems", "exportGlossaryEntry", "exportAllGlossaryEntries"})) {
-        GTEST_SKIP() << "\"" << *missing << "\" is not registered yet";
-    }
     const fs::path webp = folder / "map.webp";
     if (std::system(("convert -size 30x20 xc:red 'webp:" + webp.string() + "' > /dev/null 2>&1").c_str()) != 0) {
         GTEST_SKIP() << "ImageMagick cannot write WebP here";
@@ -171,11 +166,6 @@ TEST(WorldExportCommands, TreesNotesAndAPlotComeOutInOrder) {
     const fs::path out = folder / "out";
     fs::create_directories(home);
     fs::create_directories(out);
-    if (const auto missing =
-            MissingCommand(home, {"createWorld", "exportLocation", "exportAllLocations", "exportOrganization",
-                                  "exportAllOrganizations", "exportNote", "exportAllNotes", "exportPlot"})) {
-        GTEST_SKIP() << "\"" << *missing << "\" is not registered yet";
-    }
     const std::vector<std::string> names = {"harbour.docx", "places.docx", "guild.docx", "groups.docx",
                                             "idea.docx",    "notes.docx",  "heist.docx"};
     std::string dialogs = "[";

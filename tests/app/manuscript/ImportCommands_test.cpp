@@ -42,10 +42,6 @@ protected:
     void SetUp() override {
         home = folder / "home";
         fs::create_directories(home);
-        if (const auto missing = MissingCommand(home, {"createWorld", "openWorldById", "parseManuscript",
-                                                       "importManuscript", "getChapters", "getScenes"})) {
-            GTEST_SKIP() << "\"" << *missing << "\" is not registered yet";
-        }
     }
 
     orv::testing::TempFolder folder;

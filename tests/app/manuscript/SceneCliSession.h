@@ -91,6 +91,7 @@ inline std::optional<int> FirstId(const std::string& text, const std::string& me
     return std::stoi(match[1]);
 }
 
+// The names the command-line host registers, one per line, with a newline before the first.
 inline std::string Registered(const fs::path& home) {
     const std::string command =
         "env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME='" + home.string() + "' '" + Cli() + "' commands";
@@ -102,15 +103,6 @@ inline std::string Registered(const fs::path& home) {
         ::pclose(pipe);
     }
     return "\n" + out;
-}
-
-// The commands a test needs, or the first of them that is not registered yet.
-inline std::optional<std::string> MissingCommand(const fs::path& home, std::initializer_list<const char*> names) {
-    const std::string registered = Registered(home);
-    for (const char* name : names) {
-        if (registered.find("\n" + std::string(name) + "\n") == std::string::npos) return std::string(name);
-    }
-    return std::nullopt;
 }
 
 // Ids of the first draft, chapter and scene of a new book in a new, open world.

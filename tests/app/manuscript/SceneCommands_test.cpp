@@ -17,13 +17,6 @@ TEST(SceneCommandsMainRoad, SaveSnapshotAndRestoreOnAFreshHome) {
     orv::testing::TempFolder folder;
     const fs::path home = folder / "home";
     fs::create_directories(home);
-    const std::string registered = Registered(home);
-    for (const char* name : {"createWorld", "openWorldById", "createBook", "getDrafts", "getChapters", "getScenes",
-                             "updateSceneContent", "getSnapshots", "restoreSnapshot", "getScene"}) {
-        if (registered.find("\n" + std::string(name) + "\n") == std::string::npos) {
-            GTEST_SKIP() << "\"" << name << "\" is not registered yet";
-        }
-    }
 
     Session session(home);
     const std::string world = session.Call("createWorld", R"({"name":"Harbour Lights"})");
@@ -76,10 +69,6 @@ TEST(SceneCommandsBridge, TargetsOrderAndDeletesAnswerInTheirWireForms) {
     orv::testing::TempFolder folder;
     const fs::path home = folder / "home";
     fs::create_directories(home);
-    if (const auto missing = MissingCommand(home, {"createWorld", "openWorldById", "createBook", "getDrafts",
-                                                   "getChapters", "getScenes", "createScene"})) {
-        GTEST_SKIP() << "\"" << *missing << "\" is not registered yet";
-    }
     Session session(home);
     const auto book = CreateFreshBook(session);
     ASSERT_TRUE(book);
@@ -119,10 +108,6 @@ TEST(SceneCommandsBridge, ASaveWithoutTextIsAnErrorAndLosesNothing) {
     orv::testing::TempFolder folder;
     const fs::path home = folder / "home";
     fs::create_directories(home);
-    if (const auto missing = MissingCommand(home, {"createWorld", "openWorldById", "createBook", "getDrafts",
-                                                   "getChapters", "getScenes", "getScene", "createSnapshot"})) {
-        GTEST_SKIP() << "\"" << *missing << "\" is not registered yet";
-    }
     Session session(home);
     const auto book = CreateFreshBook(session);
     ASSERT_TRUE(book);
@@ -148,11 +133,6 @@ TEST(SceneCommandsBridge, NonFinitePositionsAreRefusedAndTheListsStillRead) {
     orv::testing::TempFolder folder;
     const fs::path home = folder / "home";
     fs::create_directories(home);
-    if (const auto missing =
-            MissingCommand(home, {"createWorld", "openWorldById", "createBook", "getDrafts", "getChapters", "getScenes",
-                                  "reorderScene", "moveScene", "reorderChapter"})) {
-        GTEST_SKIP() << "\"" << *missing << "\" is not registered yet";
-    }
     Session session(home);
     const auto book = CreateFreshBook(session);
     ASSERT_TRUE(book);

@@ -41,11 +41,6 @@ TEST(SearchCommands, FindsPhrasesAtTheirUtf16OffsetsOnAFreshHome) {
     orv::testing::TempFolder folder;
     const fs::path home = folder / "home";
     fs::create_directories(home);
-    if (const auto missing = MissingCommand(home, {"createWorld", "openWorldById", "createBook", "getDrafts",
-                                                   "getChapters", "getScenes", "createScene",
-                                                   "getBookSummaries", "updateCurrentDraftId", "search"})) {
-        GTEST_SKIP() << "\"" << *missing << "\" is not registered yet";
-    }
     Session session(home);
     const auto book = CreateFreshBook(session);
     ASSERT_TRUE(book);

@@ -27,9 +27,6 @@ class SpellCheckCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(home_);
-        if (const auto missing = MissingCommand(home_, kCommands)) {
-            GTEST_SKIP() << "\"" << *missing << "\" is not registered yet";
-        }
     }
 
     orv::testing::TempFolder folder_;

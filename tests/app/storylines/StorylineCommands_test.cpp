@@ -45,10 +45,6 @@ TEST(StorylineCommands, TheBoardFromCreationToDeletionOnAFreshHome) {
     orv::testing::TempFolder folder;
     const fs::path home = folder / "home";
     fs::create_directories(home);
-    if (const auto missing = MissingCommand(home, {"createWorld", "openWorldById", "createBook", "deleteBook",
-                                                   "createStoryline", "createPlotEvent", "movePlot"})) {
-        GTEST_SKIP() << "\"" << *missing << "\" is not registered yet";
-    }
     Session session(home);
     const std::string worldId = Id(session.Call("createWorld", R"({"name":"Harbour Lights"})"));
     ASSERT_TRUE(session.Call("openWorldById", "{\"id\":" + worldId + "}").starts_with("0\t{"));

@@ -47,11 +47,6 @@ protected:
     }
     void SetUp() override {
         fs::create_directories(home_);
-        if (auto missing = MissingCommand(
-                home_, {"createWorld", "openWorldById", "createCharacter", "updateCharacter", "createNote",
-                        "moveLocation", "saveTemplate", "createGlossaryEntry", "moveOrganization"})) {
-            GTEST_SKIP() << "\"" << *missing << "\" is not registered yet";
-        }
         session_.emplace(home_);
         const auto world = FirstId(session_->Call("createWorld", R"({"name":"Saltmere"})"));
         ASSERT_TRUE(world);

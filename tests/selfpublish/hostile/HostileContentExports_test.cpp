@@ -28,7 +28,6 @@ using orv::testing::Have;
 using orv::testing::PdfFontRows;
 using orv::testing::Shell;
 using orv::testing::manuscript::FirstId;
-using orv::testing::manuscript::MissingCommand;
 using orv::testing::manuscript::Session;
 
 // The stems of the bundled families' PostScript names, by ExportFont value.
@@ -106,13 +105,6 @@ protected:
         out = folder.Path() / "out";
         fs::create_directories(home);
         fs::create_directories(out);
-        if (const auto missing =
-                MissingCommand(home, {"createWorld", "openWorldById", "createBook", "createChapter", "createScene",
-                                      "updateSceneContent", "updateDraftFrontMatter", "getTitlePage", "updateTitlePage",
-                                      "updateBookTitle", "createBackMatterSection", "updateBackMatterSectionContent",
-                                      "createGlossaryEntry", "generatePreview", "export"})) {
-            GTEST_SKIP() << "\"" << *missing << "\" is not registered yet";
-        }
     }
 
     orv::testing::TempFolder folder;

@@ -28,7 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using orv::testing::JsonQuoted;
 using orv::testing::manuscript::FirstId;
-using orv::testing::manuscript::MissingCommand;
 using orv::testing::manuscript::Session;
 
 using orv::testing::Have;
@@ -258,13 +257,6 @@ protected:
         out = folder.Path() / "out";
         temp = folder.Path() / "tmp";
         for (const auto& path : {home, out, temp}) fs::create_directories(path);
-        if (const auto missing =
-                MissingCommand(home, {"createWorld", "openWorldById", "createBook", "createChapter", "createScene",
-                                      "updateSceneContent", "updateDraftFrontMatter", "getTitlePage", "updateTitlePage",
-                                      "createMap", "updateMap", "setMapImageFromBase64", "createBackMatterSection",
-                                      "updateBackMatterSectionContent", "createGlossaryEntry", "export"})) {
-            GTEST_SKIP() << "\"" << *missing << "\" is not registered yet";
-        }
     }
 
     orv::testing::TempFolder folder;

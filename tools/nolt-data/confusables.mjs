@@ -1,8 +1,8 @@
 // Builds confusables.bin: for each group of confusable words, how likely each member is beside each neighbouring word.
 //
 // Contexts come from the training half of the tagged Brown corpus (the even-numbered fiction files are held out for
-// the quality report and never read) and from the edited-looking sentences of nlp-corpus; the members' overall odds
-// come from the same text. Subtitle counts are speech, where "it's" outnumbers "its" a hundred to one; in written
+// the quality report and never read) and from the edited-looking sentences of the untagged sources (each read by a
+// module of its own); the members' overall odds come from the same text. Subtitle counts are speech, where "it's" outnumbers "its" a hundred to one; in written
 // narration it is the other way round, and a spoken prior turned sound "its" into false alarms.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -219,20 +219,18 @@ function looksEdited(text, words, isWord) {
     (/'s$/u.test(w) && isWord(w.slice(0, -2))));
 }
 
-// The untagged sentences of nlp-corpus, each document a file of its own, tagged with each form's commonest class.
-export function readExtraTexts(dir, isWord, commonest) {
-  const files = fs.readdirSync(dir).filter((n) => /^doc-\d+\.json$/u.test(n))
-    .sort((a, b) => Number(a.match(/\d+/u)[0]) - Number(b.match(/\d+/u)[0]));
-  return files.map((name) => {
-    const sentences = [];
-    for (const text of JSON.parse(fs.readFileSync(path.join(dir, name), 'utf8'))) {
-      if (typeof text !== 'string') continue;
+// The edited-looking sentences of an untagged source's documents (each a file of its own, its sentences plain
+// strings), tagged with each form's commonest class.
+export function untaggedTexts(documents, isWord, commonest) {
+  return documents.map(({ file, sentences }) => ({
+    file,
+    measured: false,
+    sentences: sentences.flatMap((text) => {
       const words = tokenize(text);
-      if (!looksEdited(text, words, isWord)) continue;
-      sentences.push(words.map((word) => ({ word, type: classOfPlain(word, commonest) })));
-    }
-    return { file: `nlp-corpus/${name}`, sentences, measured: false };
-  });
+      if (!looksEdited(text, words, isWord)) return [];
+      return [words.map((word) => ({ word, type: classOfPlain(word, commonest) }))];
+    }),
+  }));
 }
 
 function classOfPlain(word, commonest) {
@@ -262,8 +260,19 @@ function priorsOf(uses, groupWords) {
   });
 }
 
-// Counts per context and per class of one group's uses, for one side.
+// Counts per context and per class of one group's uses, for one side. The calibration builds every group many times
+// from the same uses, so each count is made once per list of uses.
+const tallies = new WeakMap();
+
 function tally(uses, groupIndex, n, side) {
+  if (!tallies.has(uses)) tallies.set(uses, new Map());
+  const made = tallies.get(uses);
+  const key = `${groupIndex} ${side}`;
+  if (!made.has(key)) made.set(key, countUses(uses, groupIndex, n, side));
+  return made.get(key);
+}
+
+function countUses(uses, groupIndex, n, side) {
   const byId = new Map();
   const byClass = Array.from({ length: CLASSES }, () => new Array(n).fill(0));
   const totals = new Array(n).fill(0);
@@ -447,8 +456,8 @@ export function encodeConfusables(groups, wordCount, lexiconHash) {
   return Uint8Array.from(out);
 }
 
-// lexicon: decoded entries in id order; extraDir: the documents of nlp-corpus.
-export function buildConfusables({ brownDir, extraDir, familyTable, lexicon, lexiconHash }) {
+// lexicon: decoded entries in id order; untagged: the plain-text sources, [{ name, documents: [{ file, sentences }] }].
+export function buildConfusables({ brownDir, untagged, familyTable, lexicon, lexiconHash }) {
   const { families, thresholds, examples } = readFamilyTable(familyTable);
   const groupWords = families.flatMap((f) => f.groups);
   const familyOfGroup = families.flatMap((f, k) => f.groups.map(() => k));
@@ -468,9 +477,18 @@ export function buildConfusables({ brownDir, extraDir, familyTable, lexicon, lex
   const tagged = files.map((file) => ({ file, measured: true,
     sentences: readSentences(fs.readFileSync(path.join(brownDir, file), 'latin1')) }));
   const isWord = (w) => lexiconIds.has(w) || lexiconIds.has(w.toLowerCase());
-  const extra = readExtraTexts(extraDir, isWord, commonestClasses(tagged));
-  const apart = withoutExamples([...tagged, ...extra], examples);
-  const texts = apart.texts;
+  const commonest = commonestClasses(tagged);
+  const taggedApart = withoutExamples(tagged, examples);
+  // Each untagged source is kept apart from the examples on its own, so that the manifest says what each gave.
+  // A published book's words are spelled as edited, so one the lexicon lacks is a rare word, not a slip.
+  const sources = untagged.map(({ name, documents, published }) => {
+    const apart = withoutExamples(untaggedTexts(documents, published ? () => true : isWord, commonest), examples);
+    const sentences = apart.texts.flatMap((t) => t.sentences);
+    const words = sentences.reduce((a, tokens) => a + tokens.filter((t) => /\p{L}/u.test(t.word)).length, 0);
+    return { name, texts: apart.texts, dropped: apart.dropped, documents: documents.length, sentences: sentences.length,
+      words };
+  });
+  const texts = [...taggedApart.texts, ...sources.flatMap((source) => source.texts)];
   const context = makeContext(lexiconIds, lexicon.length);
   const { uses, words, background } = collect(texts, memberOf, context);
   const foldOf = new Map(texts.map((t) => t.file).sort().map((file, k) => [file, k % 2]));
@@ -482,11 +500,11 @@ export function buildConfusables({ brownDir, extraDir, familyTable, lexicon, lex
   const summary = {
     trainingFiles: files.length,
     trainingWords: words,
-    extraFiles: extra.length,
-    extraSentences: extra.reduce((a, t) => a + t.sentences.length, 0),
+    untagged: sources.map(({ name, documents, sentences, words, dropped }) =>
+      ({ source: name, documents, editedSentences: sentences, words, sentencesHoldingAnExample: dropped })),
     memberUses: uses.length,
     exampleSentences: examples.length,
-    trainingSentencesHoldingAnExample: apart.dropped,
+    trainingSentencesHoldingAnExample: taggedApart.dropped + sources.reduce((a, source) => a + source.dropped, 0),
     families: families.length,
     groups: groups.length,
     members: groups.reduce((a, g) => a + g.words.length, 0),

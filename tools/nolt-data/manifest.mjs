@@ -9,7 +9,7 @@ import { ADDED, NEVER_SUGGEST, RARE } from './lexiconFile.mjs';
 
 const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
 
-function debianVersion(pkg) {
+export function debianVersion(pkg) {
   try {
     return execFileSync('dpkg-query', ['-W', '-f=${Version}', pkg], { encoding: 'utf8' }).trim();
   } catch {
@@ -17,7 +17,7 @@ function debianVersion(pkg) {
   }
 }
 
-function npmVersion(file) {
+export function npmVersion(file) {
   const manifest = path.join(path.dirname(file), 'package.json');
   return JSON.parse(fs.readFileSync(manifest, 'utf8')).version;
 }

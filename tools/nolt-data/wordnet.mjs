@@ -3,7 +3,7 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 
-function query(db, sql) {
+export function query(db, sql) {
   const out = execFileSync('sqlite3', ['-readonly', '-batch', '-noheader', '-separator', '\t', db, sql], {
     encoding: 'utf8',
     maxBuffer: 256 * 1024 * 1024,

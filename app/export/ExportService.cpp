@@ -54,24 +54,22 @@ const std::vector<std::int32_t>& Required(const json::IntList& list, const char*
 
 }  // namespace
 
-ExportService::ExportService(std::shared_ptr<storage::BookRepository> books,
-                             std::shared_ptr<storage::DraftRepository> drafts,
-                             std::shared_ptr<storage::ChapterRepository> chapters,
-                             std::shared_ptr<storage::SceneRepository> scenes,
-                             std::shared_ptr<storage::BackMatterSectionRepository> backMatter,
-                             std::shared_ptr<storage::TitlePageRepository> titlePages,
-                             std::shared_ptr<RecordImages> images, std::shared_ptr<InlineImages> inlineImages,
-                             std::shared_ptr<SceneBreakOrnaments> ornaments,
-                             std::shared_ptr<AppSettingsService> settings, std::shared_ptr<ExportSession> session,
-                             std::shared_ptr<ExporterFactory> factory,
-                             std::shared_ptr<storage::MapRepository> maps,
-                             std::shared_ptr<MapExportService> mapExports)
+ExportService::ExportService(
+    std::shared_ptr<storage::BookRepository> books, std::shared_ptr<storage::DraftRepository> drafts,
+    std::shared_ptr<storage::ChapterRepository> chapters, std::shared_ptr<storage::SceneRepository> scenes,
+    std::shared_ptr<storage::BackMatterSectionRepository> backMatter,
+    std::shared_ptr<storage::TitlePageRepository> titlePages, std::shared_ptr<storage::GlossaryRepository> glossary,
+    std::shared_ptr<RecordImages> images, std::shared_ptr<InlineImages> inlineImages,
+    std::shared_ptr<SceneBreakOrnaments> ornaments, std::shared_ptr<AppSettingsService> settings,
+    std::shared_ptr<ExportSession> session, std::shared_ptr<ExporterFactory> factory,
+    std::shared_ptr<storage::MapRepository> maps, std::shared_ptr<MapExportService> mapExports)
     : books_(std::move(books)),
       drafts_(std::move(drafts)),
       chapters_(std::move(chapters)),
       scenes_(std::move(scenes)),
       backMatter_(std::move(backMatter)),
       titlePages_(std::move(titlePages)),
+      glossary_(std::move(glossary)),
       images_(std::move(images)),
       inlineImages_(std::move(inlineImages)),
       ornaments_(std::move(ornaments)),
@@ -255,8 +253,9 @@ namespace {
 
 // Every glossary entry of the world in the reader's alphabetical order (a stable sort, so equal words keep their
 // stored order).
-std::vector<wire::GlossaryEntry> SortedGlossary(storage::UnitOfWork& work) {
-    std::vector<wire::GlossaryEntry> entries = storage::GlossaryRepository::GetAll(work);
+std::vector<wire::GlossaryEntry> SortedGlossary(const storage::GlossaryRepository& glossary,
+                                                storage::UnitOfWork& work) {
+    std::vector<wire::GlossaryEntry> entries = glossary.GetAll(work);
     // The C locale reads as "en_US_POSIX", whose order is by code point; the invariant order suits it better.
     icu::Locale locale = icu::Locale::getDefault();
     if (std::string_view(locale.getName()) == "en_US_POSIX") locale = icu::Locale::getRoot();
@@ -357,7 +356,7 @@ ExportRequest ExportService::BuildExportRequest(const wire::ExportOptions& optio
     request.BackMatter = BuildBackMatter(work, options, *draft);
     request.InlineImages = ResolveInlineImages(request);
     CheckExportPictures(request, sceneNames);
-    if (options.IncludeGlossary) request.GlossaryEntries = SortedGlossary(work);
+    if (options.IncludeGlossary) request.GlossaryEntries = SortedGlossary(*glossary_, work);
     if (options.IncludeCoverImage) {
         const auto cover = images_->GetBookCover(options.BookId);
         if (cover && !cover->empty()) request.CoverImage = NormalizeCoverImage(*cover);

@@ -18,14 +18,15 @@
 #include "app/settings/AppSettingsService.h"
 #include "export/request/ExportRequest.h"
 #include "host/ServiceProvider.h"
+#include "storage/UnitOfWork.h"
 #include "storage/repositories/BackMatterSectionRepository.h"
 #include "storage/repositories/BookRepository.h"
 #include "storage/repositories/ChapterRepository.h"
 #include "storage/repositories/DraftRepository.h"
+#include "storage/repositories/GlossaryRepository.h"
 #include "storage/repositories/MapRepository.h"
 #include "storage/repositories/SceneRepository.h"
 #include "storage/repositories/TitlePageRepository.h"
-#include "storage/UnitOfWork.h"
 #include "wire/contracts/ExportOptions.h"
 #include "wire/contracts/FunctionResult.h"
 
@@ -44,17 +45,18 @@ struct ExportDialogInfo {
 
 class ExportService {
 public:
-    using Inject = host::ServiceList<storage::BookRepository, storage::DraftRepository, storage::ChapterRepository,
-                                     storage::SceneRepository, storage::BackMatterSectionRepository,
-                                     storage::TitlePageRepository, RecordImages, InlineImages, SceneBreakOrnaments,
-                                     AppSettingsService, ExportSession, ExporterFactory, storage::MapRepository,
-                                     MapExportService>;
+    using Inject =
+        host::ServiceList<storage::BookRepository, storage::DraftRepository, storage::ChapterRepository,
+                          storage::SceneRepository, storage::BackMatterSectionRepository, storage::TitlePageRepository,
+                          storage::GlossaryRepository, RecordImages, InlineImages, SceneBreakOrnaments,
+                          AppSettingsService, ExportSession, ExporterFactory, storage::MapRepository, MapExportService>;
 
     ExportService(std::shared_ptr<storage::BookRepository> books, std::shared_ptr<storage::DraftRepository> drafts,
                   std::shared_ptr<storage::ChapterRepository> chapters,
                   std::shared_ptr<storage::SceneRepository> scenes,
                   std::shared_ptr<storage::BackMatterSectionRepository> backMatter,
-                  std::shared_ptr<storage::TitlePageRepository> titlePages, std::shared_ptr<RecordImages> images,
+                  std::shared_ptr<storage::TitlePageRepository> titlePages,
+                  std::shared_ptr<storage::GlossaryRepository> glossary, std::shared_ptr<RecordImages> images,
                   std::shared_ptr<InlineImages> inlineImages, std::shared_ptr<SceneBreakOrnaments> ornaments,
                   std::shared_ptr<AppSettingsService> settings, std::shared_ptr<ExportSession> session,
                   std::shared_ptr<ExporterFactory> factory, std::shared_ptr<storage::MapRepository> maps = nullptr,
@@ -96,6 +98,7 @@ private:
     std::shared_ptr<storage::SceneRepository> scenes_;
     std::shared_ptr<storage::BackMatterSectionRepository> backMatter_;
     std::shared_ptr<storage::TitlePageRepository> titlePages_;
+    std::shared_ptr<storage::GlossaryRepository> glossary_;
     std::shared_ptr<RecordImages> images_;
     std::shared_ptr<InlineImages> inlineImages_;
     std::shared_ptr<SceneBreakOrnaments> ornaments_;

@@ -32,12 +32,12 @@ wire::FunctionResult Completed() {
 }  // namespace
 
 WorldExportService::WorldExportService(
-    std::shared_ptr<storage::WorldConnectionManager> worlds, std::shared_ptr<CharacterService> characters,
+    std::shared_ptr<storage::GlossaryRepository> glossary, std::shared_ptr<CharacterService> characters,
     std::shared_ptr<MagicSystemService> systems, std::shared_ptr<LocationService> locations,
     std::shared_ptr<OrganizationService> organizations, std::shared_ptr<NoteService> notes,
     std::shared_ptr<StorylineService> storylines, std::shared_ptr<AppSettingsService> settings,
     std::shared_ptr<host::IDialogService> dialogs, std::shared_ptr<ExporterFactory> factory)
-    : worlds_(std::move(worlds)),
+    : glossary_(std::move(glossary)),
       characters_(std::move(characters)),
       systems_(std::move(systems)),
       locations_(std::move(locations)),
@@ -117,8 +117,8 @@ wire::FunctionResult WorldExportService::ExportAllMagicSystems() const {
 wire::FunctionResult WorldExportService::ExportGlossaryEntry(std::int32_t id) const {
     std::optional<wire::GlossaryEntry> entry;
     {
-        auto work = worlds_->BeginWork(storage::WorkKind::Read);
-        entry = storage::GlossaryRepository::GetById(work, id);
+        auto work = glossary_->BeginWork(storage::WorkKind::Read);
+        entry = glossary_->GetById(work, id);
         work.Commit();
     }
     if (!entry || IsBlank(entry->Word)) return Cancelled();
@@ -131,9 +131,9 @@ wire::FunctionResult WorldExportService::ExportGlossaryEntry(std::int32_t id) co
 wire::FunctionResult WorldExportService::ExportAllGlossaryEntries() const {
     wire::List<wire::GlossaryEntry> entries;
     {
-        auto work = worlds_->BeginWork(storage::WorkKind::Read);
+        auto work = glossary_->BeginWork(storage::WorkKind::Read);
         entries.emplace();
-        for (auto& entry : storage::GlossaryRepository::GetAll(work)) entries->push_back(std::move(entry));
+        for (auto& entry : glossary_->GetAll(work)) entries->push_back(std::move(entry));
         work.Commit();
     }
     const auto path = OpenDocxSaveDialog("Glossary.docx");

@@ -16,7 +16,7 @@
 #include "app/worlditems/OrganizationService.h"
 #include "host/IDialogService.h"
 #include "host/ServiceProvider.h"
-#include "storage/WorldConnectionManager.h"
+#include "storage/repositories/GlossaryRepository.h"
 #include "wire/contracts/FunctionResult.h"
 
 namespace orv::app {
@@ -27,11 +27,11 @@ inline constexpr std::string_view kExportCancelledMessage = "Export cancelled.";
 // to the bridge as an error reply, while a missing or unnamed item and a cancelled dialog answer "Export cancelled.".
 class WorldExportService {
 public:
-    using Inject = host::ServiceList<storage::WorldConnectionManager, CharacterService, MagicSystemService,
-                                     LocationService, OrganizationService, NoteService, StorylineService,
-                                     AppSettingsService, host::IDialogService, ExporterFactory>;
+    using Inject = host::ServiceList<storage::GlossaryRepository, CharacterService, MagicSystemService, LocationService,
+                                     OrganizationService, NoteService, StorylineService, AppSettingsService,
+                                     host::IDialogService, ExporterFactory>;
 
-    WorldExportService(std::shared_ptr<storage::WorldConnectionManager> worlds,
+    WorldExportService(std::shared_ptr<storage::GlossaryRepository> glossary,
                        std::shared_ptr<CharacterService> characters, std::shared_ptr<MagicSystemService> systems,
                        std::shared_ptr<LocationService> locations, std::shared_ptr<OrganizationService> organizations,
                        std::shared_ptr<NoteService> notes, std::shared_ptr<StorylineService> storylines,
@@ -66,7 +66,7 @@ private:
     template <class Service>
     static auto ReadAllNamed(const Service& items);
 
-    std::shared_ptr<storage::WorldConnectionManager> worlds_;
+    std::shared_ptr<storage::GlossaryRepository> glossary_;
     std::shared_ptr<CharacterService> characters_;
     std::shared_ptr<MagicSystemService> systems_;
     std::shared_ptr<LocationService> locations_;

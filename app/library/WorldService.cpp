@@ -117,7 +117,7 @@ std::optional<wire::World> WorldService::CreateWorld(const std::optional<std::st
     CloseWorld();
     manager_->Create(folder / (safe + std::string(library::kProjectExtension)));
     const storage::SharedBackMatterSectionRepository sharedSections(manager_);
-    storage::Complete(manager_->BeginWork(storage::WorkKind::Write), [&](storage::UnitOfWork& work) {
+    storage::Complete(sharedSections.BeginWork(storage::WorkKind::Write), [&](storage::UnitOfWork& work) {
         sharedSections.Insert(work, storage::SharedBackMatterSectionRepository::CreateDefault());
     });
 

@@ -21,8 +21,8 @@ wire::List<T> ToList(std::vector<T> values) {
 }  // namespace
 
 LookupService::LookupService(std::shared_ptr<WordNetService> wordNet,
-                             std::shared_ptr<storage::WorldConnectionManager> worlds)
-    : wordNet_(std::move(wordNet)), worlds_(std::move(worlds)) {}
+                             std::shared_ptr<storage::GlossaryRepository> glossary)
+    : wordNet_(std::move(wordNet)), glossary_(std::move(glossary)) {}
 
 wire::LookupResult LookupService::LookupWord(const std::optional<std::string>& word) const {
     std::string w(host::TrimWhiteSpace(word.value_or("")));
@@ -49,12 +49,12 @@ wire::LookupResult LookupService::LookupWord(const std::optional<std::string>& w
     result.Antonyms = ToList(wordNet.GetAntonyms(lemmas));
     result.Lemmas = ToList(lemmas);
 
-    auto work = worlds_->BeginWork(storage::WorkKind::Read);
+    auto work = glossary_->BeginWork(storage::WorkKind::Read);
     result.Characters = ToList(storage::CharacterRepository::SearchByNameOrAlias(work, w));
     result.Locations = ToList(storage::LocationRepository::SearchByName(work, w));
     result.MagicSystems = ToList(storage::MagicSystemRepository::SearchByName(work, w));
     result.Organizations = ToList(storage::OrganizationRepository::SearchByName(work, w));
-    result.GlossaryEntries = ToList(storage::GlossaryRepository::SearchByWords(work, ToList(std::move(candidates))));
+    result.GlossaryEntries = ToList(glossary_->SearchByWords(work, ToList(std::move(candidates))));
     work.Commit();
     return result;
 }

@@ -8,23 +8,23 @@
 
 #include "app/lookup/WordNetService.h"
 #include "host/ServiceProvider.h"
-#include "storage/WorldConnectionManager.h"
+#include "storage/repositories/GlossaryRepository.h"
 #include "wire/contracts/LookupResult.h"
 
 namespace orv::app {
 
 class LookupService {
 public:
-    using Inject = host::ServiceList<WordNetService, storage::WorldConnectionManager>;
+    using Inject = host::ServiceList<WordNetService, storage::GlossaryRepository>;
 
-    LookupService(std::shared_ptr<WordNetService> wordNet, std::shared_ptr<storage::WorldConnectionManager> worlds);
+    LookupService(std::shared_ptr<WordNetService> wordNet, std::shared_ptr<storage::GlossaryRepository> glossary);
 
     // A blank word answers at once with every list empty. A missing lexical database or no open world fails.
     wire::LookupResult LookupWord(const std::optional<std::string>& word) const;
 
 private:
     std::shared_ptr<WordNetService> wordNet_;
-    std::shared_ptr<storage::WorldConnectionManager> worlds_;
+    std::shared_ptr<storage::GlossaryRepository> glossary_;
 };
 
 }  // namespace orv::app

@@ -57,15 +57,13 @@ wire::MapRenderResult RenderFailure() {
 
 }  // namespace
 
-MapExportService::MapExportService(std::shared_ptr<storage::WorldConnectionManager> worlds,
-                                   std::shared_ptr<LocationMapImages> mapImages, std::shared_ptr<ImageFolders> images,
+MapExportService::MapExportService(std::shared_ptr<LocationMapImages> mapImages, std::shared_ptr<ImageFolders> images,
                                    std::shared_ptr<AppSettingsService> settings,
                                    std::shared_ptr<host::IDialogService> dialogs,
                                    std::shared_ptr<storage::LocationMapRepository> maps,
                                    std::shared_ptr<storage::MapMarkerRepository> markers,
                                    std::shared_ptr<storage::IconRepository> icons)
-    : worlds_(std::move(worlds)),
-      mapImages_(std::move(mapImages)),
+    : mapImages_(std::move(mapImages)),
       images_(std::move(images)),
       settings_(std::move(settings)),
       dialogs_(std::move(dialogs)),
@@ -144,7 +142,7 @@ wire::MapRenderResult MapExportService::RenderBookMapPreview(std::int32_t mapId,
 }
 
 wire::MapExportResult MapExportService::ExportPng(std::int32_t locationId, const maps::MapRenderOptions& options) {
-    const auto location = storage::Complete(worlds_->BeginWork(WorkKind::Read), [&](UnitOfWork& work) {
+    const auto location = storage::Complete(maps_->BeginWork(WorkKind::Read), [&](UnitOfWork& work) {
         return storage::LocationRepository::GetById(work, locationId);
     });
     const std::string name = location && location->Name ? *location->Name : std::string("Map");

@@ -37,12 +37,11 @@ inline constexpr std::int32_t kMapPreviewMaxSize = 2048;
 // Made anew for every command, so its compositor's one-entry cache lives as long as the command.
 class MapExportService {
 public:
-    using Inject = host::ServiceList<storage::WorldConnectionManager, LocationMapImages, ImageFolders,
-                                     AppSettingsService, host::IDialogService, storage::LocationMapRepository,
-                                     storage::MapMarkerRepository, storage::IconRepository>;
+    using Inject =
+        host::ServiceList<LocationMapImages, ImageFolders, AppSettingsService, host::IDialogService,
+                          storage::LocationMapRepository, storage::MapMarkerRepository, storage::IconRepository>;
 
-    MapExportService(std::shared_ptr<storage::WorldConnectionManager> worlds,
-                     std::shared_ptr<LocationMapImages> mapImages, std::shared_ptr<ImageFolders> images,
+    MapExportService(std::shared_ptr<LocationMapImages> mapImages, std::shared_ptr<ImageFolders> images,
                      std::shared_ptr<AppSettingsService> settings, std::shared_ptr<host::IDialogService> dialogs,
                      std::shared_ptr<storage::LocationMapRepository> maps,
                      std::shared_ptr<storage::MapMarkerRepository> markers,
@@ -68,7 +67,6 @@ public:
 private:
     wire::MapRenderResult Package(std::optional<imaging::Bitmap> bitmap) const;
 
-    std::shared_ptr<storage::WorldConnectionManager> worlds_;
     std::shared_ptr<LocationMapImages> mapImages_;
     std::shared_ptr<ImageFolders> images_;
     std::shared_ptr<AppSettingsService> settings_;

@@ -113,15 +113,18 @@ void Program::RegisterServices(host::BraskBuilder& builder, std::shared_ptr<Conf
     builder.AddService<MapService>();
     builder.AddService<PathHelper>();
     builder.AddService<SceneService>();
+    builder.AddService<storage::WorldItemStore>();
     builder.AddService<WorldItemService>();
     // World items: templates, notes, the four kinds with forms, glossary.
     builder.AddService<storage::TemplateRepository>();
     builder.AddService<TemplateService>();
+    builder.AddService<storage::NoteRepository>();
     builder.AddService<NoteService>();
     builder.AddService<CharacterService>();
     builder.AddService<MagicSystemService>();
     builder.AddService<LocationService>();
     builder.AddService<OrganizationService>();
+    builder.AddService<storage::GlossaryRepository>();
     builder.AddService<GlossaryService>();
     // Location maps: their image files, markers and regions, built-in icons, and the renderer's face.
     builder.AddService<LocationMapImages>();

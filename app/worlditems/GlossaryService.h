@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/ServiceProvider.h"
-#include "storage/WorldConnectionManager.h"
+#include "storage/repositories/GlossaryRepository.h"
 #include "wire/contracts/FunctionResult.h"
 #include "wire/records/GlossaryEntry.h"
 
@@ -21,9 +21,9 @@ inline constexpr const char* kGlossaryEntryNotFound = "Glossary entry not found"
 // fails with the database's constraint error.
 class GlossaryService {
 public:
-    using Inject = host::ServiceList<storage::WorldConnectionManager>;
+    using Inject = host::ServiceList<storage::GlossaryRepository>;
 
-    explicit GlossaryService(std::shared_ptr<storage::WorldConnectionManager> worlds);
+    explicit GlossaryService(std::shared_ptr<storage::GlossaryRepository> glossary);
 
     std::vector<wire::GlossaryEntry> GetGlossaryEntrySummaries() const;
     std::optional<wire::GlossaryEntry> GetGlossaryEntry(std::int32_t id) const;
@@ -34,7 +34,7 @@ public:
     wire::FunctionResult DeleteGlossaryEntry(std::int32_t id) const;
 
 private:
-    std::shared_ptr<storage::WorldConnectionManager> worlds_;
+    std::shared_ptr<storage::GlossaryRepository> glossary_;
 };
 
 }  // namespace orv::app

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/ServiceProvider.h"
-#include "storage/WorldConnectionManager.h"
+#include "storage/repositories/NoteRepository.h"
 #include "wire/contracts/FunctionResult.h"
 #include "wire/contracts/MoveResult.h"
 #include "wire/records/Note.h"
@@ -21,9 +21,9 @@ inline constexpr const char* kNoteNotFound = "Note not found";
 // Each operation is one unit of work on the open world.
 class NoteService {
 public:
-    using Inject = host::ServiceList<storage::WorldConnectionManager>;
+    using Inject = host::ServiceList<storage::NoteRepository>;
 
-    explicit NoteService(std::shared_ptr<storage::WorldConnectionManager> worlds);
+    explicit NoteService(std::shared_ptr<storage::NoteRepository> notes);
 
     std::vector<wire::Note> GetNoteSummaries() const;
     std::optional<wire::Note> GetNote(std::int32_t id) const;
@@ -38,7 +38,7 @@ public:
     wire::FunctionResult DeleteNote(std::int32_t id) const;
 
 private:
-    std::shared_ptr<storage::WorldConnectionManager> worlds_;
+    std::shared_ptr<storage::NoteRepository> notes_;
 };
 
 }  // namespace orv::app

@@ -4,24 +4,20 @@
 #include <utility>
 
 #include "storage/UnitOfWork.h"
-#include "storage/repositories/WorldItemStore.h"
 
 namespace orv::app {
 
-WorldItemService::WorldItemService(std::shared_ptr<storage::WorldConnectionManager> worlds)
-    : worlds_(std::move(worlds)) {}
+WorldItemService::WorldItemService(std::shared_ptr<storage::WorldItemStore> items) : items_(std::move(items)) {}
 
 std::vector<wire::ReferenceTarget> WorldItemService::GetItemsByType(std::int32_t type) const {
-    return storage::Complete(worlds_->BeginWork(storage::WorkKind::Read), [&](storage::UnitOfWork& work) {
-        return storage::WorldItemStore::GetSummariesByType(work.GetConnection(),
-                                                           static_cast<wire::WorldItemType>(type));
+    return storage::Complete(items_->BeginWork(storage::WorkKind::Read), [&](storage::UnitOfWork& work) {
+        return items_->GetSummariesByType(work, static_cast<wire::WorldItemType>(type));
     });
 }
 
 std::vector<wire::Backlink> WorldItemService::GetBacklinks(std::int32_t itemId) const {
-    return storage::Complete(worlds_->BeginWork(storage::WorkKind::Read), [&](storage::UnitOfWork& work) {
-        return storage::WorldItemStore::GetBacklinks(work.GetConnection(), itemId);
-    });
+    return storage::Complete(items_->BeginWork(storage::WorkKind::Read),
+                             [&](storage::UnitOfWork& work) { return items_->GetBacklinks(work, itemId); });
 }
 
 }  // namespace orv::app

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/ServiceProvider.h"
-#include "storage/WorldConnectionManager.h"
+#include "storage/repositories/WorldItemStore.h"
 #include "wire/contracts/Backlink.h"
 #include "wire/contracts/ReferenceTarget.h"
 
@@ -14,9 +14,9 @@ namespace orv::app {
 
 class WorldItemService {
 public:
-    using Inject = host::ServiceList<storage::WorldConnectionManager>;
+    using Inject = host::ServiceList<storage::WorldItemStore>;
 
-    explicit WorldItemService(std::shared_ptr<storage::WorldConnectionManager> worlds);
+    explicit WorldItemService(std::shared_ptr<storage::WorldItemStore> items);
 
     // Id and name of every item of the kind (1 character ... 6 organization) in the open world.
     std::vector<wire::ReferenceTarget> GetItemsByType(std::int32_t type) const;
@@ -24,7 +24,7 @@ public:
     std::vector<wire::Backlink> GetBacklinks(std::int32_t itemId) const;
 
 private:
-    std::shared_ptr<storage::WorldConnectionManager> worlds_;
+    std::shared_ptr<storage::WorldItemStore> items_;
 };
 
 }  // namespace orv::app

@@ -2,6 +2,7 @@
 #include "storage/repositories/GlossaryRepository.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "base/Errors.h"
 #include "storage/Timestamps.h"
@@ -46,7 +47,9 @@ const std::string& RequireWord(const std::optional<std::string>& word) {
 
 }  // namespace
 
-std::vector<wire::GlossaryEntry> GlossaryRepository::GetSummaries(UnitOfWork& work) {
+GlossaryRepository::GlossaryRepository(std::shared_ptr<WorldConnectionManager> worlds) : worlds_(std::move(worlds)) {}
+
+std::vector<wire::GlossaryEntry> GlossaryRepository::GetSummaries(UnitOfWork& work) const {
     auto select = work.GetConnection().Prepare(
         "SELECT w.id, w.name, g.definition, g.part_of_speech, g.language FROM world_item w "
         "JOIN glossary_entry g ON g.id = w.id WHERE w.type_id = @typeId ORDER BY w.name ASC;");
@@ -64,13 +67,13 @@ std::vector<wire::GlossaryEntry> GlossaryRepository::GetSummaries(UnitOfWork& wo
     return entries;
 }
 
-std::vector<wire::GlossaryEntry> GlossaryRepository::GetAll(UnitOfWork& work) {
+std::vector<wire::GlossaryEntry> GlossaryRepository::GetAll(UnitOfWork& work) const {
     auto select = work.GetConnection().Prepare(std::string(kSelectEntries) + ";");
     select.Bind("@typeId", kGlossaryType);
     return ReadAll(select);
 }
 
-std::optional<wire::GlossaryEntry> GlossaryRepository::GetById(UnitOfWork& work, std::int32_t id) {
+std::optional<wire::GlossaryEntry> GlossaryRepository::GetById(UnitOfWork& work, std::int32_t id) const {
     auto select = work.GetConnection().Prepare(std::string(kSelectEntries) + " AND w.id = @id;");
     select.Bind("@typeId", kGlossaryType).Bind("@id", id);
     if (!select.Step()) return std::nullopt;
@@ -78,7 +81,7 @@ std::optional<wire::GlossaryEntry> GlossaryRepository::GetById(UnitOfWork& work,
 }
 
 std::vector<wire::GlossaryEntry> GlossaryRepository::SearchByWords(UnitOfWork& work,
-                                                                   const wire::List<std::string>& words) {
+                                                                   const wire::List<std::string>& words) const {
     if (!words || words->empty()) return {};
     // The statement names one parameter per word and never holds a word itself.
     std::string sql = std::string(kSelectEntries) + " AND w.name IN (";
@@ -90,11 +93,10 @@ std::vector<wire::GlossaryEntry> GlossaryRepository::SearchByWords(UnitOfWork& w
     return ReadAll(select);
 }
 
-wire::GlossaryEntry GlossaryRepository::Insert(UnitOfWork& work, wire::GlossaryEntry entry) {
-    Connection& connection = work.GetConnection();
-    const std::int32_t id = WorldItemStore::Insert(
-        connection, work.GetTransaction(), wire::WorldItemType::GlossaryEntry, RequireWord(entry.Word), std::nullopt);
-    auto insert = connection.Prepare(
+wire::GlossaryEntry GlossaryRepository::Insert(UnitOfWork& work, wire::GlossaryEntry entry) const {
+    const std::int32_t id =
+        WorldItemStore(worlds_).Insert(work, wire::WorldItemType::GlossaryEntry, RequireWord(entry.Word), std::nullopt);
+    auto insert = work.GetConnection().Prepare(
         "INSERT INTO glossary_entry (id, definition, language, part_of_speech, pronunciation, etymology, "
         "usage_example, created_on) VALUES (@id, @definition, @language, @partOfSpeech, @pronunciation, "
         "@etymology, @usageExample, @createdOn);");
@@ -111,13 +113,12 @@ wire::GlossaryEntry GlossaryRepository::Insert(UnitOfWork& work, wire::GlossaryE
     return entry;
 }
 
-bool GlossaryRepository::Update(UnitOfWork& work, const wire::GlossaryEntry& entry) {
-    Connection& connection = work.GetConnection();
-    if (!WorldItemStore::UpdateName(connection, work.GetTransaction(), entry.Id, wire::WorldItemType::GlossaryEntry,
-                                    RequireWord(entry.Word))) {
+bool GlossaryRepository::Update(UnitOfWork& work, const wire::GlossaryEntry& entry) const {
+    if (!WorldItemStore(worlds_).UpdateName(work, entry.Id, wire::WorldItemType::GlossaryEntry,
+                                            RequireWord(entry.Word))) {
         return false;
     }
-    auto update = connection.Prepare(
+    auto update = work.GetConnection().Prepare(
         "UPDATE glossary_entry SET definition = @definition, language = @language, part_of_speech = @partOfSpeech, "
         "pronunciation = @pronunciation, etymology = @etymology, usage_example = @usageExample, "
         "updated_on = @updatedOn WHERE id = @id;");
@@ -133,19 +134,16 @@ bool GlossaryRepository::Update(UnitOfWork& work, const wire::GlossaryEntry& ent
     return true;
 }
 
-bool GlossaryRepository::UpdateWord(UnitOfWork& work, std::int32_t id, const std::string& word) {
-    Connection& connection = work.GetConnection();
-    if (!WorldItemStore::UpdateName(connection, work.GetTransaction(), id, wire::WorldItemType::GlossaryEntry, word)) {
-        return false;
-    }
-    auto stamp = connection.Prepare("UPDATE glossary_entry SET updated_on = @updatedOn WHERE id = @id;");
+bool GlossaryRepository::UpdateWord(UnitOfWork& work, std::int32_t id, const std::string& word) const {
+    if (!WorldItemStore(worlds_).UpdateName(work, id, wire::WorldItemType::GlossaryEntry, word)) return false;
+    auto stamp = work.GetConnection().Prepare("UPDATE glossary_entry SET updated_on = @updatedOn WHERE id = @id;");
     stamp.Bind("@updatedOn", NowTimestampText()).Bind("@id", id);
     stamp.ExecuteNonQuery();
     return true;
 }
 
-bool GlossaryRepository::Delete(UnitOfWork& work, std::int32_t id) {
-    return WorldItemStore::Delete(work.GetConnection(), id, wire::WorldItemType::GlossaryEntry);
+bool GlossaryRepository::Delete(UnitOfWork& work, std::int32_t id) const {
+    return WorldItemStore(worlds_).Delete(work, id, wire::WorldItemType::GlossaryEntry);
 }
 
 }  // namespace orv::storage

@@ -3,13 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "storage/UnitOfWork.h"
+#include "storage/WorldConnectionManager.h"
 #include "wire/WireTypes.h"
 #include "wire/records/GlossaryEntry.h"
+
+namespace orv::host {
+template <class... Services>
+struct ServiceList;
+}
 
 namespace orv::storage {
 
@@ -17,17 +23,27 @@ namespace orv::storage {
 // the database's constraint error.
 class GlossaryRepository {
 public:
+    using Inject = host::ServiceList<WorldConnectionManager>;
+
+    explicit GlossaryRepository(std::shared_ptr<WorldConnectionManager> worlds);
+
+    // A unit on the open project, for this store and every other project store the command reaches.
+    UnitOfWork BeginWork(WorkKind kind) const { return worlds_->BeginWork(kind); }
+
     // Id, word, definition, part of speech and language, by word without regard to case.
-    static std::vector<wire::GlossaryEntry> GetSummaries(UnitOfWork& work);
-    static std::vector<wire::GlossaryEntry> GetAll(UnitOfWork& work);
-    static std::optional<wire::GlossaryEntry> GetById(UnitOfWork& work, std::int32_t id);
+    std::vector<wire::GlossaryEntry> GetSummaries(UnitOfWork& work) const;
+    std::vector<wire::GlossaryEntry> GetAll(UnitOfWork& work) const;
+    std::optional<wire::GlossaryEntry> GetById(UnitOfWork& work, std::int32_t id) const;
     // The entries whose word equals one of the words without regard to case; no words, no query.
-    static std::vector<wire::GlossaryEntry> SearchByWords(UnitOfWork& work, const wire::List<std::string>& words);
-    static wire::GlossaryEntry Insert(UnitOfWork& work, wire::GlossaryEntry entry);
+    std::vector<wire::GlossaryEntry> SearchByWords(UnitOfWork& work, const wire::List<std::string>& words) const;
+    wire::GlossaryEntry Insert(UnitOfWork& work, wire::GlossaryEntry entry) const;
     // Word and the six texts; false, writing nothing, when the entry does not exist.
-    static bool Update(UnitOfWork& work, const wire::GlossaryEntry& entry);
-    static bool UpdateWord(UnitOfWork& work, std::int32_t id, const std::string& word);
-    static bool Delete(UnitOfWork& work, std::int32_t id);
+    bool Update(UnitOfWork& work, const wire::GlossaryEntry& entry) const;
+    bool UpdateWord(UnitOfWork& work, std::int32_t id, const std::string& word) const;
+    bool Delete(UnitOfWork& work, std::int32_t id) const;
+
+private:
+    std::shared_ptr<WorldConnectionManager> worlds_;
 };
 
 }  // namespace orv::storage

@@ -1,6 +1,8 @@
 // The note rows: a world_item of kind note joined with its own row of text, cursor and position.
 #include "storage/repositories/NoteRepository.h"
 
+#include <utility>
+
 #include "storage/Timestamps.h"
 #include "storage/repositories/WorldItemStore.h"
 #include "storage/repositories/WorldItemTree.h"
@@ -37,7 +39,9 @@ void StampUpdated(Connection& connection, std::int32_t id) {
 
 }  // namespace
 
-std::vector<wire::Note> NoteRepository::GetSummaries(UnitOfWork& work) {
+NoteRepository::NoteRepository(std::shared_ptr<WorldConnectionManager> worlds) : worlds_(std::move(worlds)) {}
+
+std::vector<wire::Note> NoteRepository::GetSummaries(UnitOfWork& work) const {
     auto select = work.GetConnection().Prepare(
         "SELECT w.id, w.name, w.parent_item_id, n.position, n.created_on, n.updated_on "
         "FROM world_item w JOIN note n ON n.id = w.id WHERE w.type_id = @typeId ORDER BY n.position ASC;");
@@ -47,7 +51,7 @@ std::vector<wire::Note> NoteRepository::GetSummaries(UnitOfWork& work) {
     return notes;
 }
 
-std::optional<wire::Note> NoteRepository::GetById(UnitOfWork& work, std::int32_t id) {
+std::optional<wire::Note> NoteRepository::GetById(UnitOfWork& work, std::int32_t id) const {
     auto select = work.GetConnection().Prepare(
         "SELECT w.id, w.name, w.parent_item_id, n.position, n.created_on, n.updated_on, n.content, "
         "n.last_cursor_position FROM world_item w JOIN note n ON n.id = w.id "
@@ -57,16 +61,15 @@ std::optional<wire::Note> NoteRepository::GetById(UnitOfWork& work, std::int32_t
     return ReadNote(select, true);
 }
 
-double NoteRepository::GetMaxPosition(UnitOfWork& work, std::optional<std::int32_t> parentId) {
+double NoteRepository::GetMaxPosition(UnitOfWork& work, std::optional<std::int32_t> parentId) const {
     return WorldItemTree::GetMaxPosition(work.GetConnection(), kNotes, parentId);
 }
 
-wire::Note NoteRepository::Insert(UnitOfWork& work, wire::Note note) {
+wire::Note NoteRepository::Insert(UnitOfWork& work, wire::Note note) const {
     RequireFinitePosition(note.Position);
-    Connection& connection = work.GetConnection();
-    const std::int32_t id = WorldItemStore::Insert(connection, work.GetTransaction(), wire::WorldItemType::Note,
-                                                   note.Name.value_or(std::string()), note.ParentNoteId);
-    auto insert = connection.Prepare(
+    const std::int32_t id = WorldItemStore(worlds_).Insert(work, wire::WorldItemType::Note,
+                                                           note.Name.value_or(std::string()), note.ParentNoteId);
+    auto insert = work.GetConnection().Prepare(
         "INSERT INTO note (id, content, last_cursor_position, position, created_on) "
         "VALUES (@id, @content, @lastCursorPosition, @position, @createdOn);");
     insert.Bind("@id", id)
@@ -80,7 +83,7 @@ wire::Note NoteRepository::Insert(UnitOfWork& work, wire::Note note) {
 }
 
 bool NoteRepository::UpdateContent(UnitOfWork& work, std::int32_t id, const std::optional<std::string>& content,
-                                   std::int32_t cursorPosition) {
+                                   std::int32_t cursorPosition) const {
     auto update = work.GetConnection().Prepare(
         "UPDATE note SET content = @content, last_cursor_position = @lastCursorPosition, updated_on = @updatedOn "
         "WHERE id = @id;");
@@ -91,20 +94,19 @@ bool NoteRepository::UpdateContent(UnitOfWork& work, std::int32_t id, const std:
     return update.ExecuteNonQuery() > 0;
 }
 
-bool NoteRepository::UpdateName(UnitOfWork& work, std::int32_t id, const std::string& name) {
-    const bool changed =
-        WorldItemStore::UpdateName(work.GetConnection(), work.GetTransaction(), id, wire::WorldItemType::Note, name);
+bool NoteRepository::UpdateName(UnitOfWork& work, std::int32_t id, const std::string& name) const {
+    const bool changed = WorldItemStore(worlds_).UpdateName(work, id, wire::WorldItemType::Note, name);
     if (changed) StampUpdated(work.GetConnection(), id);
     return changed;
 }
 
 wire::MoveResult NoteRepository::Move(UnitOfWork& work, std::int32_t id, std::optional<std::int32_t> newParentId,
-                                      double newPosition) {
+                                      double newPosition) const {
     return WorldItemTree::Move(work, kNotes, id, newParentId, newPosition);
 }
 
-bool NoteRepository::Delete(UnitOfWork& work, std::int32_t id) {
-    return WorldItemStore::Delete(work.GetConnection(), id, wire::WorldItemType::Note);
+bool NoteRepository::Delete(UnitOfWork& work, std::int32_t id) const {
+    return WorldItemStore(worlds_).Delete(work, id, wire::WorldItemType::Note);
 }
 
 }  // namespace orv::storage

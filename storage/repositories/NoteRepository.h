@@ -2,13 +2,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "storage/UnitOfWork.h"
+#include "storage/WorldConnectionManager.h"
 #include "wire/contracts/MoveResult.h"
 #include "wire/records/Note.h"
+
+namespace orv::host {
+template <class... Services>
+struct ServiceList;
+}
 
 namespace orv::storage {
 
@@ -16,20 +22,30 @@ namespace orv::storage {
 // writes nothing.
 class NoteRepository {
 public:
+    using Inject = host::ServiceList<WorldConnectionManager>;
+
+    explicit NoteRepository(std::shared_ptr<WorldConnectionManager> worlds);
+
+    // A unit on the open project, for this store and every other project store the command reaches.
+    UnitOfWork BeginWork(WorkKind kind) const { return worlds_->BeginWork(kind); }
+
     // Every note without its text, ordered by position over all notes (not grouped by parent).
-    static std::vector<wire::Note> GetSummaries(UnitOfWork& work);
-    static std::optional<wire::Note> GetById(UnitOfWork& work, std::int32_t id);
+    std::vector<wire::Note> GetSummaries(UnitOfWork& work) const;
+    std::optional<wire::Note> GetById(UnitOfWork& work, std::int32_t id) const;
     // Among the root notes when the parent is absent; 0 when there are none.
-    static double GetMaxPosition(UnitOfWork& work, std::optional<std::int32_t> parentId);
-    static wire::Note Insert(UnitOfWork& work, wire::Note note);
-    static bool UpdateContent(UnitOfWork& work, std::int32_t id, const std::optional<std::string>& content,
-                              std::int32_t cursorPosition);
-    static bool UpdateName(UnitOfWork& work, std::int32_t id, const std::string& name);
+    double GetMaxPosition(UnitOfWork& work, std::optional<std::int32_t> parentId) const;
+    wire::Note Insert(UnitOfWork& work, wire::Note note) const;
+    bool UpdateContent(UnitOfWork& work, std::int32_t id, const std::optional<std::string>& content,
+                       std::int32_t cursorPosition) const;
+    bool UpdateName(UnitOfWork& work, std::int32_t id, const std::string& name) const;
     // Refuses a move under the note itself or one of its descendants.
-    static wire::MoveResult Move(UnitOfWork& work, std::int32_t id, std::optional<std::int32_t> newParentId,
-                                 double newPosition);
+    wire::MoveResult Move(UnitOfWork& work, std::int32_t id, std::optional<std::int32_t> newParentId,
+                          double newPosition) const;
     // The note's whole subtree goes with it.
-    static bool Delete(UnitOfWork& work, std::int32_t id);
+    bool Delete(UnitOfWork& work, std::int32_t id) const;
+
+private:
+    std::shared_ptr<WorldConnectionManager> worlds_;
 };
 
 }  // namespace orv::storage

@@ -1,6 +1,8 @@
 // The world_item rows shared by every kind of world-building item, and what points at an item.
 #include "storage/repositories/WorldItemStore.h"
 
+#include <utility>
+
 namespace orv::storage {
 
 namespace {
@@ -10,6 +12,27 @@ std::int32_t TypeId(wire::WorldItemType type) {
 }
 
 }  // namespace
+
+WorldItemStore::WorldItemStore(std::shared_ptr<WorldConnectionManager> worlds) : worlds_(std::move(worlds)) {}
+
+std::int32_t WorldItemStore::Insert(UnitOfWork& work, wire::WorldItemType type, const std::string& name,
+                                    std::optional<std::int32_t> parentId) const {
+    return Insert(work.GetConnection(), work.GetTransaction(), type, name, parentId);
+}
+
+bool WorldItemStore::UpdateName(UnitOfWork& work, std::int32_t id, wire::WorldItemType type,
+                                const std::string& name) const {
+    return UpdateName(work.GetConnection(), work.GetTransaction(), id, type, name);
+}
+
+bool WorldItemStore::UpdateParent(UnitOfWork& work, std::int32_t id, wire::WorldItemType type,
+                                  std::optional<std::int32_t> parentId) const {
+    return UpdateParent(work.GetConnection(), work.GetTransaction(), id, type, parentId);
+}
+
+bool WorldItemStore::Delete(UnitOfWork& work, std::int32_t id, wire::WorldItemType type) const {
+    return Delete(work.GetConnection(), id, type);
+}
 
 std::int32_t WorldItemStore::Insert(Connection& connection, const Transaction& transaction, wire::WorldItemType type,
                                     const std::string& name, std::optional<std::int32_t> parentId) {
@@ -38,10 +61,11 @@ bool WorldItemStore::UpdateParent(Connection& connection, const Transaction& tra
     return update.ExecuteNonQuery() > 0;
 }
 
-std::vector<wire::ReferenceTarget> WorldItemStore::GetSummariesByType(Connection& connection,
-                                                                      wire::WorldItemType type) {
+std::vector<wire::ReferenceTarget> WorldItemStore::GetSummariesByType(UnitOfWork& work,
+                                                                      wire::WorldItemType type) const {
     // The name column's NOCASE collation orders without regard to ASCII case.
-    auto select = connection.Prepare("SELECT id, name FROM world_item WHERE type_id = @typeId ORDER BY name ASC;");
+    auto select =
+        work.GetConnection().Prepare("SELECT id, name FROM world_item WHERE type_id = @typeId ORDER BY name ASC;");
     select.Bind("@typeId", TypeId(type));
     std::vector<wire::ReferenceTarget> items;
     while (select.Step()) {
@@ -53,7 +77,8 @@ std::vector<wire::ReferenceTarget> WorldItemStore::GetSummariesByType(Connection
     return items;
 }
 
-std::vector<wire::Backlink> WorldItemStore::GetBacklinks(Connection& connection, std::int32_t id) {
+std::vector<wire::Backlink> WorldItemStore::GetBacklinks(UnitOfWork& work, std::int32_t id) const {
+    Connection& connection = work.GetConnection();
     std::vector<wire::Backlink> links;
     {
         auto select = connection.Prepare(

@@ -440,17 +440,19 @@ void AddWorldItems(const std::shared_ptr<orv::storage::WorldConnectionManager>& 
         AddFormItem<OrganizationRepository>(work, kOrganizationTemplate, ReadFields(file), named);
     }
     std::map<std::string, std::int32_t> notes;
+    const NoteRepository noteStore(manager);
     for (const auto& file : OrderedFiles(content / "notes")) {
         const auto fields = ReadFields(file);
         orv::wire::Note note;
         note.Name = Field(fields, "name");
         if (auto parent = Field(fields, "parent")) note.ParentNoteId = notes.at(*parent);
-        note.Position = NoteRepository::GetMaxPosition(work, note.ParentNoteId) + 1;
+        note.Position = noteStore.GetMaxPosition(work, note.ParentNoteId) + 1;
         if (auto text = Field(fields, "text")) note.Content = DeltaOfText(*text);
         note.CreatedOn = orv::json::DateTime::UtcNow();
-        notes[*note.Name] = NoteRepository::Insert(work, note).Id;
+        notes[*note.Name] = noteStore.Insert(work, note).Id;
     }
     if (fs::is_regular_file(content / "glossary.txt")) {
+        const GlossaryRepository glossary(manager);
         std::istringstream lines(ReadText(content / "glossary.txt"));
         for (std::string line; std::getline(lines, line);) {
             std::vector<std::string> parts;
@@ -466,7 +468,7 @@ void AddWorldItems(const std::shared_ptr<orv::storage::WorldConnectionManager>& 
             entry.Language = parts[2];
             entry.Definition = parts[3];
             entry.CreatedOn = orv::json::DateTime::UtcNow();
-            GlossaryRepository::Insert(work, entry);
+            glossary.Insert(work, entry);
         }
     }
     work.Commit();

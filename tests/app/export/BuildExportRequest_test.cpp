@@ -53,7 +53,7 @@ protected:
     }
     ExportService Service() {
         return ExportService(world.Books, world.Drafts, world.Chapters, world.Scenes, world.BackMatter,
-                             world.TitlePages, world.Images, world.Inline, world.Ornaments, nullptr,
+                             world.TitlePages, world.Glossary, world.Images, world.Inline, world.Ornaments, nullptr,
                              std::make_shared<orv::app::ExportSession>(),
                              std::make_shared<orv::app::ExporterFactory>());
     }
@@ -154,7 +154,7 @@ TEST_F(RequestBuilding, GlossaryJoinsInAlphabeticalOrderOnlyWhenAsked) {
         orv::wire::GlossaryEntry entry;
         entry.Word = word;
         entry.CreatedOn = orv::json::DateTime::UtcNow();
-        orv::storage::GlossaryRepository::Insert(Committed(world.Books), entry);
+        world.Glossary->Insert(Committed(world.Glossary), entry);
     }
     options.ExportFormat = 1;
     EXPECT_FALSE(Service().BuildExportRequest(options).GlossaryEntries);

@@ -45,8 +45,10 @@ protected:
     LookupServiceTest() { testing::WriteWordNetFixture(databasePath); }
 
     testing::WorldItemsTestWorld world;
+    std::shared_ptr<storage::GlossaryRepository> glossaryStore =
+        std::make_shared<storage::GlossaryRepository>(world.worlds);
     std::filesystem::path databasePath = world.temp.Path() / "wordnet.31.min.sqlite";
-    LookupService lookup{std::make_shared<WordNetService>(databasePath), world.worlds};
+    LookupService lookup{std::make_shared<WordNetService>(databasePath), glossaryStore};
 };
 
 TEST_F(LookupServiceTest, AWordGetsTheDatabaseAnswersAndTheWorldItemsThatMatchIt) {
@@ -55,7 +57,7 @@ TEST_F(LookupServiceTest, AWordGetsTheDatabaseAnswersAndTheWorldItemsThatMatchIt
     world.Make<LocationService>().Create("Goodhaven");
     world.Make<OrganizationService>().Create("The Good Company");
     world.Make<MagicSystemService>().Create("Goodcraft");
-    GlossaryService glossary(world.worlds);
+    GlossaryService glossary(glossaryStore);
     glossary.CreateGlossaryEntry("good");
     glossary.CreateGlossaryEntry("goodness");
 
@@ -74,7 +76,7 @@ TEST_F(LookupServiceTest, AWordGetsTheDatabaseAnswersAndTheWorldItemsThatMatchIt
 }
 
 TEST_F(LookupServiceTest, TheLemmatizerFormsReachTheDatabaseAndTheGlossary) {
-    GlossaryService glossary(world.worlds);
+    GlossaryService glossary(glossaryStore);
     glossary.CreateGlossaryEntry("good");
     glossary.CreateGlossaryEntry("goods");
 
@@ -91,7 +93,7 @@ TEST_F(LookupServiceTest, TheLemmatizerFormsReachTheDatabaseAndTheGlossary) {
 
 TEST_F(LookupServiceTest, ABlankWordAnswersEmptyListsWithoutAnyQuery) {
     world.worlds->Close();
-    LookupService withoutDatabase(std::make_shared<WordNetService>(world.temp.Path() / "absent.sqlite"), world.worlds);
+    LookupService withoutDatabase(std::make_shared<WordNetService>(world.temp.Path() / "absent.sqlite"), glossaryStore);
     for (const auto& word : {std::optional<std::string>{}, std::optional<std::string>{" \t "}}) {
         const auto result = withoutDatabase.LookupWord(word);
         EXPECT_EQ(result.Word, "");
@@ -104,7 +106,7 @@ TEST_F(LookupServiceTest, ABlankWordAnswersEmptyListsWithoutAnyQuery) {
 
 TEST_F(LookupServiceTest, AMissingDatabaseFailsWithItsPathAndALaterLookupWorksOnceItIsThere) {
     const auto path = world.temp.Path() / "later" / "wordnet.31.min.sqlite";
-    LookupService later(std::make_shared<WordNetService>(path), world.worlds);
+    LookupService later(std::make_shared<WordNetService>(path), glossaryStore);
     try {
         later.LookupWord("good");
         FAIL() << "a missing database must not answer";

@@ -17,6 +17,7 @@
 #include "app/startup/Config.h"
 #include "storage/ConnectionPool.h"
 #include "storage/WorldConnectionManager.h"
+#include "storage/repositories/GlossaryRepository.h"
 #include "storage/schema/AppDatabase.h"
 #include "support/CommittedWork.h"
 #include "support/TempFolder.h"
@@ -103,6 +104,7 @@ public:
     std::shared_ptr<storage::MapRepository> Maps = std::make_shared<storage::MapRepository>(worlds_);
     std::shared_ptr<storage::BackMatterSectionRepository> BackMatter =
         std::make_shared<storage::BackMatterSectionRepository>(worlds_);
+    std::shared_ptr<storage::GlossaryRepository> Glossary = std::make_shared<storage::GlossaryRepository>(worlds_);
     std::shared_ptr<ImageFolders> Folders = std::make_shared<ImageFolders>(worlds_, config_);
     std::shared_ptr<RecordImages> Images = std::make_shared<RecordImages>(Folders);
     std::shared_ptr<InlineImages> Inline = std::make_shared<InlineImages>(Folders);

@@ -97,7 +97,7 @@ public:
     std::shared_ptr<app::AppSettingsService> settings = std::make_shared<app::AppSettingsService>(
         std::make_shared<storage::AppSettingsRepository>(temp / "settings.db", pool), worlds);
     app::MapExportService MakeExports() const {
-        return app::MapExportService(worlds, mapImages, images, settings, dialogs, locationMaps, markers, icons);
+        return app::MapExportService(mapImages, images, settings, dialogs, locationMaps, markers, icons);
     }
     app::MapIconService MakeIcons() const { return app::MapIconService(worlds, iconFiles, icons); }
 };

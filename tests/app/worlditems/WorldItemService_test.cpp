@@ -19,7 +19,7 @@ TEST(WorldItemService, ItemsOfOneKindOnlyOrderedByNameIgnoringCase) {
     const auto bob = world.AddItem(WorldItemType::Character, "bob");
     const auto alice = world.AddItem(WorldItemType::Character, "Alice");
     world.AddItem(WorldItemType::Location, "Saltmere");
-    WorldItemService service(world.Manager());
+    WorldItemService service(std::make_shared<storage::WorldItemStore>(world.Manager()));
 
     const auto characters = service.GetItemsByType(static_cast<std::int32_t>(WorldItemType::Character));
     ASSERT_EQ(characters.size(), 2u);
@@ -38,7 +38,7 @@ TEST(WorldItemService, BacklinksListReferencingFieldsThenMapMarkers) {
     world.SaveForm(keeper, {storage::testing::ReferenceField("Home", FieldType::Reference, WorldItemType::Location,
                                                              {town})});
     world.AddMarker(world.AddLocationMap(region), town);
-    WorldItemService service(world.Manager());
+    WorldItemService service(std::make_shared<storage::WorldItemStore>(world.Manager()));
 
     const auto links = service.GetBacklinks(town);
     ASSERT_EQ(links.size(), 2u);
@@ -51,7 +51,8 @@ TEST(WorldItemService, BacklinksListReferencingFieldsThenMapMarkers) {
 }
 
 TEST(WorldItemService, NeedsAnOpenWorld) {
-    WorldItemService service(std::make_shared<storage::WorldConnectionManager>());
+    WorldItemService service(
+        std::make_shared<storage::WorldItemStore>(std::make_shared<storage::WorldConnectionManager>()));
     EXPECT_ANY_THROW(service.GetItemsByType(1));
     EXPECT_ANY_THROW(service.GetBacklinks(1));
 }

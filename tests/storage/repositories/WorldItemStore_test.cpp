@@ -34,6 +34,7 @@ std::vector<std::string> Describe(const std::vector<wire::Backlink>& links) {
 class WorldItemStoreTest : public ::testing::Test {
 protected:
     WorldItemTestWorld world_;
+    const WorldItemStore items_{world_.Manager()};
 };
 
 TEST_F(WorldItemStoreTest, SummariesOfOneKindSortByNameWithoutAsciiCase) {
@@ -42,11 +43,11 @@ TEST_F(WorldItemStoreTest, SummariesOfOneKindSortByNameWithoutAsciiCase) {
     world_.AddItem(WorldItemType::Character, "carol");
     world_.AddItem(WorldItemType::Location, "Aaronsburg");
 
-    auto connection = world_.Open();
-    const auto characters = WorldItemStore::GetSummariesByType(connection, WorldItemType::Character);
+    auto work = items_.BeginWork(WorkKind::Read);
+    const auto characters = items_.GetSummariesByType(work, WorldItemType::Character);
     EXPECT_EQ(Names(characters), (std::vector<std::string>{"Alice", "bob", "carol"}));
     EXPECT_EQ(characters[0].Id, alice);
-    EXPECT_TRUE(WorldItemStore::GetSummariesByType(connection, WorldItemType::MagicSystem).empty());
+    EXPECT_TRUE(items_.GetSummariesByType(work, WorldItemType::MagicSystem).empty());
 }
 
 TEST_F(WorldItemStoreTest, AnIdOfAnotherKindOrNoItemCountsAsMissing) {
@@ -66,22 +67,23 @@ TEST_F(WorldItemStoreTest, AnIdOfAnotherKindOrNoItemCountsAsMissing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto connection = world_.Open();
-        Transaction transaction(connection);
-        EXPECT_EQ(WorldItemStore::UpdateName(connection, transaction, c.id, c.type, "Renamed"), c.found);
-        EXPECT_EQ(WorldItemStore::UpdateParent(connection, transaction, c.id, c.type, std::nullopt), c.found);
-        transaction.Rollback();
-        EXPECT_EQ(WorldItemStore::Delete(connection, c.id, c.type), c.found);
+        {
+            auto work = items_.BeginWork(WorkKind::Write);
+            EXPECT_EQ(items_.UpdateName(work, c.id, c.type, "Renamed"), c.found);
+            EXPECT_EQ(items_.UpdateParent(work, c.id, c.type, std::nullopt), c.found);
+        }
+        auto work = items_.BeginWork(WorkKind::Write);
+        EXPECT_EQ(items_.Delete(work, c.id, c.type), c.found);
+        work.Commit();
     }
     EXPECT_EQ(world_.Scalar("SELECT name FROM world_item WHERE id = " + std::to_string(location)), "Harbour");
 }
 
 TEST_F(WorldItemStoreTest, RenamingToTheSameNameStillCountsAsChanged) {
     const auto id = world_.AddItem(WorldItemType::Character, "Mara");
-    auto connection = world_.Open();
-    Transaction transaction(connection);
-    EXPECT_TRUE(WorldItemStore::UpdateName(connection, transaction, id, WorldItemType::Character, "Mara"));
-    EXPECT_TRUE(WorldItemStore::UpdateParent(connection, transaction, id, WorldItemType::Character, std::nullopt));
+    auto work = items_.BeginWork(WorkKind::Write);
+    EXPECT_TRUE(items_.UpdateName(work, id, WorldItemType::Character, "Mara"));
+    EXPECT_TRUE(items_.UpdateParent(work, id, WorldItemType::Character, std::nullopt));
 }
 
 TEST_F(WorldItemStoreTest, AParentMustBeAnExistingItemOfTheSameKind) {
@@ -97,23 +99,19 @@ TEST_F(WorldItemStoreTest, AParentMustBeAnExistingItemOfTheSameKind) {
     };
     for (const auto& c : {Case{"parent of another kind", guild}, Case{"parent that does not exist", 9999}}) {
         SCOPED_TRACE(c.name);
-        auto connection = world_.Open();
         {
-            Transaction transaction(connection);
-            EXPECT_THROW(WorldItemStore::Insert(connection, transaction, WorldItemType::Location, "Orphan", c.parent),
-                         DatabaseError);
+            auto work = items_.BeginWork(WorkKind::Write);
+            EXPECT_THROW(items_.Insert(work, WorldItemType::Location, "Orphan", c.parent), DatabaseError);
         }
-        Transaction transaction(connection);
-        EXPECT_THROW(WorldItemStore::UpdateParent(connection, transaction, town, WorldItemType::Location, c.parent),
-                     DatabaseError);
+        auto work = items_.BeginWork(WorkKind::Write);
+        EXPECT_THROW(items_.UpdateParent(work, town, WorldItemType::Location, c.parent), DatabaseError);
     }
     EXPECT_EQ(world_.Scalar("SELECT COUNT(*) FROM world_item WHERE name = 'Orphan'"), "0");
     EXPECT_EQ(world_.Scalar("SELECT parent_item_id FROM world_item WHERE id = " + std::to_string(town)),
               std::to_string(region));
 
-    auto connection = world_.Open();
-    Transaction transaction(connection);
-    EXPECT_TRUE(WorldItemStore::UpdateParent(connection, transaction, town, WorldItemType::Location, std::nullopt));
+    auto work = items_.BeginWork(WorkKind::Write);
+    EXPECT_TRUE(items_.UpdateParent(work, town, WorldItemType::Location, std::nullopt));
 }
 
 TEST_F(WorldItemStoreTest, GlossaryWordsAreUniqueWithoutCaseButOtherNamesMayRepeat) {
@@ -125,11 +123,19 @@ TEST_F(WorldItemStoreTest, GlossaryWordsAreUniqueWithoutCaseButOtherNamesMayRepe
 }
 
 TEST_F(WorldItemStoreTest, WritesRefuseAConnectionWithoutTheCallersTransaction) {
-    auto connection = world_.Open();
-    Transaction finished(connection);
-    finished.Commit();
-    EXPECT_THROW(WorldItemStore::Insert(connection, finished, WorldItemType::Character, "Mara", std::nullopt),
-                 InvalidOperationError);
+    {
+        auto connection = world_.Open();
+        Transaction finished(connection);
+        finished.Commit();
+        EXPECT_THROW(WorldItemStore::Insert(connection, finished, WorldItemType::Character, "Mara", std::nullopt),
+                     InvalidOperationError);
+    }
+    auto committed = items_.BeginWork(WorkKind::Write);
+    committed.Commit();
+    EXPECT_THROW(items_.Insert(committed, WorldItemType::Character, "Mara", std::nullopt), InvalidOperationError);
+    EXPECT_THROW(items_.UpdateName(committed, 1, WorldItemType::Character, "Mara"), InvalidOperationError);
+    EXPECT_THROW(items_.UpdateParent(committed, 1, WorldItemType::Character, std::nullopt), InvalidOperationError);
+    EXPECT_EQ(world_.Scalar("SELECT COUNT(*) FROM world_item"), "0");
 }
 
 TEST_F(WorldItemStoreTest, BacklinksListFieldsByOwnerAndLabelThenMapMarkers) {
@@ -141,13 +147,13 @@ TEST_F(WorldItemStoreTest, BacklinksListFieldsByOwnerAndLabelThenMapMarkers) {
                 ReferenceField("Leader", FieldType::Reference, WorldItemType::Character, {mara}, "Leads")});
     world_.SaveForm(aaron, {ReferenceField("Rival", FieldType::Reference, WorldItemType::Character, {mara})});
 
-    auto connection = world_.Open();
-    const auto links = WorldItemStore::GetBacklinks(connection, mara);
+    auto work = items_.BeginWork(WorkKind::Read);
+    const auto links = items_.GetBacklinks(work, mara);
     EXPECT_EQ(Describe(links), (std::vector<std::string>{"Aaron/Rival/-/field", "guild/Leader/Leads/field",
                                                          "guild/Members/Member of/field"}));
     EXPECT_EQ(links[1].OwnerId, guild);
     EXPECT_EQ(links[1].OwnerTypeId, static_cast<std::int32_t>(WorldItemType::Organization));
-    EXPECT_TRUE(WorldItemStore::GetBacklinks(connection, aaron).empty());
+    EXPECT_TRUE(items_.GetBacklinks(work, aaron).empty());
 }
 
 TEST_F(WorldItemStoreTest, LocationsAlsoGetOneBacklinkPerMapThatMarksThem) {
@@ -160,8 +166,8 @@ TEST_F(WorldItemStoreTest, LocationsAlsoGetOneBacklinkPerMapThatMarksThem) {
     world_.SaveForm(zora,
                     {ReferenceField("Home", FieldType::Reference, WorldItemType::Location, {harbour}, "Home of")});
 
-    auto connection = world_.Open();
-    const auto links = WorldItemStore::GetBacklinks(connection, harbour);
+    auto work = items_.BeginWork(WorkKind::Read);
+    const auto links = items_.GetBacklinks(work, harbour);
     EXPECT_EQ(Describe(links), (std::vector<std::string>{"Zora/Home/Home of/field", "Bay/Map marker/-/marker",
                                                          "Zed/Map marker/-/marker"}));
     EXPECT_EQ(links[1].OwnerId, bay);
@@ -188,8 +194,11 @@ TEST_F(WorldItemStoreTest, DeletingALocationTakesItsSubtreeAndEverythingThatHang
         world_.Insert("INSERT INTO map (draft_id, position, created_on, location_id) VALUES (1, 1, 'x', " +
                       std::to_string(street) + ");");
 
-    auto connection = world_.Open();
-    ASSERT_TRUE(WorldItemStore::Delete(connection, region, WorldItemType::Location));
+    {
+        auto work = items_.BeginWork(WorkKind::Write);
+        ASSERT_TRUE(items_.Delete(work, region, WorldItemType::Location));
+        work.Commit();
+    }
 
     const auto count = [&](const std::string& sql) { return world_.Scalar("SELECT COUNT(*) FROM " + sql); };
     EXPECT_EQ(count("world_item WHERE type_id = 2"), "1");
@@ -200,7 +209,8 @@ TEST_F(WorldItemStoreTest, DeletingALocationTakesItsSubtreeAndEverythingThatHang
     EXPECT_EQ(count("location_map"), "1");
     EXPECT_EQ(world_.Scalar("SELECT GROUP_CONCAT(id) FROM map_marker"), std::to_string(kept));
     EXPECT_EQ(world_.Scalar("SELECT location_id FROM map WHERE id = " + std::to_string(bookMap)), "NULL");
-    EXPECT_FALSE(WorldItemStore::Delete(connection, region, WorldItemType::Location));
+    auto work = items_.BeginWork(WorkKind::Write);
+    EXPECT_FALSE(items_.Delete(work, region, WorldItemType::Location));
 }
 
 }  // namespace

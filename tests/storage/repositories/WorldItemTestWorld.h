@@ -57,11 +57,11 @@ public:
     Connection Open() { return manager_->OpenConnection(); }
     const std::shared_ptr<WorldConnectionManager>& Manager() const { return manager_; }
 
-    // The world_item row and the row of the kind's own table, in one transaction as the kinds' stores write them.
+    // The world_item row and the row of the kind's own table, in one unit as the kinds' stores write them.
     std::int32_t AddItem(WorldItemType type, const std::string& name, std::optional<std::int32_t> parent = {}) {
-        auto connection = Open();
-        Transaction transaction(connection);
-        const auto id = WorldItemStore::Insert(connection, transaction, type, name, parent);
+        const WorldItemStore items(manager_);
+        auto work = items.BeginWork(WorkKind::Write);
+        const auto id = items.Insert(work, type, name, parent);
         std::string sql;
         switch (type) {
             case WorldItemType::Location:
@@ -73,9 +73,9 @@ public:
             default:
                 sql = std::string("INSERT INTO ") + TableOf(type) + " (id, created_on) VALUES (@id, @createdOn);";
         }
-        auto own = connection.Prepare(sql);
+        auto own = work.GetConnection().Prepare(sql);
         own.Bind("@id", id).Bind("@createdOn", NowTimestampText()).ExecuteNonQuery();
-        transaction.Commit();
+        work.Commit();
         return id;
     }
 

@@ -17,23 +17,40 @@ namespace {
 using testing::WorldItemTestWorld;
 using testing::WorldItemType;
 
+using MoveCall = wire::MoveResult (*)(const std::shared_ptr<WorldConnectionManager>&, UnitOfWork&, std::int32_t,
+                                      std::optional<std::int32_t>, double);
+
+// A kind's move as its store makes it, the store built from the world's manager.
+template <class Store>
+wire::MoveResult MoveThrough(const std::shared_ptr<WorldConnectionManager>& worlds, UnitOfWork& work, std::int32_t id,
+                             std::optional<std::int32_t> parent, double position) {
+    return Store(worlds).Move(work, id, parent, position);
+}
+
+// A kind's move through a store that holds no manager.
+template <auto Move>
+wire::MoveResult MoveStatic(const std::shared_ptr<WorldConnectionManager>&, UnitOfWork& work, std::int32_t id,
+                            std::optional<std::int32_t> parent, double position) {
+    return Move(work, id, parent, position);
+}
+
 struct TreeCase {
     const char* Name;
     WorldItemType Type;
-    wire::MoveResult (*Move)(UnitOfWork&, std::int32_t, std::optional<std::int32_t>, double);
+    MoveCall Move;
 };
 
 const TreeCase kTrees[] = {
-    {"notes", WorldItemType::Note, &NoteRepository::Move},
-    {"locations", WorldItemType::Location, &LocationRepository::Move},
-    {"organizations", WorldItemType::Organization, &OrganizationRepository::Move},
+    {"notes", WorldItemType::Note, &MoveThrough<NoteRepository>},
+    {"locations", WorldItemType::Location, &MoveStatic<&LocationRepository::Move>},
+    {"organizations", WorldItemType::Organization, &MoveStatic<&OrganizationRepository::Move>},
 };
 
 class WorldItemTreeTest : public ::testing::TestWithParam<TreeCase> {
 protected:
     wire::MoveResult Move(std::int32_t id, std::optional<std::int32_t> parent, double position) {
         auto work = world_.Manager()->BeginWork(WorkKind::Write);
-        auto result = GetParam().Move(work, id, parent, position);
+        auto result = GetParam().Move(world_.Manager(), work, id, parent, position);
         work.Commit();
         return result;
     }

@@ -9,15 +9,22 @@
 #include "app/lookup/WordNetService.h"
 #include "host/ServiceProvider.h"
 #include "storage/WorldConnectionManager.h"
+#include "storage/repositories/FormItemRepository.h"
 #include "wire/contracts/LookupResult.h"
 
 namespace orv::app {
 
 class LookupService {
 public:
-    using Inject = host::ServiceList<WordNetService, storage::WorldConnectionManager>;
+    using Inject =
+        host::ServiceList<WordNetService, storage::WorldConnectionManager, storage::CharacterRepository,
+                          storage::LocationRepository, storage::MagicSystemRepository, storage::OrganizationRepository>;
 
-    LookupService(std::shared_ptr<WordNetService> wordNet, std::shared_ptr<storage::WorldConnectionManager> worlds);
+    LookupService(std::shared_ptr<WordNetService> wordNet, std::shared_ptr<storage::WorldConnectionManager> worlds,
+                  std::shared_ptr<storage::CharacterRepository> characters,
+                  std::shared_ptr<storage::LocationRepository> locations,
+                  std::shared_ptr<storage::MagicSystemRepository> systems,
+                  std::shared_ptr<storage::OrganizationRepository> organizations);
 
     // A blank word answers at once with every list empty. A missing lexical database or no open world fails.
     wire::LookupResult LookupWord(const std::optional<std::string>& word) const;
@@ -25,6 +32,10 @@ public:
 private:
     std::shared_ptr<WordNetService> wordNet_;
     std::shared_ptr<storage::WorldConnectionManager> worlds_;
+    std::shared_ptr<storage::CharacterRepository> characters_;
+    std::shared_ptr<storage::LocationRepository> locations_;
+    std::shared_ptr<storage::MagicSystemRepository> systems_;
+    std::shared_ptr<storage::OrganizationRepository> organizations_;
 };
 
 }  // namespace orv::app

@@ -23,10 +23,16 @@ struct TreeCase {
     wire::MoveResult (*Move)(UnitOfWork&, std::int32_t, std::optional<std::int32_t>, double);
 };
 
+// The move of a form-item kind's store; the unit comes from the test, so the store needs no world of its own.
+template <class Repository>
+wire::MoveResult MoveItem(UnitOfWork& work, std::int32_t id, std::optional<std::int32_t> parent, double position) {
+    return Repository(std::make_shared<WorldConnectionManager>()).Move(work, id, parent, position);
+}
+
 const TreeCase kTrees[] = {
     {"notes", WorldItemType::Note, &NoteRepository::Move},
-    {"locations", WorldItemType::Location, &LocationRepository::Move},
-    {"organizations", WorldItemType::Organization, &OrganizationRepository::Move},
+    {"locations", WorldItemType::Location, &MoveItem<LocationRepository>},
+    {"organizations", WorldItemType::Organization, &MoveItem<OrganizationRepository>},
 };
 
 class WorldItemTreeTest : public ::testing::TestWithParam<TreeCase> {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "host/UnicodeSpace.h"
-#include "storage/repositories/FormItemRepository.h"
 #include "storage/repositories/GlossaryRepository.h"
 
 namespace orv::app {
@@ -21,8 +20,17 @@ wire::List<T> ToList(std::vector<T> values) {
 }  // namespace
 
 LookupService::LookupService(std::shared_ptr<WordNetService> wordNet,
-                             std::shared_ptr<storage::GlossaryRepository> glossary)
-    : wordNet_(std::move(wordNet)), glossary_(std::move(glossary)) {}
+                             std::shared_ptr<storage::GlossaryRepository> glossary,
+                             std::shared_ptr<storage::CharacterRepository> characters,
+                             std::shared_ptr<storage::LocationRepository> locations,
+                             std::shared_ptr<storage::MagicSystemRepository> systems,
+                             std::shared_ptr<storage::OrganizationRepository> organizations)
+    : wordNet_(std::move(wordNet)),
+      glossary_(std::move(glossary)),
+      characters_(std::move(characters)),
+      locations_(std::move(locations)),
+      systems_(std::move(systems)),
+      organizations_(std::move(organizations)) {}
 
 wire::LookupResult LookupService::LookupWord(const std::optional<std::string>& word) const {
     std::string w(host::TrimWhiteSpace(word.value_or("")));
@@ -49,11 +57,12 @@ wire::LookupResult LookupService::LookupWord(const std::optional<std::string>& w
     result.Antonyms = ToList(wordNet.GetAntonyms(lemmas));
     result.Lemmas = ToList(lemmas);
 
+    // One unit for every store: the lists come from one reading of the world.
     auto work = glossary_->BeginWork(storage::WorkKind::Read);
-    result.Characters = ToList(storage::CharacterRepository::SearchByNameOrAlias(work, w));
-    result.Locations = ToList(storage::LocationRepository::SearchByName(work, w));
-    result.MagicSystems = ToList(storage::MagicSystemRepository::SearchByName(work, w));
-    result.Organizations = ToList(storage::OrganizationRepository::SearchByName(work, w));
+    result.Characters = ToList(characters_->SearchByNameOrAlias(work, w));
+    result.Locations = ToList(locations_->SearchByName(work, w));
+    result.MagicSystems = ToList(systems_->SearchByName(work, w));
+    result.Organizations = ToList(organizations_->SearchByName(work, w));
     result.GlossaryEntries = ToList(glossary_->SearchByWords(work, ToList(std::move(candidates))));
     work.Commit();
     return result;

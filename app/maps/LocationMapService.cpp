@@ -23,7 +23,6 @@
 namespace orv::app {
 
 namespace fs = std::filesystem;
-using storage::LocationRepository;
 using storage::UnitOfWork;
 using storage::WorkKind;
 
@@ -97,12 +96,14 @@ LocationMapService::LocationMapService(std::shared_ptr<storage::WorldConnectionM
                                        std::shared_ptr<LocationMapImages> images,
                                        std::shared_ptr<LocationService> locations,
                                        std::shared_ptr<storage::LocationMapRepository> maps,
-                                       std::shared_ptr<storage::MapMarkerRepository> markers)
+                                       std::shared_ptr<storage::MapMarkerRepository> markers,
+                                       std::shared_ptr<storage::LocationRepository> locationItems)
     : worlds_(std::move(worlds)),
       images_(std::move(images)),
       locations_(std::move(locations)),
       maps_(std::move(maps)),
-      markers_(std::move(markers)) {}
+      markers_(std::move(markers)),
+      locationItems_(std::move(locationItems)) {}
 
 // The image half.
 
@@ -350,7 +351,7 @@ wire::MapMarkerResult LocationMapService::UpdateRegionStyle(
 wire::LocationMapOptionList LocationMapService::GetLocationsWithMaps() const {
     return storage::Complete(maps_->BeginWork(WorkKind::Read), [&](UnitOfWork& work) {
         const auto withMaps = maps_->GetLocationIdsWithMaps(work);
-        const auto all = LocationRepository::GetAll(work);
+        const auto all = locationItems_->GetAll(work);
         std::map<std::int32_t, const wire::Location*> byId;
         for (const auto& location : all) byId.emplace(location.Id, &location);
 
@@ -388,7 +389,7 @@ wire::LocationPreview LocationMapService::GetLocationPreview(std::int32_t locati
     preview.HasMap = false;
     preview.PinCount = 0;
     storage::Complete(maps_->BeginWork(WorkKind::Read), [&](UnitOfWork& work) {
-        const auto location = LocationRepository::GetById(work, locationId);
+        const auto location = locationItems_->GetById(work, locationId);
         if (!location) return;
         preview.Success = true;
         preview.Name = location->Name;

@@ -13,6 +13,7 @@
 #include "app/worlditems/LocationService.h"
 #include "host/ServiceProvider.h"
 #include "storage/WorldConnectionManager.h"
+#include "storage/repositories/FormItemRepository.h"
 #include "storage/repositories/LocationMapRepository.h"
 #include "storage/repositories/MapMarkerRepository.h"
 #include "wire/contracts/FormField.h"
@@ -46,13 +47,15 @@ inline constexpr std::string_view kDefaultMarkerColor = "#b3382b";
 // and are clamped to 0..1 wherever they come in. Each operation is one unit of work on the open world.
 class LocationMapService {
 public:
-    using Inject = host::ServiceList<storage::WorldConnectionManager, LocationMapImages, LocationService,
-                                     storage::LocationMapRepository, storage::MapMarkerRepository>;
+    using Inject =
+        host::ServiceList<storage::WorldConnectionManager, LocationMapImages, LocationService,
+                          storage::LocationMapRepository, storage::MapMarkerRepository, storage::LocationRepository>;
 
     LocationMapService(std::shared_ptr<storage::WorldConnectionManager> worlds,
                        std::shared_ptr<LocationMapImages> images, std::shared_ptr<LocationService> locations,
                        std::shared_ptr<storage::LocationMapRepository> maps,
-                       std::shared_ptr<storage::MapMarkerRepository> markers);
+                       std::shared_ptr<storage::MapMarkerRepository> markers,
+                       std::shared_ptr<storage::LocationRepository> locationItems);
 
     // The image half.
     std::optional<wire::LocationMap> GetLocationMap(std::int32_t locationId) const;
@@ -94,6 +97,7 @@ private:
     std::shared_ptr<LocationService> locations_;
     std::shared_ptr<storage::LocationMapRepository> maps_;
     std::shared_ptr<storage::MapMarkerRepository> markers_;
+    std::shared_ptr<storage::LocationRepository> locationItems_;
 };
 
 }  // namespace orv::app

@@ -62,14 +62,16 @@ MapExportService::MapExportService(std::shared_ptr<LocationMapImages> mapImages,
                                    std::shared_ptr<host::IDialogService> dialogs,
                                    std::shared_ptr<storage::LocationMapRepository> maps,
                                    std::shared_ptr<storage::MapMarkerRepository> markers,
-                                   std::shared_ptr<storage::IconRepository> icons)
+                                   std::shared_ptr<storage::IconRepository> icons,
+                                   std::shared_ptr<storage::LocationRepository> locations)
     : mapImages_(std::move(mapImages)),
       images_(std::move(images)),
       settings_(std::move(settings)),
       dialogs_(std::move(dialogs)),
       maps_(std::move(maps)),
       markers_(std::move(markers)),
-      icons_(std::move(icons)) {}
+      icons_(std::move(icons)),
+      locations_(std::move(locations)) {}
 
 maps::MapRenderOptions MapExportService::OptionsFrom(const wire::MapRenderRequest& request) {
     return DisplayOptionsOf(request);
@@ -142,9 +144,8 @@ wire::MapRenderResult MapExportService::RenderBookMapPreview(std::int32_t mapId,
 }
 
 wire::MapExportResult MapExportService::ExportPng(std::int32_t locationId, const maps::MapRenderOptions& options) {
-    const auto location = storage::Complete(maps_->BeginWork(WorkKind::Read), [&](UnitOfWork& work) {
-        return storage::LocationRepository::GetById(work, locationId);
-    });
+    const auto location = storage::Complete(locations_->BeginWork(WorkKind::Read),
+                                            [&](UnitOfWork& work) { return locations_->GetById(work, locationId); });
     const std::string name = location && location->Name ? *location->Name : std::string("Map");
     const std::string fileName = SanitizeFileName(name) + " Map.png";
     const std::string folder = settings_->GetAppSettings().DefaultExportPath.value_or(std::string());

@@ -19,6 +19,7 @@
 #include "maps/MapCompositor.h"
 #include "maps/MapRenderOptions.h"
 #include "storage/WorldConnectionManager.h"
+#include "storage/repositories/FormItemRepository.h"
 #include "storage/repositories/IconRepository.h"
 #include "storage/repositories/LocationMapRepository.h"
 #include "storage/repositories/MapMarkerRepository.h"
@@ -39,13 +40,15 @@ class MapExportService {
 public:
     using Inject =
         host::ServiceList<LocationMapImages, ImageFolders, AppSettingsService, host::IDialogService,
-                          storage::LocationMapRepository, storage::MapMarkerRepository, storage::IconRepository>;
+                          storage::LocationMapRepository, storage::MapMarkerRepository, storage::IconRepository,
+                          storage::LocationRepository>;
 
     MapExportService(std::shared_ptr<LocationMapImages> mapImages, std::shared_ptr<ImageFolders> images,
                      std::shared_ptr<AppSettingsService> settings, std::shared_ptr<host::IDialogService> dialogs,
                      std::shared_ptr<storage::LocationMapRepository> maps,
                      std::shared_ptr<storage::MapMarkerRepository> markers,
-                     std::shared_ptr<storage::IconRepository> icons);
+                     std::shared_ptr<storage::IconRepository> icons,
+                     std::shared_ptr<storage::LocationRepository> locations);
 
     static maps::MapRenderOptions OptionsFrom(const wire::MapRenderRequest& request);
     // A copy whose MaxSize is within 1..limit; 0 or less becomes the limit.
@@ -74,6 +77,7 @@ private:
     std::shared_ptr<storage::LocationMapRepository> maps_;
     std::shared_ptr<storage::MapMarkerRepository> markers_;
     std::shared_ptr<storage::IconRepository> icons_;
+    std::shared_ptr<storage::LocationRepository> locations_;
     maps::MapCompositor compositor_;
 };
 

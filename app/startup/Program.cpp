@@ -120,6 +120,10 @@ void Program::RegisterServices(host::BraskBuilder& builder, std::shared_ptr<Conf
     builder.AddService<TemplateService>();
     builder.AddService<storage::NoteRepository>();
     builder.AddService<NoteService>();
+    builder.AddService<storage::CharacterRepository>();
+    builder.AddService<storage::MagicSystemRepository>();
+    builder.AddService<storage::LocationRepository>();
+    builder.AddService<storage::OrganizationRepository>();
     builder.AddService<CharacterService>();
     builder.AddService<MagicSystemService>();
     builder.AddService<LocationService>();

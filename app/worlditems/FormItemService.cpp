@@ -14,8 +14,9 @@ namespace orv::app {
 
 template <class Items>
 FormItemService<Items>::FormItemService(std::shared_ptr<storage::WorldConnectionManager> worlds,
+                                        std::shared_ptr<Repository> items,
                                         std::shared_ptr<storage::TemplateRepository> templates)
-    : worlds_(std::move(worlds)), templates_(std::move(templates)) {}
+    : worlds_(std::move(worlds)), items_(std::move(items)), templates_(std::move(templates)) {}
 
 template <class Items>
 std::filesystem::path FormItemService<Items>::ProjectFolder() const {
@@ -26,12 +27,12 @@ std::filesystem::path FormItemService<Items>::ProjectFolder() const {
 
 template <class Items>
 std::vector<typename FormItemService<Items>::Record> FormItemService<Items>::GetList() const {
-    auto work = worlds_->BeginWork(storage::WorkKind::Read);
+    auto work = items_->BeginWork(storage::WorkKind::Read);
     std::vector<Record> records;
     if constexpr (storage::TreeItemKind<Kind>) {
-        records = Items::Repository::GetAll(work);
+        records = items_->GetAll(work);
     } else {
-        records = Items::Repository::GetSummaries(work);
+        records = items_->GetSummaries(work);
     }
     work.Commit();
     return records;
@@ -39,8 +40,8 @@ std::vector<typename FormItemService<Items>::Record> FormItemService<Items>::Get
 
 template <class Items>
 std::optional<typename FormItemService<Items>::Record> FormItemService<Items>::Get(std::int32_t id) const {
-    auto work = worlds_->BeginWork(storage::WorkKind::Read);
-    auto record = Items::Repository::GetById(work, id);
+    auto work = items_->BeginWork(storage::WorkKind::Read);
+    auto record = items_->GetById(work, id);
     work.Commit();
     if (record) ImageFieldProcessor::InlineImageFields(record->Fields, ProjectFolder());
     return record;
@@ -55,12 +56,12 @@ std::optional<typename FormItemService<Items>::Record> FormItemService<Items>::C
     record.Fields = wire::ParseTemplateFields(templates_->GetByType(Items::TemplateId));
     record.CreatedOn = json::DateTime::UtcNow();
 
-    auto work = worlds_->BeginWork(storage::WorkKind::Write);
+    auto work = items_->BeginWork(storage::WorkKind::Write);
     if constexpr (storage::TreeItemKind<Kind>) {
         record.*Kind::Parent = parentId;
-        record.Position = Items::Repository::GetMaxPosition(work, parentId) + 1;
+        record.Position = items_->GetMaxPosition(work, parentId) + 1;
     }
-    record = Items::Repository::Insert(work, std::move(record));
+    record = items_->Insert(work, std::move(record));
     work.Commit();
     return record;
 }
@@ -69,20 +70,20 @@ template <class Items>
 std::optional<typename FormItemService<Items>::Record> FormItemService<Items>::Update(
     std::optional<Record> record) const {
     if (!record || IsBlank(record->Name)) return std::nullopt;
-    auto work = worlds_->BeginWork(storage::WorkKind::Write);
+    auto work = items_->BeginWork(storage::WorkKind::Write);
     // An absent form keeps the stored one, so there is nothing to carry between page and files.
     std::optional<ImageFieldChanges> files;
     if (record->Fields) {
         const auto folder = ItemImageFolder::For(ProjectFolder(), Items::ImageFolder, record->Id);
-        const auto stored = Items::Repository::GetById(work, record->Id);
+        const auto stored = items_->GetById(work, record->Id);
         files.emplace(ImageFieldProcessor::Process(record->Fields,
                                                    stored ? stored->Fields : wire::List<wire::FormField>{}, folder));
     }
     // A missing item, like a failed save, leaves the files just written to be removed with `files`.
-    if (!Items::Repository::Update(work, *record)) return std::nullopt;
+    if (!items_->Update(work, *record)) return std::nullopt;
     // The page refreshes its form from the reply: an absent form answers with the one kept, never with none.
     if (!record->Fields) {
-        if (auto saved = Items::Repository::GetById(work, record->Id)) record->Fields = std::move(saved->Fields);
+        if (auto saved = items_->GetById(work, record->Id)) record->Fields = std::move(saved->Fields);
     }
     work.Commit();
     if (files) files->Finish();
@@ -92,8 +93,8 @@ std::optional<typename FormItemService<Items>::Record> FormItemService<Items>::U
 template <class Items>
 wire::FunctionResult FormItemService<Items>::UpdateName(std::int32_t id, const std::optional<std::string>& name) const {
     if (IsBlank(name)) return wire::MakeFunctionResult(false, kNameCannotBeEmpty);
-    auto work = worlds_->BeginWork(storage::WorkKind::Write);
-    const bool matched = Items::Repository::UpdateName(work, id, *name);
+    auto work = items_->BeginWork(storage::WorkKind::Write);
+    const bool matched = items_->UpdateName(work, id, *name);
     work.Commit();
     return wire::MakeFunctionResult(matched);
 }
@@ -101,16 +102,16 @@ wire::FunctionResult FormItemService<Items>::UpdateName(std::int32_t id, const s
 template <class Items>
 wire::MoveResult FormItemService<Items>::Move(std::int32_t id, std::optional<std::int32_t> newParentId,
                                               double newPosition) const requires storage::TreeItemKind<Kind> {
-    auto work = worlds_->BeginWork(storage::WorkKind::Write);
-    auto result = Items::Repository::Move(work, id, newParentId, newPosition);
+    auto work = items_->BeginWork(storage::WorkKind::Write);
+    auto result = items_->Move(work, id, newParentId, newPosition);
     work.Commit();
     return result;
 }
 
 template <class Items>
 wire::FunctionResult FormItemService<Items>::Delete(std::int32_t id) const {
-    auto work = worlds_->BeginWork(storage::WorkKind::Write);
-    const bool deleted = Items::Repository::Delete(work, id);
+    auto work = items_->BeginWork(storage::WorkKind::Write);
+    const bool deleted = items_->Delete(work, id);
     work.Commit();
     if (!deleted) return wire::MakeFunctionResult(false, Items::NotFound);
     return wire::MakeFunctionResult(true);

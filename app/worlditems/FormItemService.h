@@ -56,9 +56,11 @@ class FormItemService {
 public:
     using Kind = typename Items::Kind;
     using Record = typename Kind::Record;
-    using Inject = host::ServiceList<storage::WorldConnectionManager, storage::TemplateRepository>;
+    using Repository = typename Items::Repository;
+    using Inject = host::ServiceList<storage::WorldConnectionManager, Repository, storage::TemplateRepository>;
 
-    FormItemService(std::shared_ptr<storage::WorldConnectionManager> worlds,
+    // The connection manager only says where the open world's folder is; units are opened through the store.
+    FormItemService(std::shared_ptr<storage::WorldConnectionManager> worlds, std::shared_ptr<Repository> items,
                     std::shared_ptr<storage::TemplateRepository> templates);
 
     // The list the page shows: flat kinds by name, trees by position; image fields keep their stored paths.
@@ -80,6 +82,7 @@ private:
     std::filesystem::path ProjectFolder() const;
 
     std::shared_ptr<storage::WorldConnectionManager> worlds_;
+    std::shared_ptr<Repository> items_;
     std::shared_ptr<storage::TemplateRepository> templates_;
 };
 

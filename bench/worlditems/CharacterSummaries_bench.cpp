@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "storage/Connection.h"
@@ -22,8 +23,8 @@ struct World {
     World() {
         std::string pattern = (std::filesystem::temp_directory_path() / "orv-bench-XXXXXX").string();
         folder = ::mkdtemp(pattern.data());
-        manager.Create(folder / "Bench.orrinvale");
-        auto work = manager.BeginWork(WorkKind::Write);
+        manager->Create(folder / "Bench.orrinvale");
+        auto work = manager->BeginWork(WorkKind::Write);
         auto& connection = work.GetConnection();
         auto item = connection.Prepare("INSERT INTO world_item (type_id, name) VALUES (1, @name);");
         auto own = connection.Prepare("INSERT INTO character (id, created_on) VALUES (@id, '2026-01-01T00:00:00Z');");
@@ -48,12 +49,12 @@ struct World {
         work.Commit();
     }
     ~World() {
-        manager.Close();
+        manager->Close();
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
     std::filesystem::path folder;
-    WorldConnectionManager manager;
+    std::shared_ptr<WorldConnectionManager> manager = std::make_shared<WorldConnectionManager>();
 };
 
 World& SharedWorld() {
@@ -63,9 +64,10 @@ World& SharedWorld() {
 
 void GetCharacterSummaries(benchmark::State& state) {
     World& world = SharedWorld();
+    const CharacterRepository store(world.manager);
     for (auto _ : state) {
-        auto work = world.manager.BeginWork(WorkKind::Read);
-        auto characters = CharacterRepository::GetSummaries(work);
+        auto work = store.BeginWork(WorkKind::Read);
+        auto characters = store.GetSummaries(work);
         work.Commit();
         benchmark::DoNotOptimize(characters);
     }
@@ -76,7 +78,7 @@ BENCHMARK(GetCharacterSummaries)->Unit(benchmark::kMillisecond);
 void PlainSelectOfTheSameRows(benchmark::State& state) {
     World& world = SharedWorld();
     for (auto _ : state) {
-        auto work = world.manager.BeginWork(WorkKind::Read);
+        auto work = world.manager->BeginWork(WorkKind::Read);
         std::size_t bytes = 0;
         {
             auto select = work.GetConnection().Prepare(

@@ -105,7 +105,10 @@ void InsertReference(Connection& connection, std::int32_t fieldId, std::int32_t 
 
 }  // namespace
 
-wire::List<FormField> FieldStore::GetForOwner(Connection& connection, std::int32_t ownerItemId) {
+FieldStore::FieldStore(std::shared_ptr<WorldConnectionManager> worlds) : worlds_(std::move(worlds)) {}
+
+wire::List<FormField> FieldStore::GetForOwner(UnitOfWork& work, std::int32_t ownerItemId) const {
+    Connection& connection = work.GetConnection();
     wire::List<FormField> fields(std::in_place);
     {
         auto select = connection.Prepare(std::string("SELECT ") + kFieldColumns +
@@ -118,7 +121,8 @@ wire::List<FormField> FieldStore::GetForOwner(Connection& connection, std::int32
     return fields;
 }
 
-std::map<std::int32_t, wire::List<FormField>> FieldStore::GetForType(Connection& connection, wire::WorldItemType type) {
+std::map<std::int32_t, wire::List<FormField>> FieldStore::GetForType(UnitOfWork& work, wire::WorldItemType type) const {
+    Connection& connection = work.GetConnection();
     const auto typeId = static_cast<std::int32_t>(type);
     std::map<std::int32_t, wire::List<FormField>> byOwner;
     bool anyReference = false;
@@ -155,9 +159,9 @@ std::map<std::int32_t, wire::List<FormField>> FieldStore::GetForType(Connection&
     return byOwner;
 }
 
-void FieldStore::Reconcile(Connection& connection, const Transaction& transaction, std::int32_t ownerItemId,
-                           wire::List<FormField>& fields) {
-    RequireTransaction(connection, transaction);
+void FieldStore::Reconcile(UnitOfWork& work, std::int32_t ownerItemId, wire::List<FormField>& fields) const {
+    Connection& connection = work.GetConnection();
+    RequireTransaction(connection, work.GetTransaction());
 
     std::map<std::int32_t, std::optional<std::string>> storedLabels;
     {

@@ -5,6 +5,7 @@
 
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "base/Errors.h"
 #include "storage/Timestamps.h"
@@ -78,8 +79,8 @@ std::string SelectColumns() {
 
 // Each record gets its form from one read of every field of the kind; owners without fields get an empty list.
 template <class Record>
-void AttachForms(Connection& connection, wire::WorldItemType type, std::vector<Record>& records) {
-    auto forms = FieldStore::GetForType(connection, type);
+void AttachForms(const FieldStore& fields, UnitOfWork& work, wire::WorldItemType type, std::vector<Record>& records) {
+    auto forms = fields.GetForType(work, type);
     for (Record& record : records) {
         auto form = forms.find(record.Id);
         if (form == forms.end()) {
@@ -91,15 +92,19 @@ void AttachForms(Connection& connection, wire::WorldItemType type, std::vector<R
 }
 
 template <class Record>
-void AttachOwnForms(Connection& connection, std::vector<Record>& records) {
-    for (Record& record : records) record.Fields = FieldStore::GetForOwner(connection, record.Id);
+void AttachOwnForms(const FieldStore& fields, UnitOfWork& work, std::vector<Record>& records) {
+    for (Record& record : records) record.Fields = fields.GetForOwner(work, record.Id);
 }
 
 }  // namespace
 
 template <class Kind>
-std::vector<typename Kind::Record> FormItemRepository<Kind>::GetSummaries(UnitOfWork& work) requires(
-    !TreeItemKind<Kind>) {
+FormItemRepository<Kind>::FormItemRepository(std::shared_ptr<WorldConnectionManager> worlds)
+    : worlds_(std::move(worlds)), fields_(worlds_) {}
+
+template <class Kind>
+std::vector<typename Kind::Record> FormItemRepository<Kind>::GetSummaries(UnitOfWork& work) const
+    requires(!TreeItemKind<Kind>) {
     Connection& connection = work.GetConnection();
     std::vector<Record> records;
     {
@@ -107,12 +112,13 @@ std::vector<typename Kind::Record> FormItemRepository<Kind>::GetSummaries(UnitOf
         select.Bind("@typeId", TypeId<Kind>());
         while (select.Step()) records.push_back(ReadRecord<Kind>(select, false, false));
     }
-    AttachForms(connection, Kind::Type, records);
+    AttachForms(fields_, work, Kind::Type, records);
     return records;
 }
 
 template <class Kind>
-std::vector<typename Kind::Record> FormItemRepository<Kind>::GetAll(UnitOfWork& work) requires TreeItemKind<Kind> {
+std::vector<typename Kind::Record> FormItemRepository<Kind>::GetAll(UnitOfWork& work) const requires
+    TreeItemKind<Kind> {
     Connection& connection = work.GetConnection();
     std::vector<Record> records;
     {
@@ -120,12 +126,12 @@ std::vector<typename Kind::Record> FormItemRepository<Kind>::GetAll(UnitOfWork& 
         select.Bind("@typeId", TypeId<Kind>());
         while (select.Step()) records.push_back(ReadRecord<Kind>(select, true, true));
     }
-    AttachForms(connection, Kind::Type, records);
+    AttachForms(fields_, work, Kind::Type, records);
     return records;
 }
 
 template <class Kind>
-std::optional<typename Kind::Record> FormItemRepository<Kind>::GetById(UnitOfWork& work, std::int32_t id) {
+std::optional<typename Kind::Record> FormItemRepository<Kind>::GetById(UnitOfWork& work, std::int32_t id) const {
     Connection& connection = work.GetConnection();
     std::optional<Record> record;
     {
@@ -134,18 +140,18 @@ std::optional<typename Kind::Record> FormItemRepository<Kind>::GetById(UnitOfWor
         if (!select.Step()) return std::nullopt;
         record = ReadRecord<Kind>(select, true, true);
     }
-    record->Fields = FieldStore::GetForOwner(connection, id);
+    record->Fields = fields_.GetForOwner(work, id);
     return record;
 }
 
 template <class Kind>
-double FormItemRepository<Kind>::GetMaxPosition(UnitOfWork& work,
-                                                std::optional<std::int32_t> parentId) requires TreeItemKind<Kind> {
+double FormItemRepository<Kind>::GetMaxPosition(UnitOfWork& work, std::optional<std::int32_t> parentId) const requires
+    TreeItemKind<Kind> {
     return WorldItemTree::GetMaxPosition(work.GetConnection(), Tree<Kind>(), parentId);
 }
 
 template <class Kind>
-typename Kind::Record FormItemRepository<Kind>::Insert(UnitOfWork& work, Record record) {
+typename Kind::Record FormItemRepository<Kind>::Insert(UnitOfWork& work, Record record) const {
     Connection& connection = work.GetConnection();
     std::optional<std::int32_t> parent;
     if constexpr (TreeItemKind<Kind>) {
@@ -164,24 +170,24 @@ typename Kind::Record FormItemRepository<Kind>::Insert(UnitOfWork& work, Record 
     insert.Bind("@id", id).Bind("@createdOn", ToTimestampText(record.CreatedOn));
     if constexpr (TreeItemKind<Kind>) insert.Bind("@position", record.Position);
     insert.ExecuteNonQuery();
-    FieldStore::Reconcile(connection, work.GetTransaction(), id, record.Fields);
+    fields_.Reconcile(work, id, record.Fields);
     record.Id = id;
     return record;
 }
 
 template <class Kind>
-bool FormItemRepository<Kind>::Update(UnitOfWork& work, Record& record) {
+bool FormItemRepository<Kind>::Update(UnitOfWork& work, Record& record) const {
     Connection& connection = work.GetConnection();
     const bool matched =
         WorldItemStore::UpdateName(connection, work.GetTransaction(), record.Id, Kind::Type, RequireName(record.Name));
     if (!matched) return false;
     StampUpdated<Kind>(connection, record.Id);
-    if (record.Fields) FieldStore::Reconcile(connection, work.GetTransaction(), record.Id, record.Fields);
+    if (record.Fields) fields_.Reconcile(work, record.Id, record.Fields);
     return true;
 }
 
 template <class Kind>
-bool FormItemRepository<Kind>::UpdateName(UnitOfWork& work, std::int32_t id, const std::string& name) {
+bool FormItemRepository<Kind>::UpdateName(UnitOfWork& work, std::int32_t id, const std::string& name) const {
     Connection& connection = work.GetConnection();
     const bool matched = WorldItemStore::UpdateName(connection, work.GetTransaction(), id, Kind::Type, name);
     if (matched) StampUpdated<Kind>(connection, id);
@@ -191,17 +197,18 @@ bool FormItemRepository<Kind>::UpdateName(UnitOfWork& work, std::int32_t id, con
 template <class Kind>
 wire::MoveResult FormItemRepository<Kind>::Move(UnitOfWork& work, std::int32_t id,
                                                 std::optional<std::int32_t> newParentId,
-                                                double newPosition) requires TreeItemKind<Kind> {
+                                                double newPosition) const requires TreeItemKind<Kind> {
     return WorldItemTree::Move(work, Tree<Kind>(), id, newParentId, newPosition);
 }
 
 template <class Kind>
-bool FormItemRepository<Kind>::Delete(UnitOfWork& work, std::int32_t id) {
+bool FormItemRepository<Kind>::Delete(UnitOfWork& work, std::int32_t id) const {
     return WorldItemStore::Delete(work.GetConnection(), id, Kind::Type);
 }
 
 template <class Kind>
-std::vector<typename Kind::Record> FormItemRepository<Kind>::SearchByName(UnitOfWork& work, const std::string& term) {
+std::vector<typename Kind::Record> FormItemRepository<Kind>::SearchByName(UnitOfWork& work,
+                                                                          const std::string& term) const {
     Connection& connection = work.GetConnection();
     std::vector<Record> records;
     const std::string pattern = "%" + term + "%";
@@ -212,11 +219,11 @@ std::vector<typename Kind::Record> FormItemRepository<Kind>::SearchByName(UnitOf
         select.Bind("@typeId", TypeId<Kind>()).Bind("@pattern", pattern);
         while (select.Step()) records.push_back(ReadRecord<Kind>(select, false, false));
     }
-    AttachOwnForms(connection, records);
+    AttachOwnForms(fields_, work, records);
     return records;
 }
 
-std::vector<wire::Character> CharacterRepository::SearchByNameOrAlias(UnitOfWork& work, const std::string& term) {
+std::vector<wire::Character> CharacterRepository::SearchByNameOrAlias(UnitOfWork& work, const std::string& term) const {
     Connection& connection = work.GetConnection();
     std::vector<wire::Character> records;
     const std::string pattern = "%" + term + "%";
@@ -235,7 +242,7 @@ std::vector<wire::Character> CharacterRepository::SearchByNameOrAlias(UnitOfWork
             records.push_back(ReadRecord<CharacterKind>(select, false, false));
         }
     }
-    AttachOwnForms(connection, records);
+    AttachOwnForms(Fields(), work, records);
     return records;
 }
 

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "storage/UnitOfWork.h"
+#include "storage/WorldConnectionManager.h"
+#include "storage/repositories/FormFieldStore.h"
 #include "storage/repositories/WorldItemTree.h"
 #include "wire/contracts/MoveResult.h"
 #include "wire/contracts/WorldItemEnums.h"
@@ -15,6 +17,11 @@
 #include "wire/records/Location.h"
 #include "wire/records/MagicSystem.h"
 #include "wire/records/Organization.h"
+
+namespace orv::host {
+template <class... Services>
+struct ServiceList;
+}
 
 namespace orv::storage {
 
@@ -55,27 +62,40 @@ concept TreeItemKind = requires {
 template <class Kind>
 class FormItemRepository {
 public:
+    using Inject = host::ServiceList<WorldConnectionManager>;
     using ItemKind = Kind;
     using Record = typename Kind::Record;
 
+    explicit FormItemRepository(std::shared_ptr<WorldConnectionManager> worlds);
+
+    // A unit on the open project, for this store and every other project store the command reaches.
+    UnitOfWork BeginWork(WorkKind kind) const { return worlds_->BeginWork(kind); }
+
     // Flat kinds: every item by name, each with its form; timestamps are not read.
-    static std::vector<Record> GetSummaries(UnitOfWork& work) requires(!TreeItemKind<Kind>);
+    std::vector<Record> GetSummaries(UnitOfWork& work) const requires(!TreeItemKind<Kind>);
     // Tree kinds: every item of every level by position only, each with its form and timestamps.
-    static std::vector<Record> GetAll(UnitOfWork& work) requires TreeItemKind<Kind>;
-    static std::optional<Record> GetById(UnitOfWork& work, std::int32_t id);
-    static double GetMaxPosition(UnitOfWork& work, std::optional<std::int32_t> parentId) requires TreeItemKind<Kind>;
+    std::vector<Record> GetAll(UnitOfWork& work) const requires TreeItemKind<Kind>;
+    std::optional<Record> GetById(UnitOfWork& work, std::int32_t id) const;
+    double GetMaxPosition(UnitOfWork& work, std::optional<std::int32_t> parentId) const requires TreeItemKind<Kind>;
     // The submitted form is saved at positions 1..n; inserted fields get their ids.
-    static Record Insert(UnitOfWork& work, Record record);
+    Record Insert(UnitOfWork& work, Record record) const;
     // Name, updated_on and, when the record carries one, the form (an absent form keeps the stored one; an empty
     // list clears it). Never the parent, the position or CreatedOn.
-    static bool Update(UnitOfWork& work, Record& record);
-    static bool UpdateName(UnitOfWork& work, std::int32_t id, const std::string& name);
-    static wire::MoveResult Move(UnitOfWork& work, std::int32_t id, std::optional<std::int32_t> newParentId,
-                                 double newPosition) requires TreeItemKind<Kind>;
+    bool Update(UnitOfWork& work, Record& record) const;
+    bool UpdateName(UnitOfWork& work, std::int32_t id, const std::string& name) const;
+    wire::MoveResult Move(UnitOfWork& work, std::int32_t id, std::optional<std::int32_t> newParentId,
+                          double newPosition) const requires TreeItemKind<Kind>;
     // Subtree, form, references to the item and, for locations, maps and markers go by the schema's cascades.
-    static bool Delete(UnitOfWork& work, std::int32_t id);
+    bool Delete(UnitOfWork& work, std::int32_t id) const;
     // The items whose name contains the term (LIKE: "%" and "_" in the term act as wildcards), by name.
-    static std::vector<Record> SearchByName(UnitOfWork& work, const std::string& term);
+    std::vector<Record> SearchByName(UnitOfWork& work, const std::string& term) const;
+
+protected:
+    const FieldStore& Fields() const { return fields_; }
+
+private:
+    std::shared_ptr<WorldConnectionManager> worlds_;
+    FieldStore fields_;
 };
 
 using MagicSystemRepository = FormItemRepository<MagicSystemKind>;
@@ -84,8 +104,10 @@ using OrganizationRepository = FormItemRepository<OrganizationKind>;
 
 class CharacterRepository : public FormItemRepository<CharacterKind> {
 public:
+    using FormItemRepository::FormItemRepository;
+
     // The characters whose name or "character.aliases" field contains the term, each once, by name.
-    static std::vector<wire::Character> SearchByNameOrAlias(UnitOfWork& work, const std::string& term);
+    std::vector<wire::Character> SearchByNameOrAlias(UnitOfWork& work, const std::string& term) const;
 };
 
 }  // namespace orv::storage

@@ -84,7 +84,8 @@ std::string NameOf(const fs::path& file) {
 
 void AddSharedBackMatter(const std::shared_ptr<orv::storage::WorldConnectionManager>& manager,
                          const fs::path& content) {
-    auto work = manager->BeginWork(orv::storage::WorkKind::Write);
+    const orv::storage::SharedBackMatterSectionRepository sections(manager);
+    auto work = sections.BeginWork(orv::storage::WorkKind::Write);
     double position = 1;
     for (const auto& file : OrderedFiles(content / "shared-back-matter")) {
         orv::wire::SharedBackMatterSection section;
@@ -92,7 +93,7 @@ void AddSharedBackMatter(const std::shared_ptr<orv::storage::WorldConnectionMana
         section.Content = Trimmed(ReadText(file));
         section.Position = position++;
         section.CreatedOn = orv::json::DateTime::UtcNow();
-        orv::storage::SharedBackMatterSectionRepository(manager).Insert(work, section);
+        sections.Insert(work, section);
     }
     work.Commit();
 }
@@ -181,8 +182,9 @@ void AddBook(const std::shared_ptr<orv::storage::WorldConnectionManager>& manage
     book.Genre = Field(fields, "genre");
     book.CreatedOn = now;
     // The whole book is one unit, as the application stores a new book.
-    auto work = manager->BeginWork(orv::storage::WorkKind::Write);
-    book = orv::storage::BookRepository(manager).Insert(work, book);
+    const orv::storage::BookRepository books(manager);
+    auto work = books.BeginWork(orv::storage::WorkKind::Write);
+    book = books.Insert(work, book);
 
     orv::wire::Draft draft;
     draft.Name = "Draft 1";
@@ -306,8 +308,8 @@ void FillForm(Record& record, const std::map<std::string, std::string>& fields,
 }
 
 template <class Repository>
-typename Repository::Record AddFormItem(orv::storage::UnitOfWork& work, std::string_view templateText,
-                                        const std::map<std::string, std::string>& fields,
+typename Repository::Record AddFormItem(const Repository& items, orv::storage::UnitOfWork& work,
+                                        std::string_view templateText, const std::map<std::string, std::string>& fields,
                                         std::map<orv::wire::WorldItemType, ItemNames>& named) {
     typename Repository::Record record;
     record.Name = Field(fields, "name");
@@ -318,9 +320,9 @@ typename Repository::Record AddFormItem(orv::storage::UnitOfWork& work, std::str
         std::optional<std::int32_t> parent;
         if (auto parentName = Field(fields, "parent")) parent = named[Repository::ItemKind::Type].Ids.at(*parentName);
         record.*Repository::ItemKind::Parent = parent;
-        record.Position = Repository::GetMaxPosition(work, parent) + 1;
+        record.Position = items.GetMaxPosition(work, parent) + 1;
     }
-    record = Repository::Insert(work, std::move(record));
+    record = items.Insert(work, std::move(record));
     named[Repository::ItemKind::Type].Ids[*record.Name] = record.Id;
     return record;
 }
@@ -414,11 +416,12 @@ void AddWorldItems(const std::shared_ptr<orv::storage::WorldConnectionManager>& 
     using namespace orv::storage;
     using orv::wire::WorldItemType;
     std::map<WorldItemType, ItemNames> named;
-    auto work = manager->BeginWork(WorkKind::Write);
+    const CharacterRepository characters(manager);
+    auto work = characters.BeginWork(WorkKind::Write);
 
     for (const auto& file : OrderedFiles(content / "characters")) {
         const auto fields = ReadFields(file);
-        auto character = AddFormItem<CharacterRepository>(work, kCharacterTemplate, fields, named);
+        auto character = AddFormItem(characters, work, kCharacterTemplate, fields, named);
         const auto portrait = Field(fields, "portrait");
         if (!portrait) continue;
         const std::string hex = library::NewIdentifier();
@@ -430,14 +433,14 @@ void AddWorldItems(const std::shared_ptr<orv::storage::WorldConnectionManager>& 
         for (auto& field : *character.Fields) {
             if (field->WellKnownKey == "character.portrait") field->Value = relative;
         }
-        CharacterRepository::Update(work, character);
+        characters.Update(work, character);
     }
     for (const auto& file : OrderedFiles(content / "locations")) {
-        AddFormItem<LocationRepository>(work, kLocationTemplate, ReadFields(file), named);
+        AddFormItem(LocationRepository(manager), work, kLocationTemplate, ReadFields(file), named);
     }
     AddCoastMap(manager, work, worldFolder, named[WorldItemType::Location].Ids);
     for (const auto& file : OrderedFiles(content / "organizations")) {
-        AddFormItem<OrganizationRepository>(work, kOrganizationTemplate, ReadFields(file), named);
+        AddFormItem(OrganizationRepository(manager), work, kOrganizationTemplate, ReadFields(file), named);
     }
     std::map<std::string, std::int32_t> notes;
     const NoteRepository noteStore(manager);

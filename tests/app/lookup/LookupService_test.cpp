@@ -40,15 +40,20 @@ Strings Words(const wire::List<wire::GlossaryEntry>& entries) {
     return words;
 }
 
+LookupService MakeLookup(const testing::WorldItemsTestWorld& world, const std::filesystem::path& database) {
+    return LookupService(std::make_shared<WordNetService>(database),
+                         std::make_shared<storage::GlossaryRepository>(world.worlds),
+                         world.Store<storage::CharacterRepository>(), world.Store<storage::LocationRepository>(),
+                         world.Store<storage::MagicSystemRepository>(), world.Store<storage::OrganizationRepository>());
+}
+
 class LookupServiceTest : public ::testing::Test {
 protected:
     LookupServiceTest() { testing::WriteWordNetFixture(databasePath); }
 
     testing::WorldItemsTestWorld world;
-    std::shared_ptr<storage::GlossaryRepository> glossaryStore =
-        std::make_shared<storage::GlossaryRepository>(world.worlds);
     std::filesystem::path databasePath = world.temp.Path() / "wordnet.31.min.sqlite";
-    LookupService lookup{std::make_shared<WordNetService>(databasePath), glossaryStore};
+    LookupService lookup = MakeLookup(world, databasePath);
 };
 
 TEST_F(LookupServiceTest, AWordGetsTheDatabaseAnswersAndTheWorldItemsThatMatchIt) {
@@ -93,7 +98,7 @@ TEST_F(LookupServiceTest, TheLemmatizerFormsReachTheDatabaseAndTheGlossary) {
 
 TEST_F(LookupServiceTest, ABlankWordAnswersEmptyListsWithoutAnyQuery) {
     world.worlds->Close();
-    LookupService withoutDatabase(std::make_shared<WordNetService>(world.temp.Path() / "absent.sqlite"), glossaryStore);
+    LookupService withoutDatabase = MakeLookup(world, world.temp.Path() / "absent.sqlite");
     for (const auto& word : {std::optional<std::string>{}, std::optional<std::string>{" \t "}}) {
         const auto result = withoutDatabase.LookupWord(word);
         EXPECT_EQ(result.Word, "");
@@ -106,7 +111,7 @@ TEST_F(LookupServiceTest, ABlankWordAnswersEmptyListsWithoutAnyQuery) {
 
 TEST_F(LookupServiceTest, AMissingDatabaseFailsWithItsPathAndALaterLookupWorksOnceItIsThere) {
     const auto path = world.temp.Path() / "later" / "wordnet.31.min.sqlite";
-    LookupService later(std::make_shared<WordNetService>(path), glossaryStore);
+    LookupService later = MakeLookup(world, path);
     try {
         later.LookupWord("good");
         FAIL() << "a missing database must not answer";

@@ -86,18 +86,21 @@ public:
     std::shared_ptr<app::MapIconFiles> iconFiles = std::make_shared<app::MapIconFiles>(images);
     std::shared_ptr<app::RecordImages> records = std::make_shared<app::RecordImages>(images);
     std::shared_ptr<app::LocationMapImages> mapImages = std::make_shared<app::LocationMapImages>(images);
-    std::shared_ptr<app::LocationService> locations = std::make_shared<app::LocationService>(worlds, templates);
+    std::shared_ptr<storage::LocationRepository> locationItems = std::make_shared<storage::LocationRepository>(worlds);
+    std::shared_ptr<app::LocationService> locations =
+        std::make_shared<app::LocationService>(worlds, locationItems, templates);
     std::shared_ptr<storage::LocationMapRepository> locationMaps =
         std::make_shared<storage::LocationMapRepository>(worlds);
     std::shared_ptr<storage::MapMarkerRepository> markers = std::make_shared<storage::MapMarkerRepository>(worlds);
     std::shared_ptr<storage::IconRepository> icons = std::make_shared<storage::IconRepository>(worlds);
     std::shared_ptr<app::LocationMapService> maps =
-        std::make_shared<app::LocationMapService>(worlds, mapImages, locations, locationMaps, markers);
+        std::make_shared<app::LocationMapService>(worlds, mapImages, locations, locationMaps, markers, locationItems);
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
     std::shared_ptr<app::AppSettingsService> settings = std::make_shared<app::AppSettingsService>(
         std::make_shared<storage::AppSettingsRepository>(temp / "settings.db", pool), worlds);
     app::MapExportService MakeExports() const {
-        return app::MapExportService(mapImages, images, settings, dialogs, locationMaps, markers, icons);
+        return app::MapExportService(mapImages, images, settings, dialogs, locationMaps, markers, icons,
+                                     locationItems);
     }
     app::MapIconService MakeIcons() const { return app::MapIconService(worlds, iconFiles, icons); }
 };

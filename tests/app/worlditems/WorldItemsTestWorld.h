@@ -28,7 +28,12 @@ public:
 
     template <class Service>
     Service Make() const {
-        return Service(worlds, templates);
+        return Service(worlds, Store<typename Service::Repository>(), templates);
+    }
+    // A store of the open world, as the service container makes one.
+    template <class Repository>
+    std::shared_ptr<Repository> Store() const {
+        return std::make_shared<Repository>(worlds);
     }
 
     // The first column of the first row as text ("NULL" for NULL).

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "storage/StorageError.h"
 #include "storage/repositories/WorldItemTestWorld.h"
 
@@ -31,8 +33,12 @@ std::vector<std::int32_t> TargetIds(const wire::FormField& field) {
 class FormFieldStoreTest : public ::testing::Test {
 protected:
     wire::List<wire::FormField> Read(std::int32_t owner) {
-        auto connection = world_.Open();
-        return FieldStore::GetForOwner(connection, owner);
+        return Complete(fields_.BeginWork(WorkKind::Read),
+                        [&](UnitOfWork& work) { return fields_.GetForOwner(work, owner); });
+    }
+    std::map<std::int32_t, wire::List<wire::FormField>> ReadKind(WorldItemType type) {
+        return Complete(fields_.BeginWork(WorkKind::Read),
+                        [&](UnitOfWork& work) { return fields_.GetForType(work, type); });
     }
     std::string Positions(std::int32_t owner) {
         return world_.Scalar(
@@ -42,6 +48,7 @@ protected:
     }
 
     WorldItemTestWorld world_;
+    const FieldStore fields_{world_.Manager()};
     std::int32_t owner_ = world_.AddItem(WorldItemType::Character, "Mara");
 };
 
@@ -165,10 +172,9 @@ TEST_F(FormFieldStoreTest, AnEmptyOrAbsentFormDeletesEveryFieldWithItsReferences
             {ReferenceField("Friends", FieldType::ReferenceMultiple, WorldItemType::Character, {ann}), Field("Age")});
         wire::List<wire::FormField> list;
         if (!absent) list.emplace();
-        auto connection = world_.Open();
-        Transaction transaction(connection);
-        FieldStore::Reconcile(connection, transaction, owner_, list);
-        transaction.Commit();
+        auto work = fields_.BeginWork(WorkKind::Write);
+        fields_.Reconcile(work, owner_, list);
+        work.Commit();
         EXPECT_TRUE(Read(owner_)->empty());
         EXPECT_EQ(world_.Scalar("SELECT COUNT(*) FROM reference"), "0");
     }
@@ -262,14 +268,13 @@ TEST_F(FormFieldStoreTest, FieldsOfAKindComeGroupedByOwnerWithTheirTargets) {
     world_.SaveForm(ann, {Field("Title")});
     world_.SaveForm(guild, {ReferenceField("Members", FieldType::ReferenceMultiple, WorldItemType::Character, {ann})});
 
-    auto connection = world_.Open();
-    const auto byOwner = FieldStore::GetForType(connection, WorldItemType::Character);
+    const auto byOwner = ReadKind(WorldItemType::Character);
     ASSERT_EQ(byOwner.size(), 2u);
     EXPECT_EQ(Labels(byOwner.at(owner_)), (std::vector<std::string>{"Age", "Friends"}));
     EXPECT_EQ(TargetIds(*(*byOwner.at(owner_))[1]), (std::vector<std::int32_t>{ann, bob}));
     EXPECT_EQ((*(*byOwner.at(owner_))[1]->Targets)[0]->Name, "ann");
     EXPECT_EQ(Labels(byOwner.at(ann)), (std::vector<std::string>{"Title"}));
-    EXPECT_EQ(FieldStore::GetForType(connection, WorldItemType::Organization).at(guild)->size(), 1u);
+    EXPECT_EQ(ReadKind(WorldItemType::Organization).at(guild)->size(), 1u);
 }
 
 TEST_F(FormFieldStoreTest, FormsOfDifferentLengthsKeepTheirOrderAndALateReferenceGetsItsTargets) {
@@ -284,8 +289,7 @@ TEST_F(FormFieldStoreTest, FormsOfDifferentLengthsKeepTheirOrderAndALateReferenc
     world_.SaveForm(c, {Field("c1"), Field("c2"), Field("c3"), Field("c4"),
                         ReferenceField("Kin", FieldType::Reference, WorldItemType::Character, {a})});
 
-    auto connection = world_.Open();
-    const auto byOwner = FieldStore::GetForType(connection, WorldItemType::Character);
+    const auto byOwner = ReadKind(WorldItemType::Character);
     EXPECT_EQ(Labels(byOwner.at(a)), (std::vector<std::string>{"a1", "a2", "a3"}));
     EXPECT_EQ(Labels(byOwner.at(b)), (std::vector<std::string>{"b1"}));
     EXPECT_EQ(Labels(byOwner.at(c)), (std::vector<std::string>{"c1", "c2", "c3", "c4", "Kin"}));

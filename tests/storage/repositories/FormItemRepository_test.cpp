@@ -15,15 +15,16 @@ using testing::Field;
 using testing::FieldType;
 using testing::WorldItemTestWorld;
 
-template <class Repository, class Record>
-Record Insert(WorldItemTestWorld& world, const std::string& name, std::vector<wire::FormField> fields) {
-    Record record;
+template <class Repository>
+typename Repository::Record Insert(const Repository& items, const std::string& name,
+                                   std::vector<wire::FormField> fields) {
+    typename Repository::Record record;
     record.Name = name;
     record.Fields.emplace();
     for (auto& field : fields) record.Fields->emplace_back(std::move(field));
     record.CreatedOn = json::DateTime::UtcNow();
-    auto work = world.Manager()->BeginWork(WorkKind::Write);
-    record = Repository::Insert(work, std::move(record));
+    auto work = items.BeginWork(WorkKind::Write);
+    record = items.Insert(work, std::move(record));
     work.Commit();
     return record;
 }
@@ -36,19 +37,20 @@ std::vector<std::string> Labels(const wire::List<wire::FormField>& fields) {
 
 TEST(FormItemRepository, AnUpdateWithoutAFormKeepsTheStoredFormAndAnEmptyOneClearsIt) {
     WorldItemTestWorld world;
-    auto mara = Insert<CharacterRepository, wire::Character>(world, "Mara", {Field("Age", FieldType::TextInput, "31")});
+    const CharacterRepository characters(world.Manager());
+    auto mara = Insert(characters, "Mara", {Field("Age", FieldType::TextInput, "31")});
 
     auto renamed = mara;
     renamed.Name = "Mara Vell";
     renamed.Fields = std::nullopt;
     {
-        auto work = world.Manager()->BeginWork(WorkKind::Write);
-        EXPECT_TRUE(CharacterRepository::Update(work, renamed));
+        auto work = characters.BeginWork(WorkKind::Write);
+        EXPECT_TRUE(characters.Update(work, renamed));
         work.Commit();
     }
     {
-        auto work = world.Manager()->BeginWork(WorkKind::Read);
-        const auto read = CharacterRepository::GetById(work, mara.Id);
+        auto work = characters.BeginWork(WorkKind::Read);
+        const auto read = characters.GetById(work, mara.Id);
         ASSERT_TRUE(read);
         EXPECT_EQ(read->Name, "Mara Vell");
         EXPECT_EQ(Labels(read->Fields), (std::vector<std::string>{"Age"}));
@@ -57,8 +59,8 @@ TEST(FormItemRepository, AnUpdateWithoutAFormKeepsTheStoredFormAndAnEmptyOneClea
 
     renamed.Fields.emplace();
     {
-        auto work = world.Manager()->BeginWork(WorkKind::Write);
-        EXPECT_TRUE(CharacterRepository::Update(work, renamed));
+        auto work = characters.BeginWork(WorkKind::Write);
+        EXPECT_TRUE(characters.Update(work, renamed));
         work.Commit();
     }
     EXPECT_EQ(world.Scalar("SELECT COUNT(*) FROM field"), "0");
@@ -66,19 +68,19 @@ TEST(FormItemRepository, AnUpdateWithoutAFormKeepsTheStoredFormAndAnEmptyOneClea
 
 TEST(FormItemRepository, AFailedFormSaveLeavesNoItemBehind) {
     WorldItemTestWorld world;
-    EXPECT_THROW(
-        (Insert<MagicSystemRepository, wire::MagicSystem>(world, "Tidecraft", {Field("Rules"), Field("RULES")})),
-        DatabaseError);
+    EXPECT_THROW(Insert(MagicSystemRepository(world.Manager()), "Tidecraft", {Field("Rules"), Field("RULES")}),
+                 DatabaseError);
     EXPECT_EQ(world.Scalar("SELECT COUNT(*) FROM world_item"), "0");
     EXPECT_EQ(world.Scalar("SELECT COUNT(*) FROM magic_system"), "0");
 }
 
 TEST(FormItemRepository, ListsCarryEveryFormAndTreesComeByPositionOnly) {
     WorldItemTestWorld world;
-    Insert<CharacterRepository, wire::Character>(world, "zed", {Field("Age", FieldType::TextInput, "40")});
-    Insert<CharacterRepository, wire::Character>(world, "Ann", {});
-    auto work = world.Manager()->BeginWork(WorkKind::Read);
-    const auto characters = CharacterRepository::GetSummaries(work);
+    const CharacterRepository store(world.Manager());
+    Insert(store, "zed", {Field("Age", FieldType::TextInput, "40")});
+    Insert(store, "Ann", {});
+    auto work = store.BeginWork(WorkKind::Read);
+    const auto characters = store.GetSummaries(work);
     ASSERT_EQ(characters.size(), 2u);
     EXPECT_EQ(characters[0].Name, "Ann");
     EXPECT_TRUE(characters[0].Fields && characters[0].Fields->empty());
@@ -92,13 +94,14 @@ TEST(FormItemRepository, ListsCarryEveryFormAndTreesComeByPositionOnly) {
     wire::Location child;
     child.Name = "Harbour";
     child.Position = 1;
-    auto write = world.Manager()->BeginWork(WorkKind::Write);
-    top = LocationRepository::Insert(write, top);
+    const LocationRepository locations(world.Manager());
+    auto write = locations.BeginWork(WorkKind::Write);
+    top = locations.Insert(write, top);
     child.ParentLocationId = top.Id;
-    child = LocationRepository::Insert(write, child);
-    EXPECT_EQ(LocationRepository::GetMaxPosition(write, top.Id), 1.0);
-    EXPECT_EQ(LocationRepository::GetMaxPosition(write, std::nullopt), 2.0);
-    const auto all = LocationRepository::GetAll(write);
+    child = locations.Insert(write, child);
+    EXPECT_EQ(locations.GetMaxPosition(write, top.Id), 1.0);
+    EXPECT_EQ(locations.GetMaxPosition(write, std::nullopt), 2.0);
+    const auto all = locations.GetAll(write);
     write.Commit();
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].Id, child.Id);
@@ -110,14 +113,15 @@ TEST(FormItemRepository, CharactersAreFoundByNameOrAliasOnce) {
     WorldItemTestWorld world;
     auto aliases = Field("Aliases", FieldType::TextList, R"(["The Keeper"])");
     aliases.WellKnownKey = "character.aliases";
-    Insert<CharacterRepository, wire::Character>(world, "Keeper Ona", {aliases});
-    Insert<CharacterRepository, wire::Character>(world, "Bram", {});
-    auto work = world.Manager()->BeginWork(WorkKind::Read);
-    const auto found = CharacterRepository::SearchByNameOrAlias(work, "keep");
+    const CharacterRepository characters(world.Manager());
+    Insert(characters, "Keeper Ona", {aliases});
+    Insert(characters, "Bram", {});
+    auto work = characters.BeginWork(WorkKind::Read);
+    const auto found = characters.SearchByNameOrAlias(work, "keep");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].Name, "Keeper Ona");
-    EXPECT_EQ(CharacterRepository::SearchByNameOrAlias(work, "_").size(), 2u);
-    EXPECT_EQ(MagicSystemRepository::SearchByName(work, "keep").size(), 0u);
+    EXPECT_EQ(characters.SearchByNameOrAlias(work, "_").size(), 2u);
+    EXPECT_EQ(MagicSystemRepository(world.Manager()).SearchByName(work, "keep").size(), 0u);
     work.Commit();
 }
 

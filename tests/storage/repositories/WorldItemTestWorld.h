@@ -83,10 +83,10 @@ public:
     wire::List<wire::FormField> SaveForm(std::int32_t owner, std::vector<wire::FormField> fields) {
         wire::List<wire::FormField> list(std::in_place);
         for (auto& field : fields) list->emplace_back(std::move(field));
-        auto connection = Open();
-        Transaction transaction(connection);
-        FieldStore::Reconcile(connection, transaction, owner, list);
-        transaction.Commit();
+        const FieldStore store(manager_);
+        auto work = store.BeginWork(WorkKind::Write);
+        store.Reconcile(work, owner, list);
+        work.Commit();
         return list;
     }
 

@@ -27,13 +27,6 @@ wire::MoveResult MoveThrough(const std::shared_ptr<WorldConnectionManager>& worl
     return Store(worlds).Move(work, id, parent, position);
 }
 
-// A kind's move through a store that holds no manager.
-template <auto Move>
-wire::MoveResult MoveStatic(const std::shared_ptr<WorldConnectionManager>&, UnitOfWork& work, std::int32_t id,
-                            std::optional<std::int32_t> parent, double position) {
-    return Move(work, id, parent, position);
-}
-
 struct TreeCase {
     const char* Name;
     WorldItemType Type;
@@ -42,8 +35,8 @@ struct TreeCase {
 
 const TreeCase kTrees[] = {
     {"notes", WorldItemType::Note, &MoveThrough<NoteRepository>},
-    {"locations", WorldItemType::Location, &MoveStatic<&LocationRepository::Move>},
-    {"organizations", WorldItemType::Organization, &MoveStatic<&OrganizationRepository::Move>},
+    {"locations", WorldItemType::Location, &MoveThrough<LocationRepository>},
+    {"organizations", WorldItemType::Organization, &MoveThrough<OrganizationRepository>},
 };
 
 class WorldItemTreeTest : public ::testing::TestWithParam<TreeCase> {

@@ -100,7 +100,7 @@ void AttachOwnForms(const FieldStore& fields, UnitOfWork& work, std::vector<Reco
 
 template <class Kind>
 FormItemRepository<Kind>::FormItemRepository(std::shared_ptr<WorldConnectionManager> worlds)
-    : worlds_(std::move(worlds)), fields_(worlds_) {}
+    : worlds_(std::move(worlds)), fields_(worlds_), items_(worlds_) {}
 
 template <class Kind>
 std::vector<typename Kind::Record> FormItemRepository<Kind>::GetSummaries(UnitOfWork& work) const
@@ -159,7 +159,7 @@ typename Kind::Record FormItemRepository<Kind>::Insert(UnitOfWork& work, Record 
         parent = record.*Kind::Parent;
     }
     const std::int32_t id =
-        WorldItemStore::Insert(connection, work.GetTransaction(), Kind::Type, RequireName(record.Name), parent);
+        items_.Insert(work, Kind::Type, RequireName(record.Name), parent);
     std::string sql = std::string("INSERT INTO ") + Kind::Table;
     if constexpr (TreeItemKind<Kind>) {
         sql += " (id, position, created_on) VALUES (@id, @position, @createdOn);";
@@ -179,7 +179,7 @@ template <class Kind>
 bool FormItemRepository<Kind>::Update(UnitOfWork& work, Record& record) const {
     Connection& connection = work.GetConnection();
     const bool matched =
-        WorldItemStore::UpdateName(connection, work.GetTransaction(), record.Id, Kind::Type, RequireName(record.Name));
+        items_.UpdateName(work, record.Id, Kind::Type, RequireName(record.Name));
     if (!matched) return false;
     StampUpdated<Kind>(connection, record.Id);
     if (record.Fields) fields_.Reconcile(work, record.Id, record.Fields);
@@ -189,7 +189,7 @@ bool FormItemRepository<Kind>::Update(UnitOfWork& work, Record& record) const {
 template <class Kind>
 bool FormItemRepository<Kind>::UpdateName(UnitOfWork& work, std::int32_t id, const std::string& name) const {
     Connection& connection = work.GetConnection();
-    const bool matched = WorldItemStore::UpdateName(connection, work.GetTransaction(), id, Kind::Type, name);
+    const bool matched = items_.UpdateName(work, id, Kind::Type, name);
     if (matched) StampUpdated<Kind>(connection, id);
     return matched;
 }
@@ -203,7 +203,7 @@ wire::MoveResult FormItemRepository<Kind>::Move(UnitOfWork& work, std::int32_t i
 
 template <class Kind>
 bool FormItemRepository<Kind>::Delete(UnitOfWork& work, std::int32_t id) const {
-    return WorldItemStore::Delete(work.GetConnection(), id, Kind::Type);
+    return items_.Delete(work, id, Kind::Type);
 }
 
 template <class Kind>

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "storage/WorldConnectionManager.h"
+#include "storage/repositories/WorldItemStore.h"
 #include "storage/repositories/FormFieldStore.h"
 #include "storage/repositories/WorldItemTree.h"
 #include "wire/contracts/MoveResult.h"
@@ -96,6 +97,7 @@ protected:
 private:
     std::shared_ptr<WorldConnectionManager> worlds_;
     FieldStore fields_;
+    WorldItemStore items_;
 };
 
 using MagicSystemRepository = FormItemRepository<MagicSystemKind>;

@@ -47,7 +47,8 @@ const std::string& RequireWord(const std::optional<std::string>& word) {
 
 }  // namespace
 
-GlossaryRepository::GlossaryRepository(std::shared_ptr<WorldConnectionManager> worlds) : worlds_(std::move(worlds)) {}
+GlossaryRepository::GlossaryRepository(std::shared_ptr<WorldConnectionManager> worlds)
+    : worlds_(std::move(worlds)), items_(worlds_) {}
 
 std::vector<wire::GlossaryEntry> GlossaryRepository::GetSummaries(UnitOfWork& work) const {
     auto select = work.GetConnection().Prepare(
@@ -95,7 +96,7 @@ std::vector<wire::GlossaryEntry> GlossaryRepository::SearchByWords(UnitOfWork& w
 
 wire::GlossaryEntry GlossaryRepository::Insert(UnitOfWork& work, wire::GlossaryEntry entry) const {
     const std::int32_t id =
-        WorldItemStore(worlds_).Insert(work, wire::WorldItemType::GlossaryEntry, RequireWord(entry.Word), std::nullopt);
+        items_.Insert(work, wire::WorldItemType::GlossaryEntry, RequireWord(entry.Word), std::nullopt);
     auto insert = work.GetConnection().Prepare(
         "INSERT INTO glossary_entry (id, definition, language, part_of_speech, pronunciation, etymology, "
         "usage_example, created_on) VALUES (@id, @definition, @language, @partOfSpeech, @pronunciation, "
@@ -114,7 +115,7 @@ wire::GlossaryEntry GlossaryRepository::Insert(UnitOfWork& work, wire::GlossaryE
 }
 
 bool GlossaryRepository::Update(UnitOfWork& work, const wire::GlossaryEntry& entry) const {
-    if (!WorldItemStore(worlds_).UpdateName(work, entry.Id, wire::WorldItemType::GlossaryEntry,
+    if (!items_.UpdateName(work, entry.Id, wire::WorldItemType::GlossaryEntry,
                                             RequireWord(entry.Word))) {
         return false;
     }
@@ -135,7 +136,7 @@ bool GlossaryRepository::Update(UnitOfWork& work, const wire::GlossaryEntry& ent
 }
 
 bool GlossaryRepository::UpdateWord(UnitOfWork& work, std::int32_t id, const std::string& word) const {
-    if (!WorldItemStore(worlds_).UpdateName(work, id, wire::WorldItemType::GlossaryEntry, word)) return false;
+    if (!items_.UpdateName(work, id, wire::WorldItemType::GlossaryEntry, word)) return false;
     auto stamp = work.GetConnection().Prepare("UPDATE glossary_entry SET updated_on = @updatedOn WHERE id = @id;");
     stamp.Bind("@updatedOn", NowTimestampText()).Bind("@id", id);
     stamp.ExecuteNonQuery();
@@ -143,7 +144,7 @@ bool GlossaryRepository::UpdateWord(UnitOfWork& work, std::int32_t id, const std
 }
 
 bool GlossaryRepository::Delete(UnitOfWork& work, std::int32_t id) const {
-    return WorldItemStore(worlds_).Delete(work, id, wire::WorldItemType::GlossaryEntry);
+    return items_.Delete(work, id, wire::WorldItemType::GlossaryEntry);
 }
 
 }  // namespace orv::storage

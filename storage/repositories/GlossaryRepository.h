@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "storage/WorldConnectionManager.h"
+#include "storage/repositories/WorldItemStore.h"
 #include "wire/WireTypes.h"
 #include "wire/records/GlossaryEntry.h"
 
@@ -44,6 +45,8 @@ public:
 
 private:
     std::shared_ptr<WorldConnectionManager> worlds_;
+    // The shared world_item rows, written in the same unit as this kind's own.
+    WorldItemStore items_;
 };
 
 }  // namespace orv::storage

@@ -39,7 +39,8 @@ void StampUpdated(Connection& connection, std::int32_t id) {
 
 }  // namespace
 
-NoteRepository::NoteRepository(std::shared_ptr<WorldConnectionManager> worlds) : worlds_(std::move(worlds)) {}
+NoteRepository::NoteRepository(std::shared_ptr<WorldConnectionManager> worlds)
+    : worlds_(std::move(worlds)), items_(worlds_) {}
 
 std::vector<wire::Note> NoteRepository::GetSummaries(UnitOfWork& work) const {
     auto select = work.GetConnection().Prepare(
@@ -67,7 +68,7 @@ double NoteRepository::GetMaxPosition(UnitOfWork& work, std::optional<std::int32
 
 wire::Note NoteRepository::Insert(UnitOfWork& work, wire::Note note) const {
     RequireFinitePosition(note.Position);
-    const std::int32_t id = WorldItemStore(worlds_).Insert(work, wire::WorldItemType::Note,
+    const std::int32_t id = items_.Insert(work, wire::WorldItemType::Note,
                                                            note.Name.value_or(std::string()), note.ParentNoteId);
     auto insert = work.GetConnection().Prepare(
         "INSERT INTO note (id, content, last_cursor_position, position, created_on) "
@@ -95,7 +96,7 @@ bool NoteRepository::UpdateContent(UnitOfWork& work, std::int32_t id, const std:
 }
 
 bool NoteRepository::UpdateName(UnitOfWork& work, std::int32_t id, const std::string& name) const {
-    const bool changed = WorldItemStore(worlds_).UpdateName(work, id, wire::WorldItemType::Note, name);
+    const bool changed = items_.UpdateName(work, id, wire::WorldItemType::Note, name);
     if (changed) StampUpdated(work.GetConnection(), id);
     return changed;
 }
@@ -106,7 +107,7 @@ wire::MoveResult NoteRepository::Move(UnitOfWork& work, std::int32_t id, std::op
 }
 
 bool NoteRepository::Delete(UnitOfWork& work, std::int32_t id) const {
-    return WorldItemStore(worlds_).Delete(work, id, wire::WorldItemType::Note);
+    return items_.Delete(work, id, wire::WorldItemType::Note);
 }
 
 }  // namespace orv::storage

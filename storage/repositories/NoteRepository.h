@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "storage/WorldConnectionManager.h"
+#include "storage/repositories/WorldItemStore.h"
 #include "wire/contracts/MoveResult.h"
 #include "wire/records/Note.h"
 
@@ -46,6 +47,8 @@ public:
 
 private:
     std::shared_ptr<WorldConnectionManager> worlds_;
+    // The shared world_item rows, written in the same unit as this kind's own.
+    WorldItemStore items_;
 };
 
 }  // namespace orv::storage

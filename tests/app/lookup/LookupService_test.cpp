@@ -62,7 +62,7 @@ TEST_F(LookupServiceTest, AWordGetsTheDatabaseAnswersAndTheWorldItemsThatMatchIt
     world.Make<LocationService>().Create("Goodhaven");
     world.Make<OrganizationService>().Create("The Good Company");
     world.Make<MagicSystemService>().Create("Goodcraft");
-    GlossaryService glossary(glossaryStore);
+    GlossaryService glossary(std::make_shared<storage::GlossaryRepository>(world.worlds));
     glossary.CreateGlossaryEntry("good");
     glossary.CreateGlossaryEntry("goodness");
 
@@ -81,7 +81,7 @@ TEST_F(LookupServiceTest, AWordGetsTheDatabaseAnswersAndTheWorldItemsThatMatchIt
 }
 
 TEST_F(LookupServiceTest, TheLemmatizerFormsReachTheDatabaseAndTheGlossary) {
-    GlossaryService glossary(glossaryStore);
+    GlossaryService glossary(std::make_shared<storage::GlossaryRepository>(world.worlds));
     glossary.CreateGlossaryEntry("good");
     glossary.CreateGlossaryEntry("goods");
 

@@ -2,12 +2,15 @@
 #include "app/search/SearchReplyWriter.h"
 
 #include <charconv>
+#include <string_view>
 
 #include "json/JsonWriter.h"
 
 namespace orv::app {
 
 namespace {
+
+using namespace std::string_view_literals;
 
 constexpr std::string_view kReplyStart = "{\"results\":[";
 // Room for the first stretch of a reply, so a search with a few hits never grows its buffer.
@@ -23,7 +26,7 @@ void AppendOptionalNumber(std::string& out, const std::optional<std::int32_t>& v
     if (value) {
         AppendNumber(out, *value);
     } else {
-        out += "null";
+        out += "null"sv;
     }
 }
 
@@ -35,7 +38,7 @@ void AppendString(std::string& out, std::string_view utf8) {
 
 }  // namespace
 
-SearchReplyWriter::SearchReplyWriter() {
+SearchReplyWriter::SearchReplyWriter(std::string& reply) : reply_(reply) {
     reply_.reserve(kInitialReply);
     reply_ = kReplyStart;
 }
@@ -57,16 +60,16 @@ void SearchReplyWriter::StartRecord(std::string_view kind, std::int32_t id, std:
 void SearchReplyWriter::WriteShared() {
     shared_ = "{\"kind\":";
     AppendString(shared_, kind_);
-    shared_ += ",\"id\":";
+    shared_ += ",\"id\":"sv;
     AppendNumber(shared_, id_);
-    shared_ += ",\"title\":";
+    shared_ += ",\"title\":"sv;
     AppendString(shared_, title_);
-    shared_ += ",\"breadcrumb\":[";
+    shared_ += ",\"breadcrumb\":["sv;
     for (std::size_t i = 0; i < breadcrumb_.size(); ++i) {
         if (i != 0) shared_.push_back(',');
         AppendString(shared_, breadcrumb_[i]);
     }
-    shared_ += "],\"isTitleMatch\":";
+    shared_ += "],\"isTitleMatch\":"sv;
     sharedWritten_ = true;
 }
 
@@ -77,45 +80,44 @@ void SearchReplyWriter::Add(const SearchHit& hit) {
     if (count != 0) out.push_back(',');
     ++count;
     out += shared_;
-    out += hit.IsTitleMatch ? "true" : "false";
-    out += ",\"fieldLabel\":";
+    out += hit.IsTitleMatch ? "true"sv : "false"sv;
+    out += ",\"fieldLabel\":"sv;
     if (hit.FieldLabel) {
         AppendString(out, *hit.FieldLabel);
     } else {
-        out += "null";
+        out += "null"sv;
     }
-    out += ",\"snippet\":";
+    out += ",\"snippet\":"sv;
     if (hit.Snippet) {
         out.push_back('"');
         json::AppendEscapedJson(out, hit.Snippet->Text);
-        out += "\",\"snippetMatchStart\":";
+        out += "\",\"snippetMatchStart\":"sv;
         AppendNumber(out, hit.Snippet->MatchStart);
-        out += ",\"snippetMatchLength\":";
+        out += ",\"snippetMatchLength\":"sv;
         AppendNumber(out, hit.Snippet->MatchLength);
     } else {
-        out += "null,\"snippetMatchStart\":0,\"snippetMatchLength\":0";
+        out += "null,\"snippetMatchStart\":0,\"snippetMatchLength\":0"sv;
     }
-    out += ",\"position\":";
+    out += ",\"position\":"sv;
     AppendOptionalNumber(out, hit.Position);
-    out += ",\"matchCount\":";
+    out += ",\"matchCount\":"sv;
     AppendNumber(out, hit.MatchCount);
-    out += ",\"bookId\":";
+    out += ",\"bookId\":"sv;
     AppendOptionalNumber(out, hit.BookId);
-    out += ",\"storylineId\":";
+    out += ",\"storylineId\":"sv;
     AppendOptionalNumber(out, hit.StorylineId);
     out.push_back('}');
 }
 
-std::string SearchReplyWriter::Finish() {
+void SearchReplyWriter::Finish() {
     // Title hits are few as a rule; the other hits move along once to make room for them.
     if (titleCount_ != 0) {
         if (otherCount_ != 0) titleHits_.push_back(',');
         reply_.insert(kReplyStart.size(), titleHits_);
     }
-    reply_ += "],\"totalCount\":";
+    reply_ += "],\"totalCount\":"sv;
     AppendNumber(reply_, titleCount_ + otherCount_);
     reply_.push_back('}');
-    return std::move(reply_);
 }
 
 }  // namespace orv::app

@@ -28,7 +28,9 @@ struct SearchHit {
 
 class SearchReplyWriter {
 public:
-    SearchReplyWriter();
+    // Writes into `reply`, cleared first and keeping its room: fresh memory costs a page fault per page, which for a
+    // reply of tens of megabytes takes longer than the search, so a caller that searches again hands the same text.
+    explicit SearchReplyWriter(std::string& reply);
 
     // Kind, id, title and breadcrumb of the hits that follow. The texts are read when the record's first hit is
     // written, so they stay valid until the next record starts; a record without hits costs nothing.
@@ -40,8 +42,8 @@ public:
     // Title hits go in front of all other hits; each group keeps the order its hits came in.
     void Add(const SearchHit& hit);
 
-    // The whole reply, `{"results":[...],"totalCount":n}`; the writer is spent.
-    std::string Finish();
+    // Completes the reply, `{"results":[...],"totalCount":n}`; the writer is spent.
+    void Finish();
 
 private:
     void WriteShared();
@@ -55,7 +57,7 @@ private:
     bool sharedWritten_ = false;
     std::string titleHits_;
     // The reply itself, which the other hits are written into as they come.
-    std::string reply_;
+    std::string& reply_;
     std::int32_t titleCount_ = 0;
     std::int32_t otherCount_ = 0;
 };

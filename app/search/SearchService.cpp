@@ -72,8 +72,8 @@ struct LabelledText {
 class SearchRun {
 public:
     SearchRun(storage::SearchRepository& store, storage::UnitOfWork& work, const std::optional<std::string>& query,
-              const KindSet& kinds)
-        : store_(store), work_(work), scanner_(query), kinds_(kinds) {}
+              const KindSet& kinds, std::string& reply)
+        : store_(store), work_(work), scanner_(query), kinds_(kinds), reply_(reply) {}
 
     void Run() {
         SearchWorldItems();
@@ -84,10 +84,12 @@ public:
         if (kinds_.Has("plot")) SearchPlots();
     }
 
-    std::string TakeReply() { return reply_.Finish(); }
+    void Finish() { reply_.Finish(); }
 
 private:
-    bool TitleMatches(std::string_view title) { return scanner_.Contains(scanner_.ConvertText(title)); }
+    bool TitleMatches(std::string_view title) {
+        return scanner_.MayOccurInText(title) && scanner_.Contains(scanner_.ConvertText(title));
+    }
 
     void BuildSnippet(std::u16string_view text, std::int32_t at) {
         TextMatcher::BuildSnippet(text, at, static_cast<std::int32_t>(scanner_.Phrase().size()), snippet_);
@@ -102,6 +104,7 @@ private:
 
     // One hit per occurrence in a rich-text content, in text order.
     void AddContentHits(std::span<const char> content, std::optional<std::int32_t> bookId) {
+        if (!scanner_.MayOccurInJson(std::string_view(content.data(), content.size()))) return;
         const std::u16string_view text = scanner_.ExtractDeltaText(std::string_view(content.data(), content.size()));
         SearchHit hit;
         hit.Snippet = &snippet_;
@@ -158,10 +161,15 @@ private:
         return joined_;
     }
 
+    // A text that cannot hold the phrase counts as empty, as a field with no text gives no hit.
     std::u16string_view FieldText(const storage::SearchFieldRow& field) {
-        if (field.FieldType == kRichTextField) return scanner_.ExtractDeltaText(field.Value);
-        if (field.FieldType == kTextListField) return JoinTextList(field.Value);
-        return scanner_.ConvertText(field.Value);
+        if (field.FieldType == kRichTextField) {
+            return scanner_.MayOccurInJson(field.Value) ? scanner_.ExtractDeltaText(field.Value) : std::u16string_view();
+        }
+        if (field.FieldType == kTextListField) {
+            return scanner_.MayOccurInJson(field.Value) ? JoinTextList(field.Value) : std::u16string_view();
+        }
+        return scanner_.MayOccurInText(field.Value) ? scanner_.ConvertText(field.Value) : std::u16string_view();
     }
 
     void SearchWorldItems() {
@@ -189,6 +197,10 @@ private:
         }
     }
 
+    std::u16string_view ConvertIfItMayOccur(std::string_view utf8) {
+        return scanner_.MayOccurInText(utf8) ? scanner_.ConvertText(utf8) : std::u16string_view();
+    }
+
     // The optional texts of a record under fixed labels, then any number of texts under one label.
     struct FixedField {
         std::string_view Label;
@@ -202,12 +214,12 @@ private:
             while (next < N) {
                 const FixedField& f = fixed[next++];
                 if (f.Value->has_value() && !(*f.Value)->empty()) {
-                    field = {f.Label, scanner_.ConvertText(**f.Value)};
+                    field = {f.Label, ConvertIfItMayOccur(**f.Value)};
                     return true;
                 }
             }
             if (repeated && next - N < repeated->size()) {
-                field = {repeatedLabel, scanner_.ConvertText((*repeated)[next - N])};
+                field = {repeatedLabel, ConvertIfItMayOccur((*repeated)[next - N])};
                 ++next;
                 return true;
             }
@@ -298,16 +310,25 @@ SearchService::SearchService(std::shared_ptr<storage::SearchRepository> store) :
     if (!store_) throw storage::InvalidOperationError("SearchService needs the search store");
 }
 
-json::WrittenJson<wire::SearchResponse> SearchService::SearchReply(
-    const std::optional<wire::SearchRequest>& request) const {
+void SearchService::WriteReply(const std::optional<wire::SearchRequest>& request, std::string& reply) const {
     // The phrase is looked at before the database, so a blank query reads nothing.
-    if (!request || TextMatcher::NormalizePhrase(request->Query).empty()) return {SearchReplyWriter().Finish()};
+    if (!request || TextMatcher::NormalizePhrase(request->Query).empty()) {
+        SearchReplyWriter(reply).Finish();
+        return;
+    }
     const KindSet kinds(request->Kinds);
     auto work = store_->BeginWork(storage::WorkKind::Read);
-    SearchRun run(*store_, work, request->Query, kinds);
+    SearchRun run(*store_, work, request->Query, kinds, reply);
     run.Run();
     work.Commit();
-    return {run.TakeReply()};
+    run.Finish();
+}
+
+json::WrittenJson<wire::SearchResponse> SearchService::SearchReply(
+    const std::optional<wire::SearchRequest>& request) const {
+    json::WrittenJson<wire::SearchResponse> reply;
+    WriteReply(request, reply.Text);
+    return reply;
 }
 
 wire::SearchResponse SearchService::Search(const std::optional<wire::SearchRequest>& request) const {

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "host/ServiceProvider.h"
@@ -30,6 +31,8 @@ public:
     // The same response as the page receives it, written while the search runs: a search for a common word gives
     // tens of thousands of hits, which as records first cost more than the search itself. Search reads it back.
     json::WrittenJson<wire::SearchResponse> SearchReply(const std::optional<wire::SearchRequest>& request) const;
+    // The same into a caller's text, which keeps its room for the next search.
+    void WriteReply(const std::optional<wire::SearchRequest>& request, std::string& reply) const;
 
 private:
     std::shared_ptr<storage::SearchRepository> store_;

@@ -275,14 +275,15 @@ void TextMatcher::BuildSnippet(std::u16string_view text, std::int32_t matchOffse
         if (e > m + k && IsHigh(text[static_cast<std::size_t>(e - 1)])) --e;
     }
 
-    snippet.Text.clear();
-    snippet.Text.reserve(static_cast<std::size_t>(e - s) + 2);
-    if (s > 0) snippet.Text.push_back(kEllipsis);
+    // Sized once and filled in place: a search for a common word builds one snippet per hit.
+    snippet.Text.resize(static_cast<std::size_t>(e - s) + (s > 0 ? 1 : 0) + (e < n ? 1 : 0));
+    char16_t* out = snippet.Text.data();
+    if (s > 0) *out++ = kEllipsis;
     for (std::int32_t i = s; i < e; ++i) {
         const char16_t c = text[static_cast<std::size_t>(i)];
-        snippet.Text.push_back(c == kObjectReplacement || IsWhiteSpaceUnit(c) ? u' ' : c);
+        *out++ = c == kObjectReplacement || IsWhiteSpaceUnit(c) ? u' ' : c;
     }
-    if (e < n) snippet.Text.push_back(kEllipsis);
+    if (e < n) *out = kEllipsis;
     snippet.MatchStart = m - s + (s > 0 ? 1 : 0);
     snippet.MatchLength = k;
 }

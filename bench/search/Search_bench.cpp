@@ -99,9 +99,11 @@ void RunSearch(benchmark::State& state, const char* query) {
     orv::app::SearchService service(std::make_shared<orv::storage::SearchRepository>(world.worlds));
     orv::wire::SearchRequest request;
     request.Query = query;
+    // One text for every search, as a caller that searches again keeps it: fresh memory for a reply of tens of
+    // megabytes costs more in page faults than the search.
     std::string reply;
     for (auto _ : state) {
-        reply = service.SearchReply(request).Text;
+        service.WriteReply(request, reply);
     }
     // Every result opens with its kind.
     std::size_t results = 0;

@@ -8,7 +8,6 @@
 
 #include <unicode/uchar.h>
 
-#include <cstring>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -113,14 +112,40 @@ bool PhraseFilter::FindsPhrase(std::string_view bytes) const {
     return false;
 }
 
-bool PhraseFilter::EndsAStringWithAPrefix(std::string_view json) const {
+bool PhraseFilter::EndsWithABeginning(const char* data, std::size_t quote) const {
+    if (quote == 0) return false;
+    // Only a beginning whose last character is the byte before the quote is compared in full.
+    const char last = Fold(data[quote - 1]);
+    for (std::size_t k = 1; k < folded_.size() && k <= quote; ++k) {
+        if (folded_[k - 1] == last && SameFolded(data + quote - k, std::string_view(folded_).substr(0, k))) return true;
+    }
+    return false;
+}
+
+// One pass over the quotes and backslashes: a \u escape, or a string that ends with a beginning of the phrase.
+bool PhraseFilter::HasEscapeOrSplitPhrase(std::string_view json) const {
     const char* data = json.data();
-    for (const char* quote = static_cast<const char*>(std::memchr(data, '"', json.size())); quote;
-         quote = static_cast<const char*>(std::memchr(quote + 1, '"', json.size() - (quote + 1 - data)))) {
-        const auto before = static_cast<std::size_t>(quote - data);
-        for (std::size_t k = 1; k < folded_.size() && k <= before; ++k) {
-            if (SameFolded(quote - k, std::string_view(folded_).substr(0, k))) return true;
+    const std::size_t n = json.size();
+    const auto mayHold = [&](std::size_t i) {
+        if (data[i] == '\\') return i + 1 < n && data[i + 1] == 'u';
+        return EndsWithABeginning(data, i);
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash))));
+        while (mask != 0) {
+            if (mayHold(i + static_cast<std::size_t>(__builtin_ctz(mask)))) return true;
+            mask &= mask - 1;
         }
+    }
+#endif
+    for (; i < n; ++i) {
+        if ((data[i] == '"' || data[i] == '\\') && mayHold(i)) return true;
     }
     return false;
 }
@@ -130,11 +155,7 @@ bool PhraseFilter::MayOccurInText(std::string_view utf8) const {
 }
 
 bool PhraseFilter::MayOccurInJson(std::string_view json) const {
-    if (!judged_) return true;
-    for (std::size_t at = json.find('\\'); at != std::string_view::npos; at = json.find('\\', at + 2)) {
-        if (at + 1 < json.size() && json[at + 1] == 'u') return true;
-    }
-    return FindsPhrase(json) || FindsVariant(json) || EndsAStringWithAPrefix(json);
+    return !judged_ || FindsPhrase(json) || FindsVariant(json) || HasEscapeOrSplitPhrase(json);
 }
 
 }  // namespace orv::app

@@ -16,6 +16,9 @@ public:
     // The normalised phrase.
     explicit PhraseFilter(std::u16string_view phrase);
 
+    // Whether the phrase is one it judges; for any other, every text may hold it.
+    bool Judges() const { return judged_; }
+
     // False only when the text certainly holds no occurrence.
     bool MayOccurInText(std::string_view utf8) const;
     // The same for the text made of a JSON document's strings (a Delta's inserts, a text list's entries), whatever
@@ -26,7 +29,8 @@ public:
 private:
     bool FindsPhrase(std::string_view bytes) const;
     bool FindsVariant(std::string_view bytes) const;
-    bool EndsAStringWithAPrefix(std::string_view json) const;
+    bool EndsWithABeginning(const char* data, std::size_t quote) const;
+    bool HasEscapeOrSplitPhrase(std::string_view json) const;
 
     bool judged_ = false;
     // The phrase with its letters in lower case, matched against bytes with their ASCII letters in lower case.

@@ -30,6 +30,8 @@ public:
     // false only when it certainly cannot, so that it need not be converted or extracted.
     bool MayOccurInText(std::string_view utf8) const { return filter_.MayOccurInText(utf8); }
     bool MayOccurInJson(std::string_view utf8Json) const { return filter_.MayOccurInJson(utf8Json); }
+    // False when the phrase is one the byte test answers yes for whatever the text.
+    bool JudgesBytes() const { return filter_.Judges(); }
 
     bool Contains(std::u16string_view text);
     // Starts of all non-overlapping occurrences, ascending; the list is reused by the next call.

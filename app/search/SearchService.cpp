@@ -257,10 +257,18 @@ private:
     }
 
     void SearchScenes() {
-        store_.ReadScenes(work_, [this](const storage::SearchSceneRow& row, std::span<const char> content) {
+        const auto handler = [this](const storage::SearchSceneRow& row, std::span<const char> content) {
             reply_.StartRecord("scene", row.SceneId, row.SceneName, {row.BookTitle, row.ChapterTitle, row.SceneName});
             if (TitleMatches(row.SceneName)) AddTitleHit(row.BookId);
             AddContentHits(content, row.BookId);
+        };
+        // A phrase the byte test cannot judge would have every content read twice for nothing.
+        if (!scanner_.JudgesBytes()) {
+            store_.ReadScenes(work_, handler);
+            return;
+        }
+        store_.ReadScenes(work_, handler, [this](std::span<const char> content) {
+            return scanner_.MayOccurInJson(std::string_view(content.data(), content.size()));
         });
     }
 

@@ -52,10 +52,15 @@ bool SameFolded(const char* bytes, std::string_view folded) {
 }  // namespace
 
 PhraseFilter::PhraseFilter(std::u16string_view phrase) {
-    if (phrase.empty()) return;
+    if (phrase.empty() || phrase.size() > kLongestJudged) return;
     for (const char16_t c : phrase) {
         if (c < 0x20 || c > 0x7E || c == u'"' || c == u'\'' || c == u'\\' || c == u'/') return;
         folded_.push_back(Fold(static_cast<char>(c)));
+    }
+    for (std::size_t k = 1; k < folded_.size(); ++k) {
+        const char last = folded_[k - 1];
+        endings_[static_cast<unsigned char>(last)] |= std::uint64_t{1} << (k - 1);
+        if (IsLetter(last)) endings_[static_cast<unsigned char>(last - 32)] |= std::uint64_t{1} << (k - 1);
     }
     for (const auto& [cp, upper] : NonAsciiWithAsciiUpperCase()) {
         const char lower = Fold(upper);
@@ -114,10 +119,11 @@ bool PhraseFilter::FindsPhrase(std::string_view bytes) const {
 
 bool PhraseFilter::EndsWithABeginning(const char* data, std::size_t quote) const {
     if (quote == 0) return false;
-    // Only a beginning whose last character is the byte before the quote is compared in full.
-    const char last = Fold(data[quote - 1]);
-    for (std::size_t k = 1; k < folded_.size() && k <= quote; ++k) {
-        if (folded_[k - 1] == last && SameFolded(data + quote - k, std::string_view(folded_).substr(0, k))) return true;
+    // Only the beginnings whose last character is the byte before the quote are compared in full.
+    for (std::uint64_t lengths = endings_[static_cast<unsigned char>(data[quote - 1])]; lengths != 0;
+         lengths &= lengths - 1) {
+        const auto k = static_cast<std::size_t>(__builtin_ctzll(lengths)) + 1;
+        if (k <= quote && SameFolded(data + quote - k, std::string_view(folded_).substr(0, k))) return true;
     }
     return false;
 }

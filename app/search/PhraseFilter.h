@@ -2,16 +2,21 @@
 // hold the phrase. A rare phrase is absent from nearly every scene, and this costs a fraction of the extraction.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace orv::app {
 
-// It judges only phrases of printable ASCII other than the quote, apostrophe, backslash and slash (characters that
-// escapes, quote straightening or the JSON around a string can make); for any other phrase every text may hold it.
+// It judges only phrases of up to 64 characters of printable ASCII other than the quote, apostrophe, backslash and
+// slash (characters that escapes, quote straightening or the JSON around a string can make); for any other phrase
+// every text may hold it.
 class PhraseFilter {
 public:
+    static constexpr std::size_t kLongestJudged = 64;
+
     PhraseFilter() = default;
     // The normalised phrase.
     explicit PhraseFilter(std::u16string_view phrase);
@@ -35,6 +40,8 @@ private:
     bool judged_ = false;
     // The phrase with its letters in lower case, matched against bytes with their ASCII letters in lower case.
     std::string folded_;
+    // For each byte, the lengths k (bit k - 1) of the phrase's beginnings that end with it.
+    std::array<std::uint64_t, 256> endings_{};
     // UTF-8 forms of the characters beyond ASCII that match a character of the phrase (the long s for an s).
     std::vector<std::string> variants_;
 };

@@ -35,6 +35,9 @@ const FilterCase kCases[] = {
     {"a quote in the phrase is not judged", "\"lamp\"", R"({"ops":[{"insert":"x\n"}]})", false, true},
     {"an apostrophe in the phrase is not judged", "keeper's", R"({"ops":[{"insert":"keeper’s\n"}]})", true, true},
     {"a phrase beyond ASCII is not judged", "caf\xC3\xA9", R"({"ops":[{"insert":"x\n"}]})", false, true},
+    {"a long phrase split near its end", "the keeper of the lantern lit it at dusk and went down again",
+     R"({"ops":[{"insert":"so the keeper of the lantern lit it at dusk and went down agai"},{"insert":"n\n"}]})",
+     true, true},
     {"an occurrence in an attribute is a false yes", "bold", R"({"ops":[{"insert":"x","attributes":{"bold":1}}]})",
      false, true},
 };
@@ -65,6 +68,8 @@ TEST(PhraseFilter, PlainTextsAreJudgedByTheirBytesAndTheirCaseVariants) {
         EXPECT_FALSE(filter.MayOccurInText(text)) << at;
     }
     EXPECT_TRUE(PhraseFilter(u"").MayOccurInText("anything"));
+    EXPECT_TRUE(PhraseFilter(std::u16string(PhraseFilter::kLongestJudged, u'a')).Judges());
+    EXPECT_FALSE(PhraseFilter(std::u16string(PhraseFilter::kLongestJudged + 1, u'a')).Judges());
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ struct BenchWorld {
     std::shared_ptr<orv::storage::WorldConnectionManager> worlds =
         std::make_shared<orv::storage::WorldConnectionManager>(pool);
     sqlite3* raw = nullptr;
+    std::string reply;
 };
 
 BenchWorld& World(const benchmark::State& state) {
@@ -99,9 +100,9 @@ void RunSearch(benchmark::State& state, const char* query) {
     orv::app::SearchService service(std::make_shared<orv::storage::SearchRepository>(world.worlds));
     orv::wire::SearchRequest request;
     request.Query = query;
-    // One text for every search, as a caller that searches again keeps it: fresh memory for a reply of tens of
-    // megabytes costs more in page faults than the search.
-    std::string reply;
+    // One text for every search of the run, as a caller that searches again keeps it: fresh memory for a reply of
+    // tens of megabytes costs more in page faults than the search.
+    std::string& reply = world.reply;
     for (auto _ : state) {
         service.WriteReply(request, reply);
     }

@@ -128,40 +128,55 @@ bool PhraseFilter::EndsWithABeginning(const char* data, std::size_t quote) const
     return false;
 }
 
-// One pass over the quotes and backslashes: a \u escape, or a string that ends with a beginning of the phrase.
-bool PhraseFilter::HasEscapeOrSplitPhrase(std::string_view json) const {
-    const char* data = json.data();
-    const std::size_t n = json.size();
-    const auto mayHold = [&](std::size_t i) {
-        if (data[i] == '\\') return i + 1 < n && data[i + 1] == 'u';
-        return EndsWithABeginning(data, i);
-    };
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        auto mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash))));
-        while (mask != 0) {
-            if (mayHold(i + static_cast<std::size_t>(__builtin_ctz(mask)))) return true;
-            mask &= mask - 1;
-        }
-    }
-#endif
-    for (; i < n; ++i) {
-        if ((data[i] == '"' || data[i] == '\\') && mayHold(i)) return true;
-    }
-    return false;
-}
-
 bool PhraseFilter::MayOccurInText(std::string_view utf8) const {
     return !judged_ || FindsPhrase(utf8) || FindsVariant(utf8);
 }
 
+// One pass for the three ways a document can hold the phrase: the phrase's bytes, a \u escape, and a string that
+// ends with a beginning of the phrase; sixteen places at a time where the build has SSE2.
 bool PhraseFilter::MayOccurInJson(std::string_view json) const {
-    return !judged_ || FindsPhrase(json) || FindsVariant(json) || HasEscapeOrSplitPhrase(json);
+    if (!judged_) return true;
+    if (FindsVariant(json)) return true;
+    const char* data = json.data();
+    const std::size_t n = json.size();
+    const std::size_t length = folded_.size();
+    const auto marked = [&](std::size_t i) {
+        if (data[i] == '\\') return i + 1 < n && data[i + 1] == 'u';
+        return EndsWithABeginning(data, i);
+    };
+    const auto startsHere = [&](std::size_t i) { return i + length <= n && SameFolded(data + i, folded_); };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if (length >= 2) {
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i bit0 = _mm_set1_epi8(IsLetter(folded_[0]) ? 0x20 : 0);
+        const __m128i value0 = _mm_set1_epi8(folded_[0]);
+        const __m128i bit1 = _mm_set1_epi8(IsLetter(folded_[1]) ? 0x20 : 0);
+        const __m128i value1 = _mm_set1_epi8(folded_[1]);
+        // The second load reads data[i + 1 .. i + 16], inside the bytes while i + 17 <= n.
+        for (; i + 17 <= n; i += 16) {
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
+            auto marks = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(first, quote), _mm_cmpeq_epi8(first, backslash))));
+            auto starts = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(first, bit0), value0),
+                              _mm_cmpeq_epi8(_mm_or_si128(second, bit1), value1))));
+            for (; marks != 0; marks &= marks - 1) {
+                if (marked(i + static_cast<std::size_t>(__builtin_ctz(marks)))) return true;
+            }
+            for (; starts != 0; starts &= starts - 1) {
+                if (startsHere(i + static_cast<std::size_t>(__builtin_ctz(starts)))) return true;
+            }
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        if ((data[i] == '"' || data[i] == '\\') && marked(i)) return true;
+        if (Fold(data[i]) == folded_[0] && startsHere(i)) return true;
+    }
+    return false;
 }
 
 }  // namespace orv::app

@@ -35,7 +35,6 @@ private:
     bool FindsPhrase(std::string_view bytes) const;
     bool FindsVariant(std::string_view bytes) const;
     bool EndsWithABeginning(const char* data, std::size_t quote) const;
-    bool HasEscapeOrSplitPhrase(std::string_view json) const;
 
     bool judged_ = false;
     // The phrase with its letters in lower case, matched against bytes with their ASCII letters in lower case.

@@ -52,7 +52,7 @@ TEST(PhraseFilter, NeverSaysNoToATextThatHoldsThePhrase) {
     }
 }
 
-TEST(PhraseFilter, PlainTextsAreJudgedByTheirBytesAndTheirCaseVariants) {
+TEST(PhraseFilter, TextsAreJudgedByTheirBytesAndTheirCaseVariantsAtEveryPlace) {
     const PhraseFilter filter(u"Lamp S");
     EXPECT_TRUE(filter.MayOccurInText("the lamp s"));
     EXPECT_TRUE(filter.MayOccurInText("LAMP \xC5\xBF"));  // the long s: upper case S
@@ -64,8 +64,10 @@ TEST(PhraseFilter, PlainTextsAreJudgedByTheirBytesAndTheirCaseVariants) {
         std::string text = filler;
         text.insert(at, "lamp s");
         EXPECT_TRUE(filter.MayOccurInText(text)) << at;
+        EXPECT_TRUE(filter.MayOccurInJson(R"({"ops":[{"insert":")" + text + R"("}]})")) << at;
         text[at + 3] = 'x';
         EXPECT_FALSE(filter.MayOccurInText(text)) << at;
+        EXPECT_FALSE(filter.MayOccurInJson(R"({"ops":[{"insert":")" + text + R"("}]})")) << at;
     }
     EXPECT_TRUE(PhraseFilter(u"").MayOccurInText("anything"));
     EXPECT_TRUE(PhraseFilter(std::u16string(PhraseFilter::kLongestJudged, u'a')).Judges());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "app/search/PhraseScanner.h"
 
@@ -13,8 +14,8 @@ namespace {
 
 struct FilterCase {
     const char* Name;
-    const char* Query;
-    const char* Json;
+    std::string_view Query;
+    std::string_view Json;
     bool Occurs;    // what extraction and matching find
     bool MayOccur;  // what the filter answers
 };

@@ -211,39 +211,10 @@ void JsonWriter::WritePropertyName(std::string_view name) {
     WriteRawPropertyName(EscapeJsonString(name));
 }
 
-void JsonWriter::AppendEscaped(std::string_view s) {
-    std::size_t i = 0;
-    const std::size_t n = s.size();
-    while (i < n) {
-        // Copy the longest run that needs no escaping in one append.
-        std::size_t start = i;
-        while (i < n) {
-            auto b = static_cast<unsigned char>(s[i]);
-            if (b >= 0x80 || kEscape[b] != 0) break;
-            ++i;
-        }
-        if (i > start) out_.append(s.data() + start, i - start);
-        if (i >= n) break;
-        auto b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            char e = kEscape[b];
-            if (e == 'u') {
-                AppendUnit(out_, b);
-            } else {
-                out_.push_back('\\');
-                out_.push_back(e);
-            }
-            ++i;
-        } else {
-            AppendCodePoint(out_, base::utf8::DecodeNext(s, i));
-        }
-    }
-}
-
 void JsonWriter::WriteString(std::string_view utf8) {
     BeforeValue();
     out_.push_back('"');
-    AppendEscaped(utf8);
+    AppendEscapedJson(out_, utf8);
     out_.push_back('"');
     AfterValue();
 }
@@ -291,6 +262,83 @@ void JsonWriter::WriteDateTime(const DateTime& v) {
     out_.append(text);
     out_.push_back('"');
     AfterValue();
+}
+
+void JsonWriter::WriteRawValue(std::string_view json) {
+    BeforeValue();
+    out_.append(json);
+    AfterValue();
+}
+
+void AppendEscapedJson(std::string& out, std::string_view s) {
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n) {
+        // Copy the longest run that needs no escaping in one append.
+        std::size_t start = i;
+        while (i < n) {
+            auto b = static_cast<unsigned char>(s[i]);
+            if (b >= 0x80 || kEscape[b] != 0) break;
+            ++i;
+        }
+        if (i > start) out.append(s.data() + start, i - start);
+        if (i >= n) break;
+        auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            char e = kEscape[b];
+            if (e == 'u') {
+                AppendUnit(out, b);
+            } else {
+                out.push_back('\\');
+                out.push_back(e);
+            }
+            ++i;
+        } else {
+            AppendCodePoint(out, base::utf8::DecodeNext(s, i));
+        }
+    }
+}
+
+void AppendEscapedJson(std::string& out, std::u16string_view s) {
+    // Written through a small stack buffer: a snippet is a few hundred bytes and goes out in one or two appends.
+    char buffer[512];
+    std::size_t used = 0;
+    const auto unit = [&](unsigned u) {
+        char* p = buffer + used;
+        p[0] = '\\';
+        p[1] = 'u';
+        p[2] = kHex[(u >> 12) & 0xF];
+        p[3] = kHex[(u >> 8) & 0xF];
+        p[4] = kHex[(u >> 4) & 0xF];
+        p[5] = kHex[u & 0xF];
+        used += 6;
+    };
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // Room for the longest form of one character: a surrogate pair as two escapes.
+        if (used > sizeof buffer - 12) {
+            out.append(buffer, used);
+            used = 0;
+        }
+        const char16_t c = s[i];
+        if (c < 0x80) {
+            const char e = kEscape[c];
+            if (e == 0) {
+                buffer[used++] = static_cast<char>(c);
+            } else if (e == 'u') {
+                unit(c);
+            } else {
+                buffer[used++] = '\\';
+                buffer[used++] = e;
+            }
+        } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+            unit(c);
+            unit(s[++i]);
+        } else {
+            unit(c >= 0xD800 && c <= 0xDFFF ? 0xFFFDu : c);
+        }
+    }
+    out.append(buffer, used);
 }
 
 std::string EscapeJsonString(std::string_view utf8) {

@@ -56,6 +56,8 @@ public:
     void WriteBool(bool v);
     void WriteNull();
     void WriteDateTime(const DateTime& v);
+    // A complete value already written by the layer's rules (compact), appended as it stands.
+    void WriteRawValue(std::string_view json);
 
     int CurrentDepth() const noexcept { return static_cast<int>(stack_.size()); }
     // True once one complete top-level value has been written.
@@ -72,7 +74,6 @@ private:
     void BeforeContainerEnd(Frame expected);
     void NewLineAndIndent(std::size_t depth);
     void Separate();
-    void AppendEscaped(std::string_view utf8);
 
     std::string out_;
     std::vector<Frame> stack_;
@@ -84,6 +85,10 @@ private:
 
 // The escaped form of a text without quotes, as the writer puts it between quotes.
 std::string EscapeJsonString(std::string_view utf8);
+// The same appended to a text being written by hand. The UTF-16 form escapes unit by unit, which gives the bytes
+// the UTF-8 form gives for the same characters; a lone surrogate is written as \uFFFD.
+void AppendEscapedJson(std::string& out, std::string_view utf8);
+void AppendEscapedJson(std::string& out, std::u16string_view utf16);
 // Number texts exactly as the writer writes them (doubles and floats throw JsonError(Argument) when not finite).
 std::string FormatJsonNumber(double v);
 std::string FormatJsonNumber(float v);

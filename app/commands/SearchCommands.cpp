@@ -14,7 +14,7 @@ host::BraskBuilder& AddSearchCommands(host::BraskBuilder& builder) {
     return RegisterCommands(
         builder, Function("search", [](std::optional<wire::SearchRequest> request, std::shared_ptr<SearchService> service) {
             // A search reads the whole world; the window thread goes on serving other commands meanwhile.
-            return CommandPool().Run([request = std::move(request), service] { return service->Search(request); });
+            return CommandPool().Run([request = std::move(request), service] { return service->SearchReply(request); });
         }));
 }
 

@@ -18,7 +18,10 @@ void Reserve(std::u16string& buffer, std::size_t needed) {
 }  // namespace
 
 PhraseScanner::PhraseScanner(const std::optional<std::string>& query)
-    : phrase_(TextMatcher::NormalizePhrase(query)), prepared_(phrase_), textBuffer_(kInitialBuffer, u'\0') {
+    : phrase_(TextMatcher::NormalizePhrase(query)),
+      prepared_(phrase_),
+      filter_(phrase_),
+      textBuffer_(kInitialBuffer, u'\0') {
     straighten_ = phrase_.find_first_of(u"'\"") != std::u16string::npos;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/search/PhraseFilter.h"
 #include "app/search/TextMatcher.h"
 
 namespace orv::app {
@@ -25,6 +26,13 @@ public:
     // UTF-8 text in the scanner's conversion buffer until the next conversion.
     std::u16string_view ConvertText(std::string_view utf8);
 
+    // Whether a text, or the text of a Delta document or text list, can hold the phrase, judged from its stored bytes:
+    // false only when it certainly cannot, so that it need not be converted or extracted.
+    bool MayOccurInText(std::string_view utf8) const { return filter_.MayOccurInText(utf8); }
+    bool MayOccurInJson(std::string_view utf8Json) const { return filter_.MayOccurInJson(utf8Json); }
+    // False when the phrase is one the byte test answers yes for whatever the text.
+    bool JudgesBytes() const { return filter_.Judges(); }
+
     bool Contains(std::u16string_view text);
     // Starts of all non-overlapping occurrences, ascending; the list is reused by the next call.
     const std::vector<std::int32_t>& FindAll(std::u16string_view text);
@@ -35,6 +43,7 @@ public:
 private:
     std::u16string phrase_;
     PreparedPhrase prepared_;
+    PhraseFilter filter_;
     bool straighten_ = false;
     std::vector<std::int32_t> positions_;
     std::u16string textBuffer_;

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <iterator>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "app/search/PhraseScanner.h"
+#include "app/search/SearchReplyWriter.h"
 #include "app/search/TextMatcher.h"
+#include "json/BraskJsonOptions.h"
+#include "json/Codec.h"
 #include "json/JsonError.h"
 #include "json/JsonReader.h"
 #include "storage/StorageError.h"
@@ -17,8 +19,6 @@
 namespace orv::app {
 
 namespace {
-
-using wire::SearchResult;
 
 // The world-item kinds with their item type and the label that heads their breadcrumb, in item-type order.
 struct WorldItemKind {
@@ -68,14 +68,12 @@ struct LabelledText {
     std::u16string_view Text;
 };
 
-// The state of one search: its scanner, its two hit lists and a scratch buffer for joined text lists.
+// The state of one search: its scanner, the reply being written and scratch buffers reused for every record.
 class SearchRun {
 public:
     SearchRun(storage::SearchRepository& store, storage::UnitOfWork& work, const std::optional<std::string>& query,
-              const KindSet& kinds)
-        : store_(store), work_(work), scanner_(query), kinds_(kinds) {}
-
-    bool Blank() const { return scanner_.IsEmpty(); }
+              const KindSet& kinds, std::string& reply)
+        : store_(store), work_(work), scanner_(query), kinds_(kinds), reply_(reply) {}
 
     void Run() {
         SearchWorldItems();
@@ -86,78 +84,59 @@ public:
         if (kinds_.Has("plot")) SearchPlots();
     }
 
-    // The other hits are already the reply's list; the title hits, few as a rule, go in front of them.
-    wire::SearchResponse TakeResponse() {
-        wire::SearchResponse response;
-        response.Results.emplace(std::move(otherHits_));
-        response.Results->insert(response.Results->begin(), std::make_move_iterator(titleHits_.begin()),
-                                 std::make_move_iterator(titleHits_.end()));
-        response.TotalCount = static_cast<std::int32_t>(response.Results->size());
-        return response;
-    }
+    void Finish() { reply_.Finish(); }
 
 private:
-    static SearchResult Base(std::string_view kind, std::int32_t id, const std::string& title,
-                             std::vector<std::optional<std::string>> breadcrumb) {
-        SearchResult result;
-        result.Kind = std::string(kind);
-        result.Id = id;
-        result.Title = title;
-        result.Breadcrumb = std::move(breadcrumb);
-        return result;
+    bool TitleMatches(std::string_view title) {
+        return scanner_.MayOccurInText(title) && scanner_.Contains(scanner_.ConvertText(title));
     }
 
-    bool TitleMatches(std::string_view title) { return scanner_.Contains(scanner_.ConvertText(title)); }
-
-    void SetSnippet(SearchResult& result, std::u16string_view text, std::int32_t at) {
+    void BuildSnippet(std::u16string_view text, std::int32_t at) {
         TextMatcher::BuildSnippet(text, at, static_cast<std::int32_t>(scanner_.Phrase().size()), snippet_);
-        result.Snippet = ToUtf8(snippet_.Text);
-        result.SnippetMatchStart = snippet_.MatchStart;
-        result.SnippetMatchLength = snippet_.MatchLength;
     }
 
-    void AddTitleHit(const SearchResult& base) {
-        SearchResult hit = base;
+    void AddTitleHit(std::optional<std::int32_t> bookId) {
+        SearchHit hit;
         hit.IsTitleMatch = true;
-        hit.MatchCount = 1;
-        titleHits_.push_back(std::move(hit));
+        hit.BookId = bookId;
+        reply_.Add(hit);
     }
 
     // One hit per occurrence in a rich-text content, in text order.
-    void AddContentHits(const SearchResult& base, std::span<const char> content) {
+    void AddContentHits(std::span<const char> content, std::optional<std::int32_t> bookId) {
+        if (!scanner_.MayOccurInJson(std::string_view(content.data(), content.size()))) return;
         const std::u16string_view text = scanner_.ExtractDeltaText(std::string_view(content.data(), content.size()));
+        SearchHit hit;
+        hit.Snippet = &snippet_;
+        hit.BookId = bookId;
         for (const std::int32_t at : scanner_.FindAll(text)) {
-            // Made where it stays in the reply: a long answer is not built once and moved again.
-            SearchResult& hit = *otherHits_.emplace_back(base);
-            hit.IsTitleMatch = false;
-            hit.MatchCount = 1;
+            BuildSnippet(text, at);
             hit.Position = at;
-            SetSnippet(hit, text, at);
+            reply_.Add(hit);
         }
     }
 
-    // At most one result for a record with a title and labelled fields. `nextField` fills the next field and answers
-    // false when there is none.
+    // At most one result for a record with a title and labelled fields, whose kind, id, title and breadcrumb were
+    // started. `nextField` fills the next field and answers false when there is none.
     template <class NextField>
-    void SearchFields(SearchResult base, bool titleMatch, NextField nextField) {
-        std::int32_t count = titleMatch ? 1 : 0;
-        bool fieldMatched = false;
+    void SearchFields(bool titleMatch, std::optional<std::int32_t> storylineId, NextField nextField) {
+        SearchHit hit;
+        hit.IsTitleMatch = titleMatch;
+        hit.MatchCount = titleMatch ? 1 : 0;
+        hit.StorylineId = storylineId;
         LabelledText field;
         while (nextField(field)) {
             if (field.Text.empty()) continue;
             const auto& positions = scanner_.FindAll(field.Text);
             if (positions.empty()) continue;
-            count += static_cast<std::int32_t>(positions.size());
-            if (!fieldMatched) {
-                fieldMatched = true;
-                base.FieldLabel = std::string(field.Label);
-                SetSnippet(base, field.Text, positions.front());
+            hit.MatchCount += static_cast<std::int32_t>(positions.size());
+            if (!hit.Snippet) {
+                hit.FieldLabel = field.Label;
+                BuildSnippet(field.Text, positions.front());
+                hit.Snippet = &snippet_;
             }
         }
-        if (!titleMatch && !fieldMatched) return;
-        base.IsTitleMatch = titleMatch;
-        base.MatchCount = count;
-        (titleMatch ? titleHits_ : otherHits_).push_back(std::move(base));
+        if (titleMatch || hit.Snippet) reply_.Add(hit);
     }
 
     // A text list's strings joined by line feeds; a value that is not a JSON array of strings counts as empty.
@@ -182,10 +161,15 @@ private:
         return joined_;
     }
 
+    // A text that cannot hold the phrase counts as empty, as a field with no text gives no hit.
     std::u16string_view FieldText(const storage::SearchFieldRow& field) {
-        if (field.FieldType == kRichTextField) return scanner_.ExtractDeltaText(field.Value);
-        if (field.FieldType == kTextListField) return JoinTextList(field.Value);
-        return scanner_.ConvertText(field.Value);
+        if (field.FieldType == kRichTextField) {
+            return scanner_.MayOccurInJson(field.Value) ? scanner_.ExtractDeltaText(field.Value) : std::u16string_view();
+        }
+        if (field.FieldType == kTextListField) {
+            return scanner_.MayOccurInJson(field.Value) ? JoinTextList(field.Value) : std::u16string_view();
+        }
+        return scanner_.MayOccurInText(field.Value) ? scanner_.ConvertText(field.Value) : std::u16string_view();
     }
 
     void SearchWorldItems() {
@@ -203,14 +187,18 @@ private:
             const auto found = fields.find(item.ItemId);
             const auto& own = found == fields.end() ? none : found->second;
             std::size_t next = 0;
-            SearchFields(Base(kind->Kind, item.ItemId, item.Name, {std::string(kind->Label), item.Name}),
-                         TitleMatches(item.Name), [&](LabelledText& field) {
-                             if (next >= own.size()) return false;
-                             field = {own[next].Label, FieldText(own[next])};
-                             ++next;
-                             return true;
-                         });
+            reply_.StartRecord(kind->Kind, item.ItemId, item.Name, {kind->Label, item.Name});
+            SearchFields(TitleMatches(item.Name), std::nullopt, [&](LabelledText& field) {
+                if (next >= own.size()) return false;
+                field = {own[next].Label, FieldText(own[next])};
+                ++next;
+                return true;
+            });
         }
+    }
+
+    std::u16string_view ConvertIfItMayOccur(std::string_view utf8) {
+        return scanner_.MayOccurInText(utf8) ? scanner_.ConvertText(utf8) : std::u16string_view();
     }
 
     // The optional texts of a record under fixed labels, then any number of texts under one label.
@@ -226,12 +214,12 @@ private:
             while (next < N) {
                 const FixedField& f = fixed[next++];
                 if (f.Value->has_value() && !(*f.Value)->empty()) {
-                    field = {f.Label, scanner_.ConvertText(**f.Value)};
+                    field = {f.Label, ConvertIfItMayOccur(**f.Value)};
                     return true;
                 }
             }
             if (repeated && next - N < repeated->size()) {
-                field = {repeatedLabel, scanner_.ConvertText((*repeated)[next - N])};
+                field = {repeatedLabel, ConvertIfItMayOccur((*repeated)[next - N])};
                 ++next;
                 return true;
             }
@@ -244,8 +232,8 @@ private:
             const std::array<FixedField, 3> fixed = {FixedField{"Definition", &entry.Definition},
                                                      FixedField{"Etymology", &entry.Etymology},
                                                      FixedField{"Usage example", &entry.UsageExample}};
-            SearchFields(Base("glossaryEntry", entry.EntryId, entry.Word, {std::string("Glossary"), entry.Word}),
-                         TitleMatches(entry.Word), FixedFields(fixed));
+            reply_.StartRecord("glossaryEntry", entry.EntryId, entry.Word, {"Glossary", entry.Word});
+            SearchFields(TitleMatches(entry.Word), std::nullopt, FixedFields(fixed));
         }
     }
 
@@ -253,30 +241,34 @@ private:
         for (const auto& plot : store_.GetPlots(work_)) {
             const std::array<FixedField, 2> fixed = {FixedField{"Archetype", &plot.Archetype},
                                                      FixedField{"Summary", &plot.Summary}};
-            auto base = Base("plot", plot.PlotId, plot.PlotName, {plot.StorylineName, plot.PlotName});
-            base.StorylineId = plot.StorylineId;
-            SearchFields(std::move(base), TitleMatches(plot.PlotName), FixedFields(fixed, &plot.EventTexts, "Event"));
+            reply_.StartRecord("plot", plot.PlotId, plot.PlotName, {plot.StorylineName, plot.PlotName});
+            SearchFields(TitleMatches(plot.PlotName), plot.StorylineId, FixedFields(fixed, &plot.EventTexts, "Event"));
         }
     }
 
     void SearchChapters() {
         store_.ReadChapters(work_, [this](const storage::SearchChapterRow& row, std::span<const char> content) {
-            auto base = Base("chapter", row.ChapterId, row.ChapterTitle, {row.BookTitle, row.ChapterTitle});
-            base.BookId = row.BookId;
+            reply_.StartRecord("chapter", row.ChapterId, row.ChapterTitle, {row.BookTitle, row.ChapterTitle});
             if (TitleMatches(row.ChapterTitle) || (row.ChapterSubtitle && TitleMatches(*row.ChapterSubtitle))) {
-                AddTitleHit(base);
+                AddTitleHit(row.BookId);
             }
-            AddContentHits(base, content);
+            AddContentHits(content, row.BookId);
         });
     }
 
     void SearchScenes() {
-        store_.ReadScenes(work_, [this](const storage::SearchSceneRow& row, std::span<const char> content) {
-            auto base =
-                Base("scene", row.SceneId, row.SceneName, {row.BookTitle, row.ChapterTitle, row.SceneName});
-            base.BookId = row.BookId;
-            if (TitleMatches(row.SceneName)) AddTitleHit(base);
-            AddContentHits(base, content);
+        const auto handler = [this](const storage::SearchSceneRow& row, std::span<const char> content) {
+            reply_.StartRecord("scene", row.SceneId, row.SceneName, {row.BookTitle, row.ChapterTitle, row.SceneName});
+            if (TitleMatches(row.SceneName)) AddTitleHit(row.BookId);
+            AddContentHits(content, row.BookId);
+        };
+        // A phrase the byte test cannot judge would have every content read twice for nothing.
+        if (!scanner_.JudgesBytes()) {
+            store_.ReadScenes(work_, handler);
+            return;
+        }
+        store_.ReadScenes(work_, handler, [this](std::span<const char> content) {
+            return scanner_.MayOccurInJson(std::string_view(content.data(), content.size()));
         });
     }
 
@@ -286,22 +278,27 @@ private:
             std::optional<std::int32_t> Parent;
         };
         std::unordered_map<std::int32_t, NoteLink> notes;
-        for (auto& note : store_.GetNotes(work_)) notes.emplace(note.NoteId, NoteLink{note.NoteName, note.ParentNoteId});
+        for (auto& note : store_.GetNotes(work_)) {
+            notes.emplace(note.NoteId, NoteLink{std::move(note.NoteName), note.ParentNoteId});
+        }
+        std::vector<std::string_view> trail;
+        std::vector<std::int32_t> seen;
         store_.ReadNotes(work_, [&](const storage::SearchNoteRow& row, std::span<const char> content) {
             // The note's ancestors from the top down, stopping when an id comes round again.
-            std::vector<std::optional<std::string>> trail{row.NoteName};
-            std::unordered_set<std::int32_t> seen{row.NoteId};
+            trail.assign({row.NoteName});
+            seen.assign({row.NoteId});
             for (auto parent = row.ParentNoteId; parent;) {
                 const auto found = notes.find(*parent);
-                if (found == notes.end() || !seen.insert(*parent).second) break;
+                if (found == notes.end() || std::find(seen.begin(), seen.end(), *parent) != seen.end()) break;
+                seen.push_back(*parent);
                 trail.push_back(found->second.Name);
                 parent = found->second.Parent;
             }
-            trail.push_back(std::string("Notes"));
+            trail.push_back("Notes");
             std::reverse(trail.begin(), trail.end());
-            auto base = Base("note", row.NoteId, row.NoteName, std::move(trail));
-            if (TitleMatches(row.NoteName)) AddTitleHit(base);
-            AddContentHits(base, content);
+            reply_.StartRecord("note", row.NoteId, row.NoteName, trail);
+            if (TitleMatches(row.NoteName)) AddTitleHit(std::nullopt);
+            AddContentHits(content, std::nullopt);
         });
     }
 
@@ -309,11 +306,9 @@ private:
     storage::UnitOfWork& work_;
     PhraseScanner scanner_;
     const KindSet& kinds_;
-    std::vector<std::optional<SearchResult>> titleHits_;
-    // The list the reply carries, in the element type of its wire form.
-    std::vector<std::optional<SearchResult>> otherHits_;
+    SearchReplyWriter reply_;
     std::u16string joined_;
-    // Every hit's snippet is built here before it is written out as UTF-8.
+    // Every hit's snippet is built here and written straight into the reply.
     TextSnippet snippet_;
 };
 
@@ -323,19 +318,29 @@ SearchService::SearchService(std::shared_ptr<storage::SearchRepository> store) :
     if (!store_) throw storage::InvalidOperationError("SearchService needs the search store");
 }
 
-wire::SearchResponse SearchService::Search(const std::optional<wire::SearchRequest>& request) const {
-    wire::SearchResponse empty;
-    empty.Results.emplace();
-    empty.TotalCount = 0;
-    if (!request) return empty;
+void SearchService::WriteReply(const std::optional<wire::SearchRequest>& request, std::string& reply) const {
     // The phrase is looked at before the database, so a blank query reads nothing.
-    if (TextMatcher::NormalizePhrase(request->Query).empty()) return empty;
+    if (!request || TextMatcher::NormalizePhrase(request->Query).empty()) {
+        SearchReplyWriter(reply).Finish();
+        return;
+    }
     const KindSet kinds(request->Kinds);
     auto work = store_->BeginWork(storage::WorkKind::Read);
-    SearchRun run(*store_, work, request->Query, kinds);
+    SearchRun run(*store_, work, request->Query, kinds, reply);
     run.Run();
     work.Commit();
-    return run.TakeResponse();
+    run.Finish();
+}
+
+json::WrittenJson<wire::SearchResponse> SearchService::SearchReply(
+    const std::optional<wire::SearchRequest>& request) const {
+    json::WrittenJson<wire::SearchResponse> reply;
+    WriteReply(request, reply.Text);
+    return reply;
+}
+
+wire::SearchResponse SearchService::Search(const std::optional<wire::SearchRequest>& request) const {
+    return json::Deserialize<wire::SearchResponse>(SearchReply(request).Text, json::HostOptions());
 }
 
 }  // namespace orv::app

@@ -4,9 +4,11 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "host/ServiceProvider.h"
+#include "json/WrittenJson.h"
 #include "storage/repositories/SearchRepository.h"
 #include "wire/contracts/SearchRequest.h"
 #include "wire/contracts/SearchResponse.h"
@@ -26,6 +28,11 @@ public:
     // Never refuses a request: a blank query answers an empty response without reading the database. A store
     // failure (no world open) is an error. One search at a time per service: the store's buffer is its own.
     wire::SearchResponse Search(const std::optional<wire::SearchRequest>& request) const;
+    // The same response as the page receives it, written while the search runs: a search for a common word gives
+    // tens of thousands of hits, which as records first cost more than the search itself. Search reads it back.
+    json::WrittenJson<wire::SearchResponse> SearchReply(const std::optional<wire::SearchRequest>& request) const;
+    // The same into a caller's text, which keeps its room for the next search.
+    void WriteReply(const std::optional<wire::SearchRequest>& request, std::string& reply) const;
 
 private:
     std::shared_ptr<storage::SearchRepository> store_;

@@ -72,6 +72,17 @@ void AppendCodePoint(std::u16string& out, char32_t cp) {
     }
 }
 
+// The upper case of every unit of the basic plane, made once: every search looks through all of them for the units
+// that can begin a match.
+const std::vector<char32_t>& BmpUpperCase() {
+    static const std::vector<char32_t> table = [] {
+        std::vector<char32_t> made(0x10000);
+        for (char32_t unit = 0; unit < 0x10000; ++unit) made[unit] = Upper(unit);
+        return made;
+    }();
+    return table;
+}
+
 }  // namespace
 
 PreparedPhrase::PreparedPhrase(std::u16string_view phrase) : length_(phrase.size()) {
@@ -82,9 +93,10 @@ PreparedPhrase::PreparedPhrase(std::u16string_view phrase) : length_(phrase.size
     }
     if (!upper_.empty() && upper_.front() < 0x10000) {
         const bool pair = upper_.size() >= 2 && upper_[1] < 0x10000;
+        const std::vector<char32_t>& uppers = BmpUpperCase();
         for (char32_t unit = 0; unit < 0x10000; ++unit) {
             if (unit >= 0xD800 && unit <= 0xDFFF) continue;
-            const char32_t upper = Upper(unit);
+            const char32_t upper = uppers[unit];
             if (upper == upper_.front()) starts_.push_back(static_cast<char16_t>(unit));
             if (pair && upper == upper_[1]) seconds_.push_back(static_cast<char16_t>(unit));
         }
@@ -275,14 +287,15 @@ void TextMatcher::BuildSnippet(std::u16string_view text, std::int32_t matchOffse
         if (e > m + k && IsHigh(text[static_cast<std::size_t>(e - 1)])) --e;
     }
 
-    snippet.Text.clear();
-    snippet.Text.reserve(static_cast<std::size_t>(e - s) + 2);
-    if (s > 0) snippet.Text.push_back(kEllipsis);
+    // Sized once and filled in place: a search for a common word builds one snippet per hit.
+    snippet.Text.resize(static_cast<std::size_t>(e - s) + (s > 0 ? 1 : 0) + (e < n ? 1 : 0));
+    char16_t* out = snippet.Text.data();
+    if (s > 0) *out++ = kEllipsis;
     for (std::int32_t i = s; i < e; ++i) {
         const char16_t c = text[static_cast<std::size_t>(i)];
-        snippet.Text.push_back(c == kObjectReplacement || IsWhiteSpaceUnit(c) ? u' ' : c);
+        *out++ = c == kObjectReplacement || IsWhiteSpaceUnit(c) ? u' ' : c;
     }
-    if (e < n) snippet.Text.push_back(kEllipsis);
+    if (e < n) *out = kEllipsis;
     snippet.MatchStart = m - s + (s > 0 ? 1 : 0);
     snippet.MatchLength = k;
 }

@@ -14,8 +14,6 @@
 #include "app/search/DeltaPlainText.h"
 #include "app/search/SearchService.h"
 #include "app/search/TextMatcher.h"
-#include "json/BraskJsonOptions.h"
-#include "json/Codec.h"
 #include "storage/ConnectionPool.h"
 #include "storage/WorldConnectionManager.h"
 #include "tools/search-world/SearchWorldGenerator.h"
@@ -85,6 +83,7 @@ struct BenchWorld {
     std::shared_ptr<orv::storage::WorldConnectionManager> worlds =
         std::make_shared<orv::storage::WorldConnectionManager>(pool);
     sqlite3* raw = nullptr;
+    std::string reply;
 };
 
 BenchWorld& World(const benchmark::State& state) {
@@ -101,15 +100,17 @@ void RunSearch(benchmark::State& state, const char* query) {
     orv::app::SearchService service(std::make_shared<orv::storage::SearchRepository>(world.worlds));
     orv::wire::SearchRequest request;
     request.Query = query;
-    std::size_t results = 0;
-    std::size_t replyBytes = 0;
+    // One text for every search of the run, as a caller that searches again keeps it: fresh memory for a reply of
+    // tens of megabytes costs more in page faults than the search.
+    std::string& reply = world.reply;
     for (auto _ : state) {
-        const auto response = service.Search(request);
-        results = response.Results->size();
-        replyBytes = orv::json::Serialize(response, orv::json::HostOptions()).size();
+        service.WriteReply(request, reply);
     }
+    // Every result opens with its kind.
+    std::size_t results = 0;
+    for (auto at = reply.find("{\"kind\":"); at != std::string::npos; at = reply.find("{\"kind\":", at + 1)) ++results;
     state.counters["results"] = static_cast<double>(results);
-    state.counters["reply_bytes"] = static_cast<double>(replyBytes);
+    state.counters["reply_bytes"] = static_cast<double>(reply.size());
 }
 
 // The floor: every scene's stored bytes read once and scanned for the exact phrase.

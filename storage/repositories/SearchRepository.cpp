@@ -44,33 +44,54 @@ UnitOfWork SearchRepository::BeginWork(WorkKind kind) const {
     return worlds_->BeginWork(kind);
 }
 
+std::span<const char> SearchRepository::CopyContent(const Statement& row, int column) {
+    const std::string_view bytes = row.GetTextView(column);
+    const std::size_t size = bytes.size();
+    if (size > buffer_.size()) buffer_.resize(std::max(buffer_.size() * 2, size));
+    if (size != 0) std::memcpy(buffer_.data(), bytes.data(), size);
+    return std::span<const char>(buffer_.data(), size);
+}
+
 std::span<const char> SearchRepository::ReadContent(Statement& lookup, std::int32_t id, std::string* name) {
     lookup.Bind("@id", id);
-    std::size_t size = 0;
+    std::span<const char> content(buffer_.data(), 0);
     if (lookup.Step()) {
         if (name) *name = lookup.GetTextView(1);
-        const std::string_view bytes = lookup.GetTextView(0);
-        size = bytes.size();
-        if (size > buffer_.size()) buffer_.resize(std::max(buffer_.size() * 2, size));
-        if (size != 0) std::memcpy(buffer_.data(), bytes.data(), size);
+        content = CopyContent(lookup, 0);
     } else if (name) {
         name->clear();
     }
     // The lookup lets go of the row before the handler runs, as a stream would be closed.
     lookup.Reset();
-    return std::span<const char>(buffer_.data(), size);
+    return content;
 }
 
 // Each reader orders the small columns alone and fetches every content by its row id: sorted with the contents, a
 // large manuscript went through SQLite's sorter and out to a temporary file and back.
-void SearchRepository::ReadScenes(UnitOfWork& work, const SearchContentHandler<SearchSceneRow>& handler) {
+void SearchRepository::ReadScenes(UnitOfWork& work, const SearchContentHandler<SearchSceneRow>& handler,
+                                  const SearchContentFilter& wanted) {
     auto& connection = work.GetConnection();
+    // With a filter: every scene's name and whether its content is wanted, by id, from one pass over the table.
+    struct Scanned {
+        std::int32_t Id;
+        bool Wanted;
+        std::string Name;
+    };
+    std::vector<Scanned> scanned;
+    if (wanted) {
+        auto scan = connection.Prepare("SELECT id, name, content FROM scene;");
+        while (scan.Step()) {
+            const bool keep = wanted(CopyContent(scan, 2));
+            scanned.push_back({scan.GetInt32(0), keep, std::string(scan.GetTextView(1))});
+        }
+        std::sort(scanned.begin(), scanned.end(), [](const Scanned& a, const Scanned& b) { return a.Id < b.Id; });
+    }
     auto select = connection.Prepare(
         "SELECT s.id, c.title, b.id, b.title FROM scene s "
         "JOIN chapter c ON c.id = s.chapter_id "
         "JOIN book b ON b.current_draft_id = c.draft_id "
         "ORDER BY b.title COLLATE NOCASE, b.id, c.position, s.position;");
-    // The scene's own row is read once, here: the order above comes from the chapter and position index alone.
+    // The scene's own row is read here: the order above comes from the chapter and position index alone.
     auto content = connection.Prepare("SELECT content, name FROM scene WHERE id = @id;");
     SearchSceneRow row;
     while (select.Step()) {
@@ -78,7 +99,19 @@ void SearchRepository::ReadScenes(UnitOfWork& work, const SearchContentHandler<S
         row.ChapterTitle = select.GetTextView(1);
         row.BookId = select.GetInt32(2);
         row.BookTitle = select.GetTextView(3);
-        handler(row, ReadContent(content, row.SceneId, &row.SceneName));
+        if (!wanted) {
+            handler(row, ReadContent(content, row.SceneId, &row.SceneName));
+            continue;
+        }
+        const auto found = std::lower_bound(scanned.begin(), scanned.end(), row.SceneId,
+                                            [](const Scanned& s, std::int32_t id) { return s.Id < id; });
+        // A scene added since the pass above is read as any scene without a filter would be.
+        if (found == scanned.end() || found->Id != row.SceneId || found->Wanted) {
+            handler(row, ReadContent(content, row.SceneId, &row.SceneName));
+        } else {
+            row.SceneName = found->Name;
+            handler(row, std::span<const char>(buffer_.data(), 0));
+        }
     }
 }
 

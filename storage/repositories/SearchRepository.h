@@ -76,6 +76,8 @@ struct SearchPlotRow {
 // The row and its content's UTF-8 bytes (empty for NULL); both are valid only during the call.
 template <class Row>
 using SearchContentHandler = std::function<void(const Row& row, std::span<const char> content)>;
+// Whether the handler needs a content at all; one it turns down reaches the handler as an empty span.
+using SearchContentFilter = std::function<bool(std::span<const char> content)>;
 
 // One instance serves one search at a time: its read buffer is shared by every row of that search.
 class SearchRepository {
@@ -89,7 +91,10 @@ public:
     UnitOfWork BeginWork(WorkKind kind) const;
 
     // Scenes of each book's current draft, by book title (ignoring ASCII case), book id, chapter and scene position.
-    void ReadScenes(UnitOfWork& work, const SearchContentHandler<SearchSceneRow>& handler);
+    // With a filter, every content is read once in table order and only the contents it wants are read again in
+    // the search's order: for a phrase that few scenes hold, that is most of the reading saved.
+    void ReadScenes(UnitOfWork& work, const SearchContentHandler<SearchSceneRow>& handler,
+                    const SearchContentFilter& wanted = {});
     // Chapters of each book's current draft, in the same book order, then by position.
     void ReadChapters(UnitOfWork& work, const SearchContentHandler<SearchChapterRow>& handler);
     // Every note, in no particular order (for breadcrumbs).
@@ -115,6 +120,8 @@ private:
     // larger of twice its size and the need; a missing row or NULL reads as empty. With `name`, the lookup's second
     // column is copied there.
     std::span<const char> ReadContent(Statement& lookup, std::int32_t id, std::string* name = nullptr);
+    // Copies a row's content column into the read buffer, growing it as ReadContent does.
+    std::span<const char> CopyContent(const Statement& row, int column);
 
     std::shared_ptr<WorldConnectionManager> worlds_;
     std::vector<char> buffer_;

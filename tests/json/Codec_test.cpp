@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "json/WrittenJson.h"
 #include "tests/json/TestRecords.h"
 
 namespace orv::json::test {
@@ -209,6 +210,17 @@ TEST(TypeNames, FullAndShortNames) {
     EXPECT_EQ(TypeShortName<std::optional<double>>(), "Nullable`1");
     EXPECT_EQ(TypeFullName<std::optional<std::string>>(), "System.String");
     EXPECT_EQ(TypeFullName<RPCMessage>(), "Brask.Native.RPCMessage");
+}
+
+// A written value goes out as it was written, in a list as on its own, and is named as what it stands for.
+TEST(WrittenValues, GoOutAsWrittenUnderTheNameOfWhatTheyStandFor) {
+    const WrittenJson<Inner> written{R"({"id":7,"name":"\u003Ca\u003E"})"};
+    EXPECT_EQ(Serialize(written, HostOptions()), written.Text);
+    EXPECT_EQ(Serialize(std::vector<WrittenJson<Inner>>{written, written}, DefaultOptions()),
+              "[" + written.Text + "," + written.Text + "]");
+    EXPECT_EQ(Deserialize<Inner>(written.Text, HostOptions()), (Inner{7, "<a>"}));
+    EXPECT_EQ(TypeFullName<WrittenJson<Inner>>(), "Orrinvale.Test.Inner");
+    EXPECT_EQ(TypeShortName<WrittenJson<Inner>>(), "Inner");
 }
 
 TEST(Catalogue, RecordsAndListTypesRegisterThemselves) {

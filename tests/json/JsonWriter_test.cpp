@@ -105,6 +105,47 @@ TEST(JsonWriterStrings, LongSafeRunsSurviveAroundEscapes) {
     EXPECT_EQ(escaped.substr(49998, 11), "AA\\u002BAAA");
 }
 
+// The UTF-16 form must give the UTF-8 form's bytes, or a reply written from UTF-16 text would differ from the same
+// reply written from records.
+TEST(JsonWriterStrings, Utf16TextEscapesAsItsUtf8FormDoes) {
+    const struct {
+        std::u16string Utf16;
+        std::string Utf8;
+    } cases[] = {
+        {u"plain words", "plain words"},
+        {u"<&>'\"+`\\/", "<&>'\"+`\\/"},
+        {u"\b\t\n\f\r\u0001\u001F\u007F", "\b\t\n\f\r\x01\x1F\x7F"},
+        {u"caf\u00E9 \u0080 \u2026 \uFFFC \uFFFF", "caf\xC3\xA9 \xC2\x80 \xE2\x80\xA6 \xEF\xBF\xBC \xEF\xBF\xBF"},
+        {u"\U0001F642 and \U0010FFFF", "\xF0\x9F\x99\x82 and \xF4\x8F\xBF\xBF"},
+        // A long text goes out through more than one stretch of the writer's buffer.
+        {std::u16string(300, u'\u00E9') + u"x", [] {
+             std::string s;
+             for (int i = 0; i < 300; ++i) s += "\xC3\xA9";
+             return s + "x";
+         }()},
+    };
+    for (const auto& c : cases) {
+        std::string out = "kept ";
+        AppendEscapedJson(out, std::u16string_view(c.Utf16));
+        EXPECT_EQ(out, "kept " + EscapeJsonString(c.Utf8)) << c.Utf8;
+    }
+    // A surrogate without its other half stands for no character: one replacement each, as UTF-8 has it.
+    std::string lone;
+    AppendEscapedJson(lone, std::u16string_view(u"a\xD83D" u"b\xDE42\xDE42\xD83D", 6));
+    EXPECT_EQ(lone, "a\\uFFFDb\\uFFFD\\uFFFD\\uFFFD");
+}
+
+TEST(JsonWriterStructure, RawValuesTakeTheirPlaceLikeAnyOtherValue) {
+    JsonWriter w;
+    w.StartArray();
+    w.WriteRawValue(R"({"a":[1,2]})");
+    w.WriteRawValue("null");
+    w.EndArray();
+    EXPECT_EQ(w.TakeText(), R"([{"a":[1,2]},null])");
+    w.StartObject();
+    EXPECT_THROW(w.WriteRawValue("1"), JsonError);  // a value without a name
+}
+
 TEST(JsonWriterStructure, MisuseIsRefusedAsInvalidOperation) {
     auto expectRefused = [](auto&& steps) {
         JsonWriter w;

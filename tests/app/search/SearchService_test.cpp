@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "json/BraskJsonOptions.h"
+#include "json/Codec.h"
 #include "storage/ConnectionPool.h"
 #include "support/TempFolder.h"
 
@@ -192,6 +194,31 @@ TEST_F(SearchServiceTest, NotesCarryTheirAncestorsAndStopAtACycle) {
     response = Search("harbour", {"note"});
     EXPECT_EQ((*response.Results)[0]->Breadcrumb,
               Crumbs({"Notes", "Places", "Cities", "Saltmere"}));
+}
+
+// The reply is written while the search runs, not made from records; it must be byte for byte what the JSON layer
+// writes for the same response: escapes, surrogate pairs, broken UTF-8, absent members, title hits in front.
+TEST_F(SearchServiceTest, TheWrittenReplyIsTheJsonLayersOwnFormOfTheResponse) {
+    const int draft = Book(1, "<Tom''s> \"Inn\" & `co` + \\ /");
+    Chapter(1, draft, 1, "Caf\u00e9 \U0001F642", Delta("lamp\\u0000lamp"), "'Lamp\tsub'");
+    Scene(1, 1, 1, "First", "a lamp\\tand \\u0001 \\\"lamp\\\" \\u00e9\\ud83d\\ude42 lamp\\u2028\\ud800 end");
+    Scene(2, 1, 2, "Lamp title", "none");
+    Sql(std::string("INSERT INTO scene (id, name, chapter_id, position, content, created_on) VALUES (3, ") +
+        "CAST(X'4C616D70FF2BC3' AS TEXT), 1, 3, " + Delta("\U0001F642lamp") + ", " + kT + ");");
+    Item(4, 1, "Lamp\u2028man");
+    Field(4, 1, "Odd \"label\"", 1, "'\U0001F642 lamp'");
+    const char* queries[] = {"lamp", "LAMP\u00c9", "\u00e9", "\U0001F642", "\"lamp\"", "lamp \u2028", "zzz"};
+    for (const char* query : queries) {
+        wire::SearchRequest request;
+        request.Query = query;
+        const std::string written = service_.SearchReply(request).Text;
+        const auto records = json::Deserialize<wire::SearchResponse>(written, json::HostOptions());
+        EXPECT_EQ(written, json::Serialize(records, json::HostOptions())) << query;
+    }
+    EXPECT_EQ(Summary(Search("lamp")),
+              (std::vector<std::string>{"character:4:title", "chapter:1:title", "scene:2:title", "scene:3:title",
+                                        "chapter:1:@0", "chapter:1:@5", "scene:1:@2", "scene:1:@14", "scene:1:@24",
+                                        "scene:3:@2"}));
 }
 
 TEST_F(SearchServiceTest, BlankQueriesReadNothingAndEveryOtherSearchNeedsAnOpenWorld) {

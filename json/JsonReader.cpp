@@ -382,34 +382,75 @@ inline void CopyRun(char* d, const unsigned char* s, std::size_t n, bool roomy) 
 // byte of 0x80 or above. False with `end` at the first 32 bytes that hold a backslash or a control byte, or that
 // would run past the text: everything before is plain content (`high` telling the same of it), and the full scan
 // goes on from there.
-inline bool ScanPlainString(const unsigned char* text, std::size_t size, std::size_t start, std::size_t& end,
-                            bool& high) noexcept {
+// The common case settled in one look at 32 bytes: a short string with no escape, no control byte and its closing
+// quote in view (names, numbers in words, dates, most titles). False leaves the string to the full scan.
+inline bool ScanShortPlainString(const unsigned char* text, std::size_t size, std::size_t start, std::size_t& end,
+                                 bool& high) noexcept {
+    if (start + 32 > size) return false;
     const auto masks = [](__m128i v, unsigned& quotes, unsigned& others) {
         quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
         others = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
             _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v))));
     };
-    std::size_t i = start;
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start + 16));
+    unsigned quotesLo = 0, othersLo = 0, quotesHi = 0, othersHi = 0;
+    masks(lo, quotesLo, othersLo);
+    masks(hi, quotesHi, othersHi);
+    const std::uint32_t quotes = quotesLo | (quotesHi << 16);
+    const std::uint32_t others = othersLo | (othersHi << 16);
+    const std::uint32_t before = (quotes & (~quotes + 1)) - 1;
+    if (quotes == 0 || (others & before) != 0) return false;
+    const auto highs = static_cast<std::uint32_t>(static_cast<unsigned>(_mm_movemask_epi8(lo)) |
+                                                  (static_cast<unsigned>(_mm_movemask_epi8(hi)) << 16));
+    end = start + static_cast<std::size_t>(__builtin_ctz(quotes));
+    high = (highs & before) != 0;
+    return true;
+}
+
+// The quote and the other stops (backslash, control bytes) among the 32 bytes at p.
+inline void StopsOf32(const unsigned char* p, std::uint32_t& quotes, std::uint32_t& others) noexcept {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const auto quotesOf = [](__m128i v) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+    };
+    const auto othersOf = [](__m128i v) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v))));
+    };
+    quotes = quotesOf(lo) | (quotesOf(hi) << 16);
+    others = othersOf(lo) | (othersOf(hi) << 16);
+}
+
+// The bytes of 0x80 and above among the 32 bytes at p.
+inline std::uint32_t HighsOf32(const unsigned char* p) noexcept {
+    return static_cast<std::uint32_t>(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))) |
+        (static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)))) << 16));
+}
+
+// A string whose first 32 bytes are plain content (prose), looked at 32 bytes at a time. True with `end` at the
+// closing quote; false with `end` at the first 32 bytes that hold a backslash or a control byte, or that would run
+// past the text, everything before being plain content. `high` tells whether the content looked at holds a byte of
+// 0x80 or above.
+inline bool ScanPlainString(const unsigned char* text, std::size_t size, std::size_t start, std::size_t& end,
+                            bool& high) noexcept {
     bool highBefore = false;
+    std::size_t i = start;
     for (; i + 32 <= size; i += 32) {
-        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 16));
-        unsigned quotesLo = 0, othersLo = 0, quotesHi = 0, othersHi = 0;
-        masks(lo, quotesLo, othersLo);
-        masks(hi, quotesHi, othersHi);
-        const std::uint32_t quotes = quotesLo | (quotesHi << 16);
-        const std::uint32_t others = othersLo | (othersHi << 16);
-        const auto highs = static_cast<std::uint32_t>(static_cast<unsigned>(_mm_movemask_epi8(lo)) |
-                                                      (static_cast<unsigned>(_mm_movemask_epi8(hi)) << 16));
+        std::uint32_t quotes = 0;
+        std::uint32_t others = 0;
+        StopsOf32(text + i, quotes, others);
         if (quotes == 0) {
             if (others != 0) break;
-            highBefore = highBefore || highs != 0;
+            highBefore = highBefore || HighsOf32(text + i) != 0;
             continue;
         }
         const std::uint32_t before = (quotes & (~quotes + 1)) - 1;
         if ((others & before) != 0) break;
         end = i + static_cast<std::size_t>(__builtin_ctz(quotes));
-        high = highBefore || (highs & before) != 0;
+        high = highBefore || (HighsOf32(text + i) & before) != 0;
         return true;
     }
     end = i;
@@ -429,12 +470,17 @@ inline bool DecodeShortString(const unsigned char* text, std::size_t start, char
     const unsigned char* p = text + start;
     const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    const auto stopsOf = [](__m128i v) {
-        return static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
-                         _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v))));
+    const auto maskOf = [lo, hi](__m128i (*hit)(__m128i)) {
+        return static_cast<std::uint32_t>(static_cast<unsigned>(_mm_movemask_epi8(hit(lo))) |
+                                          (static_cast<unsigned>(_mm_movemask_epi8(hit(hi))) << 16));
     };
-    std::uint32_t stops = stopsOf(lo) | (stopsOf(hi) << 16);
+    const std::uint32_t quotes = maskOf([](__m128i v) { return _mm_cmpeq_epi8(v, _mm_set1_epi8('"')); });
+    const std::uint32_t backslashes = maskOf([](__m128i v) { return _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')); });
+    // Every quote escaped (a document held in a string): the string goes on past these bytes.
+    if ((quotes & ~(backslashes << 1)) == 0) return false;
+    const std::uint32_t controls =
+        maskOf([](__m128i v) { return _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v); });
+    std::uint32_t stops = quotes | backslashes | controls;
     const auto highs = static_cast<std::uint32_t>(static_cast<unsigned>(_mm_movemask_epi8(lo)) |
                                                   (static_cast<unsigned>(_mm_movemask_epi8(hi)) << 16));
     char* d = out;
@@ -870,13 +916,23 @@ std::size_t JsonReader::ScanLongString(std::size_t start, std::size_t from, bool
     bool escaped = false;
     bool high = false;
 #if defined(__SSE2__)
-    if (!portable_ && from == start && text_.size() - start >= 64) {
-        char* out = decodedCapacity_ >= 64 ? decoded_.get() : GrowDecoded(0, 64);
-        if (DecodeShortString(bytes, start, out, end, high, decodedSize)) {
-            decodedReady_ = true;
-            decodedSize_ = decodedSize;
-            escaped_ = true;
-            highBytes_ = high;
+    if (!portable_ && from == start && text_.size() - start >= 32) {
+        // Two common shapes that the short look leaves over, settled before the full scan: a longer plain string
+        // (prose), and a short one with a line end in it.
+        std::uint32_t quotes = 0;
+        std::uint32_t others = 0;
+        StopsOf32(bytes + start, quotes, others);
+        if (quotes == 0 && others == 0) {
+            if (ScanPlainString(bytes, text_.size(), start, end, high)) {
+                escaped_ = false;
+                highBytes_ = high;
+                decodedReady_ = false;
+                return end;
+            }
+            from = end;  // the full scan goes on from the first bytes that are not plain
+            highBefore = high;
+            high = false;
+        } else if (quotes != 0 && ReadShortEscapedString(start, end)) {
             return end;
         }
     }
@@ -899,20 +955,36 @@ std::size_t JsonReader::ScanLongString(std::size_t start, std::size_t from, bool
     return end;
 }
 
+#if defined(__SSE2__)
+bool JsonReader::ReadShortEscapedString(std::size_t start, std::size_t& end) {
+    if (text_.size() - start < 64) return false;
+    char* out = decodedCapacity_ >= 64 ? decoded_.get() : GrowDecoded(0, 64);
+    bool high = false;
+    std::size_t decodedSize = 0;
+    if (!DecodeShortString(reinterpret_cast<const unsigned char*>(text_.data()), start, out, end, high, decodedSize))
+        return false;
+    decodedReady_ = true;
+    decodedSize_ = decodedSize;
+    escaped_ = true;
+    highBytes_ = high;
+    return true;
+}
+#endif
+
 void JsonReader::ReadStringToken(TokenType as) {
     const std::size_t start = ++pos_;
-    std::size_t end = start;
-    bool high = false;
+    std::size_t end = 0;
 #if defined(__SSE2__)
+    bool high = false;
     if (!portable_ &&
-        ScanPlainString(reinterpret_cast<const unsigned char*>(text_.data()), text_.size(), start, end, high)) {
+        ScanShortPlainString(reinterpret_cast<const unsigned char*>(text_.data()), text_.size(), start, end, high)) {
         escaped_ = false;
         highBytes_ = high;
         decodedReady_ = false;
     } else
 #endif
     {
-        end = ScanLongString(start, end, high);
+        end = ScanLongString(start, start, false);
     }
     raw_ = std::string_view(text_.data() + start, end - start);
     pos_ = end;

@@ -109,6 +109,9 @@ private:
     // is plain, `highBefore` telling whether it holds bytes of 0x80 and above); sets the string's flags and returns
     // its closing quote.
     [[gnu::noinline]] std::size_t ScanLongString(std::size_t start, std::size_t from, bool highBefore);
+    // A short string whose escapes are all two bytes long (a line end), decoded in one look; false leaves it to the
+    // full scan.
+    [[gnu::noinline]] bool ReadShortEscapedString(std::size_t start, std::size_t& end);
     // Makes room for `need` more decoded bytes after the first `used` ones; returns where the next byte goes.
     char* GrowDecoded(std::size_t used, std::size_t need);
     void ReadNumberToken();

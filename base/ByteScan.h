@@ -71,6 +71,14 @@ inline std::size_t FindHighByte(const char* p, std::size_t i, std::size_t n) noe
         const int mask = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
         if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     }
+    if (i < n && n >= 16) {
+        // The last bytes in one look at the sixteen that end the text, those before i shifted out: every text
+        // between two curly quotes ends here, and byte by byte this tail cost more than the run before it.
+        const auto mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)))) >>
+            (i - (n - 16));
+        return mask != 0 ? i + static_cast<std::size_t>(__builtin_ctz(mask)) : n;
+    }
 #endif
     while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
     return i;

@@ -68,17 +68,41 @@ inline bool IsEncodedReplacement(std::string_view s, std::size_t begin, std::siz
     return s.substr(begin, end - begin) == "\xEF\xBF\xBD";
 }
 
+// The length of the well-formed sequence that starts with the byte 0x80 or above at p[0], `left` bytes being readable
+// from there, or 0 when it is ill-formed (Unicode's table of well-formed byte sequences: no overlong forms, no encoded
+// surrogates, nothing above U+10FFFF).
+inline std::size_t WellFormedLength(const unsigned char* p, std::size_t left) noexcept {
+    const unsigned char b0 = p[0];
+    if (b0 < 0xC2) return 0;
+    if (b0 < 0xE0) return left >= 2 && IsContinuation(p[1]) ? 2 : 0;
+    if (b0 < 0xF0) {
+        if (left < 3) return 0;
+        const unsigned char lo = b0 == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char hi = b0 == 0xED ? 0x9F : 0xBF;
+        return p[1] >= lo && p[1] <= hi && IsContinuation(p[2]) ? 3 : 0;
+    }
+    if (b0 > 0xF4 || left < 4) return 0;
+    const unsigned char lo = b0 == 0xF0 ? 0x90 : 0x80;
+    const unsigned char hi = b0 == 0xF4 ? 0x8F : 0xBF;
+    return p[1] >= lo && p[1] <= hi && IsContinuation(p[2]) && IsContinuation(p[3]) ? 4 : 0;
+}
+
 // Whether every sequence in s is well formed, so that decoding and re-encoding would give the same bytes.
 inline bool IsValid(std::string_view s) noexcept {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
     std::size_t i = 0;
-    while (i < s.size()) {
-        // Prose is mostly ASCII with a curly quote or an accent now and then: pass the runs between them whole.
-        i = FindHighByte(s.data(), i, s.size());
-        if (i >= s.size()) break;
-        const std::size_t before = i;
-        if (DecodeNext(s, i) == Replacement && !IsEncodedReplacement(s, before, i)) return false;
+    for (;;) {
+        // Prose is mostly ASCII with a curly quote or an accent now and then: pass the runs between them whole, and
+        // walk a run of other characters (a word in another script) sequence by sequence.
+        i = FindHighByte(s.data(), i, n);
+        if (i >= n) return true;
+        do {
+            const std::size_t length = WellFormedLength(p + i, n - i);
+            if (length == 0) return false;
+            i += length;
+        } while (i < n && p[i] >= 0x80);
     }
-    return true;
 }
 
 // Appends the UTF-8 form of a code point (which the caller keeps within U+10FFFF).

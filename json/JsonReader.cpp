@@ -377,6 +377,11 @@ inline void CopyRun(char* d, const unsigned char* s, std::size_t n, bool roomy) 
 // A plain string is never copied. False when the string is malformed or the text ends inside it: the byte-exact
 // error is then left to the walk. Nothing at or after the end of the text is read.
 #if defined(__SSE2__)
+// The common case, 32 bytes at a time: a string with no escape and no control byte before its closing quote (names,
+// dates, titles, a paragraph of prose). True with `end` at the quote and `high` telling whether the content holds a
+// byte of 0x80 or above. False with `end` at the first 32 bytes that hold a backslash or a control byte, or that
+// would run past the text: everything before is plain content (`high` telling the same of it), and the full scan
+// goes on from there.
 // The common case settled in one look at 32 bytes: a short string with no escape, no control byte and its closing
 // quote in view (names, numbers in words, dates, most titles). False leaves the string to the full scan.
 inline bool ScanShortPlainString(const unsigned char* text, std::size_t size, std::size_t start, std::size_t& end,
@@ -401,6 +406,105 @@ inline bool ScanShortPlainString(const unsigned char* text, std::size_t size, st
     end = start + static_cast<std::size_t>(__builtin_ctz(quotes));
     high = (highs & before) != 0;
     return true;
+}
+
+// The quote and the other stops (backslash, control bytes) among the 32 bytes at p.
+inline void StopsOf32(const unsigned char* p, std::uint32_t& quotes, std::uint32_t& others) noexcept {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const auto quotesOf = [](__m128i v) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+    };
+    const auto othersOf = [](__m128i v) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v))));
+    };
+    quotes = quotesOf(lo) | (quotesOf(hi) << 16);
+    others = othersOf(lo) | (othersOf(hi) << 16);
+}
+
+// The bytes of 0x80 and above among the 32 bytes at p.
+inline std::uint32_t HighsOf32(const unsigned char* p) noexcept {
+    return static_cast<std::uint32_t>(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))) |
+        (static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)))) << 16));
+}
+
+// A string whose first 32 bytes are plain content (prose), looked at 32 bytes at a time. True with `end` at the
+// closing quote; false with `end` at the first 32 bytes that hold a backslash or a control byte, or that would run
+// past the text, everything before being plain content. `high` tells whether the content looked at holds a byte of
+// 0x80 or above.
+inline bool ScanPlainString(const unsigned char* text, std::size_t size, std::size_t start, std::size_t& end,
+                            bool& high) noexcept {
+    bool highBefore = false;
+    std::size_t i = start;
+    for (; i + 32 <= size; i += 32) {
+        std::uint32_t quotes = 0;
+        std::uint32_t others = 0;
+        StopsOf32(text + i, quotes, others);
+        if (quotes == 0) {
+            if (others != 0) break;
+            highBefore = highBefore || HighsOf32(text + i) != 0;
+            continue;
+        }
+        const std::uint32_t before = (quotes & (~quotes + 1)) - 1;
+        if ((others & before) != 0) break;
+        end = i + static_cast<std::size_t>(__builtin_ctz(quotes));
+        high = highBefore || (HighsOf32(text + i) & before) != 0;
+        return true;
+    }
+    end = i;
+    high = highBefore;
+    return false;
+}
+#endif
+
+#if defined(__SSE2__)
+// A string of at most 31 bytes whose escapes are all of the two-byte kind, decoded in one look at the 32 bytes from
+// `start` (line ends standing alone in a Quill delta, "\n", and short lines ending in one). The 64 bytes from `start`
+// must be text and `out` must have room for 64: runs are moved 32 bytes at a time. True with `end` at the closing
+// quote, `high` telling whether the content holds a byte of 0x80 or above and `decodedSize` the length written;
+// false (a \u escape, a control byte, a longer string) leaves the string to the full scan.
+inline bool DecodeShortString(const unsigned char* text, std::size_t start, char* out, std::size_t& end, bool& high,
+                              std::size_t& decodedSize) noexcept {
+    const unsigned char* p = text + start;
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const auto maskOf = [lo, hi](__m128i (*hit)(__m128i)) {
+        return static_cast<std::uint32_t>(static_cast<unsigned>(_mm_movemask_epi8(hit(lo))) |
+                                          (static_cast<unsigned>(_mm_movemask_epi8(hit(hi))) << 16));
+    };
+    const std::uint32_t quotes = maskOf([](__m128i v) { return _mm_cmpeq_epi8(v, _mm_set1_epi8('"')); });
+    const std::uint32_t backslashes = maskOf([](__m128i v) { return _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')); });
+    // Every quote escaped (a document held in a string): the string goes on past these bytes.
+    if ((quotes & ~(backslashes << 1)) == 0) return false;
+    const std::uint32_t controls =
+        maskOf([](__m128i v) { return _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v); });
+    std::uint32_t stops = quotes | backslashes | controls;
+    const auto highs = static_cast<std::uint32_t>(static_cast<unsigned>(_mm_movemask_epi8(lo)) |
+                                                  (static_cast<unsigned>(_mm_movemask_epi8(hi)) << 16));
+    char* d = out;
+    std::size_t k = 0;  // the first byte not taken yet
+    while (stops != 0) {
+        const auto s = static_cast<std::size_t>(__builtin_ctz(stops));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 16)));
+        d += s - k;
+        if (p[s] == '"') {
+            end = start + s;
+            high = (highs & ((std::uint32_t{1} << s) - 1)) != 0;
+            decodedSize = static_cast<std::size_t>(d - out);
+            return true;
+        }
+        if (p[s] != '\\' || s + 2 >= 32) return false;
+        const char meaning = kEscapes[p[s + 1]];
+        if (meaning == 0 || meaning == 'u') return false;
+        *d++ = meaning;
+        k = s + 2;
+        stops &= ~std::uint32_t{0} << k;
+    }
+    return false;
 }
 #endif
 
@@ -441,13 +545,15 @@ inline char AsciiOfUnicodeEscape(std::uint32_t digits, int low) noexcept {
     return next;
 }
 
+// `from` (at or after `start`) is where the look begins: the content before it is known to be plain, and `high` tells
+// whether it holds a byte of 0x80 or above.
 template <bool Vector, class Grow>
-bool ScanString(const unsigned char* text, std::size_t size, std::size_t start, StringScan& scan, Grow&& grow) {
-    std::size_t i = start;  // where the current window begins
-    char* base = nullptr;   // the decode buffer, once the first escape is met
+bool ScanString(const unsigned char* text, std::size_t size, std::size_t start, std::size_t from, bool high,
+                StringScan& scan, Grow&& grow) {
+    std::size_t i = from;  // where the current window begins
+    char* base = nullptr;  // the decode buffer, once the first escape is met
     char* d = nullptr;
     char* limit = nullptr;
-    bool high = false;
     bool tooLong = false;
     char scratch[8];
     unsigned char padded[kWindow];
@@ -800,7 +906,7 @@ std::size_t JsonReader::WalkString(std::size_t start, bool& escaped, bool& high)
     }
 }
 
-std::size_t JsonReader::ScanLongString(std::size_t start) {
+std::size_t JsonReader::ScanLongString(std::size_t start, std::size_t from, bool highBefore) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
     const auto grow = [this](std::size_t used, std::size_t need) {
         return decodedCapacity_ - used >= need ? decoded_.get() + used : GrowDecoded(used, need);
@@ -809,9 +915,31 @@ std::size_t JsonReader::ScanLongString(std::size_t start) {
     std::size_t decodedSize = 0;
     bool escaped = false;
     bool high = false;
+#if defined(__SSE2__)
+    if (!portable_ && from == start && text_.size() - start >= 32) {
+        // Two common shapes that the short look leaves over, settled before the full scan: a longer plain string
+        // (prose), and a short one with a line end in it.
+        std::uint32_t quotes = 0;
+        std::uint32_t others = 0;
+        StopsOf32(bytes + start, quotes, others);
+        if (quotes == 0 && others == 0) {
+            if (ScanPlainString(bytes, text_.size(), start, end, high)) {
+                escaped_ = false;
+                highBytes_ = high;
+                decodedReady_ = false;
+                return end;
+            }
+            from = end;  // the full scan goes on from the first bytes that are not plain
+            highBefore = high;
+            high = false;
+        } else if (quotes != 0 && ReadShortEscapedString(start, end)) {
+            return end;
+        }
+    }
+#endif
     StringScan scan{end, escaped, high, decodedSize};
-    const bool scanned = portable_ ? ScanString<false>(bytes, text_.size(), start, scan, grow)
-                                   : ScanString<true>(bytes, text_.size(), start, scan, grow);
+    const bool scanned = portable_ ? ScanString<false>(bytes, text_.size(), start, from, highBefore, scan, grow)
+                                   : ScanString<true>(bytes, text_.size(), start, from, highBefore, scan, grow);
     if (!scanned) {
         // Malformed: the walk stops at the first fault with its exact error.
         bool walkEscaped = false;
@@ -827,6 +955,22 @@ std::size_t JsonReader::ScanLongString(std::size_t start) {
     return end;
 }
 
+#if defined(__SSE2__)
+bool JsonReader::ReadShortEscapedString(std::size_t start, std::size_t& end) {
+    if (text_.size() - start < 64) return false;
+    char* out = decodedCapacity_ >= 64 ? decoded_.get() : GrowDecoded(0, 64);
+    bool high = false;
+    std::size_t decodedSize = 0;
+    if (!DecodeShortString(reinterpret_cast<const unsigned char*>(text_.data()), start, out, end, high, decodedSize))
+        return false;
+    decodedReady_ = true;
+    decodedSize_ = decodedSize;
+    escaped_ = true;
+    highBytes_ = high;
+    return true;
+}
+#endif
+
 void JsonReader::ReadStringToken(TokenType as) {
     const std::size_t start = ++pos_;
     std::size_t end = 0;
@@ -840,7 +984,7 @@ void JsonReader::ReadStringToken(TokenType as) {
     } else
 #endif
     {
-        end = ScanLongString(start);
+        end = ScanLongString(start, start, false);
     }
     raw_ = std::string_view(text_.data() + start, end - start);
     pos_ = end;

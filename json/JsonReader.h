@@ -62,6 +62,9 @@ public:
     // Strings and names: the bytes between the quotes, escapes as written. Numbers: the number text.
     std::string_view RawValue() const noexcept { return raw_; }
     bool ValueIsEscaped() const noexcept { return escaped_; }
+    // The offset just past the current token (a property name's colon included). On the last token of the first
+    // value it is where that value ends, so a caller that refuses text after the value checks only what follows.
+    std::size_t Offset() const noexcept { return pos_; }
 
     // When the next token is the property name `name` standing in the text as it is, right after the object's start
     // or the comma before it ("name": or ,"name":), reads it and the first token of its value, and returns true: the
@@ -102,8 +105,13 @@ private:
     // Walks a string byte by byte from `start` and fails with the exact error of a malformed one; returns the
     // closing quote's index.
     std::size_t WalkString(std::size_t start, bool& escaped, bool& high);
-    // Scans a string that the quick look could not settle; sets the string's flags and returns its closing quote.
-    [[gnu::noinline]] std::size_t ScanLongString(std::size_t start);
+    // Scans a string that the quick look could not settle, from `from` on (the content between `start` and `from`
+    // is plain, `highBefore` telling whether it holds bytes of 0x80 and above); sets the string's flags and returns
+    // its closing quote.
+    [[gnu::noinline]] std::size_t ScanLongString(std::size_t start, std::size_t from, bool highBefore);
+    // A short string whose escapes are all two bytes long (a line end), decoded in one look; false leaves it to the
+    // full scan.
+    [[gnu::noinline]] bool ReadShortEscapedString(std::size_t start, std::size_t& end);
     // Makes room for `need` more decoded bytes after the first `used` ones; returns where the next byte goes.
     char* GrowDecoded(std::size_t used, std::size_t need);
     void ReadNumberToken();

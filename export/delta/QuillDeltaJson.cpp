@@ -8,7 +8,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "base/ByteScan.h"
 #include "export/delta/DeltaJsonString.h"
 #include "export/delta/QuillInsertConverter.h"
 #include "json/JsonError.h"
@@ -111,14 +110,20 @@ void ReadAttributesValue(JsonReader& reader, QuillOp& op, std::size_t index) {
 // The reader stands on the op's StartObject; it is left on the matching EndObject.
 void ReadOp(JsonReader& reader, QuillOp& op, std::size_t index) {
     std::string scratch;
+    // Each quick look is tried until it has matched once: a second member of the same name is rare and the general
+    // path reads it alike, so an op costs no look that is bound to fail.
+    bool insertSeen = false;
+    bool attributesSeen = false;
     for (;;) {
         // Nearly every op is {"insert":...} or {"insert":...,"attributes":{...}} as the editor writes it: those names
         // are taken straight from the text without a token of their own.
-        if (reader.ReadPlainPropertyNameAndValue("insert")) {
+        if (!insertSeen && reader.ReadPlainPropertyNameAndValue("insert")) {
+            insertSeen = true;
             QuillInsertConverter::ReadInto(reader, op.Insert);
             continue;
         }
-        if (reader.ReadPlainPropertyNameAndValue("attributes")) {
+        if (!attributesSeen && reader.ReadPlainPropertyNameAndValue("attributes")) {
+            attributesSeen = true;
             ReadAttributesValue(reader, op, index);
             continue;
         }
@@ -136,37 +141,29 @@ void ReadOp(JsonReader& reader, QuillOp& op, std::size_t index) {
     }
 }
 
-// How many ops the list will hold, counted as the "insert" names in the text (a quote inside a string is escaped, so
-// the name with its quotes and colon only stands as a member name); an estimate, so the list is made once.
-std::size_t CountInserts(std::string_view text) {
-    constexpr std::string_view kName = "\"insert\":";
+// A bound on how many ops the list will hold, so that it is made once: every op is an object, so the opening braces
+// of the text count them, with their attributes and embeds (and any brace in the prose) counted too. At most about
+// twice what is needed, for one compare per byte where an exact count of the "insert" names took six.
+std::size_t CountOpeningBraces(std::string_view text) {
     const char* p = text.data();
     const std::size_t n = text.size();
     std::size_t count = 0;
     std::size_t i = 0;
 #if defined(__SSE2__)
-    // Sixteen places per step, each tested on the name's first three letters and its closing quote and colon: one
-    // pass without stopping at every quote of the text.
-    const auto at = [p](std::size_t k, char c) {
-        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)), _mm_set1_epi8(c));
-    };
-    for (; i + 16 + kName.size() <= n; i += 16) {
-        const __m128i hits = _mm_and_si128(_mm_and_si128(_mm_and_si128(at(i, '"'), at(i + 1, 'i')),
-                                                         _mm_and_si128(at(i + 3, 's'), at(i + 6, 't'))),
-                                           _mm_and_si128(at(i + 7, '"'), at(i + 8, ':')));
-        // Hits are sparse (one name per op), so counting bit by bit costs less than a library popcount.
+    const __m128i brace = _mm_set1_epi8('{');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i hits = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), brace);
+        // Hits are sparse (one or two per op), so counting bit by bit costs less than a library popcount.
         for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1) ++count;
     }
 #endif
-    for (; i + kName.size() <= n; ++i) {
-        if (p[i] == '"' && base::SameBytes(std::string_view(p + i, kName.size()), kName)) ++count;
-    }
+    for (; i < n; ++i) count += p[i] == '{';
     return count;
 }
 
 std::vector<QuillOp> ReadOps(JsonReader& reader, std::string_view text) {
     std::vector<QuillOp> ops;
-    ops.reserve(CountInserts(text));
+    ops.reserve(CountOpeningBraces(text));
     // One op is read at a time into a default-initialised one and moved in, then emptied for the next: an op made
     // in place would be value-initialised, which clears all of its bytes first.
     QuillOp op;
@@ -202,42 +199,13 @@ QuillDelta ReadDelta(JsonReader& reader, std::string_view text) {
     return delta;
 }
 
-bool IsJsonWhite(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// The offset just past the first value of a text the reader has already validated up to that value's end: the
-// pull reader stops there, so what follows is checked here.
-std::size_t EndOfFirstValue(std::string_view text) {
-    std::size_t i = 0;
-    while (IsJsonWhite(text[i])) ++i;
-    if (text[i] == 'n') return i + 4;
-    int depth = 0;
-    for (; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '{' || c == '[') {
-            ++depth;
-        } else if (c == '}' || c == ']') {
-            if (--depth == 0) return i + 1;
-        } else if (c == '"') {
-            // Skip the string: its closing quote is the first one not preceded by an odd run of backslashes.
-            for (;;) {
-                i = base::FindByte(text.data(), i + 1, text.size(), '"');
-                if (i >= text.size()) return text.size();
-                std::size_t slashes = 0;
-                while (text[i - 1 - slashes] == '\\') ++slashes;
-                if (slashes % 2 == 0) break;
-            }
-        }
-    }
-    return text.size();
-}
-
-void RequireEndOfText(std::string_view text) {
-    for (std::size_t i = EndOfFirstValue(text); i < text.size(); ++i) {
-        if (IsJsonWhite(text[i])) continue;
-        auto b = static_cast<unsigned char>(text[i]);
-        std::string shown(1, text[i]);
+// Only white space may follow the document; `end` is where the reader finished it.
+void RequireEndOfText(std::string_view text, std::size_t end) {
+    for (std::size_t i = end; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+        auto b = static_cast<unsigned char>(c);
+        std::string shown(1, c);
         if (b < 0x20 || b >= 0x7F) {
             const char* hex = "0123456789ABCDEF";
             shown = std::string("0x") + hex[b >> 4] + hex[b & 0xF];
@@ -298,7 +266,7 @@ std::optional<QuillDelta> QuillDeltaJson::Parse(std::string_view json) {
     } else if (reader.Token() != TokenType::Null) {
         FailConversion("QuillDelta", "$");
     }
-    RequireEndOfText(json);
+    RequireEndOfText(json, reader.Offset());
     return delta;
 }
 

@@ -64,6 +64,14 @@ TEST(ByteScan, RunsOfPlainAsciiEndAtTheByteAskedForOrTheFirstHighByte) {
             }
         }
     }
+    // Before the start nothing counts either, even a high byte in the block that ends the text.
+    for (std::size_t size : {16u, 17u, 31u, 40u}) {
+        for (std::size_t start = 0; start <= size; ++start) {
+            std::string text(size, 'x');
+            for (std::size_t k = 0; k < start; ++k) text[k] = '\xE9';
+            ASSERT_EQ(FindHighByte(text.data(), start, size), size) << size << " " << start;
+        }
+    }
     // Past n nothing is looked at, even a high byte in the same block.
     const std::string tail = std::string(20, 'a') + std::string(20, '\xFF');
     for (std::size_t n = 0; n <= 20; ++n) {

@@ -96,4 +96,35 @@ TEST(Utf8, ValidityIsFoundWhereverTheSequenceStandsInALongRun) {
     }
 }
 
+TEST(Utf8, ValidityAgreesWithTheDecoderOnEverySequenceOfUpToThreeBytes) {
+    // Valid exactly when decoding finds no replaced sequence; four-byte leads with every second byte and the
+    // continuation bounds after it.
+    const auto decodesClean = [](const std::string& s) {
+        std::size_t i = 0;
+        while (i < s.size()) {
+            const std::size_t before = i;
+            if (utf8::DecodeNext(s, i) == R && !utf8::IsEncodedReplacement(s, before, i)) return false;
+        }
+        return true;
+    };
+    std::string s;
+    for (unsigned a = 0x80; a < 0x100; ++a) {
+        for (unsigned b = 0; b < 0x100; ++b) {
+            s.assign({'x', static_cast<char>(a), static_cast<char>(b)});
+            ASSERT_EQ(utf8::IsValid(s), decodesClean(s)) << std::hex << a << " " << b;
+            for (unsigned c = 0; c < 0x100; ++c) {
+                s.assign({static_cast<char>(a), static_cast<char>(b), static_cast<char>(c)});
+                ASSERT_EQ(utf8::IsValid(s), decodesClean(s)) << std::hex << a << " " << b << " " << c;
+            }
+            if (a < 0xF0) continue;
+            for (unsigned c : {0x7Fu, 0x80u, 0xBFu, 0xC0u}) {
+                for (unsigned d : {0x7Fu, 0x80u, 0xBFu, 0xC0u}) {
+                    s.assign({static_cast<char>(a), static_cast<char>(b), static_cast<char>(c), static_cast<char>(d)});
+                    ASSERT_EQ(utf8::IsValid(s), decodesClean(s)) << std::hex << a << " " << b << " " << c << " " << d;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

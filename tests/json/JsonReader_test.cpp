@@ -41,6 +41,27 @@ TEST(JsonReader, NothingAfterTheFirstValueIsExamined) {
     EXPECT_THROW(Tokens("-"), JsonError);
 }
 
+TEST(JsonReader, OffsetOnTheLastTokenIsWhereTheFirstValueEnds) {
+    // Strings that hold brackets, escaped quotes and backslashes must not end the value early.
+    const struct {
+        std::string_view text;
+        std::size_t end;
+    } cases[] = {
+        {R"({"a":"}\"]"} x)", 12}, {R"( [1,{"b":"\\"}]  ])", 15}, {"null\xFF", 4},
+        {"  -12.5e3 ,", 9},        {R"("\u0041\"")", 10},
+    };
+    for (const auto& c : cases) {
+        JsonReader r(c.text);
+        while (r.Read()) {
+        }
+        EXPECT_EQ(r.Offset(), c.end) << c.text;
+    }
+    JsonReader r(R"({"key" : [true]})");
+    r.Read();
+    r.Read();
+    EXPECT_EQ(r.Offset(), 8u);  // past the colon, before the value
+}
+
 TEST(JsonReader, SkipLandsOnTheClosingTokenOfTheSkippedValue) {
     JsonReader r(R"({"skip":{"a":[1,{"b":[]}],"c":{}},"next":2})");
     r.Read();
@@ -228,19 +249,23 @@ TEST(JsonReader, EscapesReadTheSameWhereverTheScanBlocksCutThem) {
     };
     for (const std::string& fragment : fragments) {
         // With an escape ahead of it, the fragment is met while the string is already being decoded.
+        // A long next item puts the end of the text far behind a short string, as in a document of many short lines.
         for (const std::string lead : {"", "\\n"}) {
             for (std::size_t before = 0; before < 140; ++before) {
                 for (const std::size_t after : {0, 1, 5, 70}) {
-                    const std::string text =
-                        "[\"" + lead + std::string(before, 'a') + fragment + std::string(after, 'b') + "\",\"z\"]";
-                    const auto expected = IndependentRead(text);
-                    const ListRead vector = ReadList(text, ScanPath::Vector);
-                    const ListRead portable = ReadList(text, ScanPath::Portable);
-                    const std::string where = fragment + " after " + lead + " and " + std::to_string(before) +
-                                              " bytes, then " + std::to_string(after);
-                    EXPECT_EQ(vector.Items, expected) << where;
-                    EXPECT_EQ(portable.Items, vector.Items) << where;
-                    EXPECT_EQ(portable.Error, vector.Error) << where;
+                    for (const std::size_t next : {1, 70}) {
+                        const std::string text = "[\"" + lead + std::string(before, 'a') + fragment +
+                                                 std::string(after, 'b') + "\",\"" + std::string(next, 'z') + "\"]";
+                        const auto expected = IndependentRead(text);
+                        const ListRead vector = ReadList(text, ScanPath::Vector);
+                        const ListRead portable = ReadList(text, ScanPath::Portable);
+                        const std::string where = fragment + " after " + lead + " and " + std::to_string(before) +
+                                                  " bytes, then " + std::to_string(after) + ", next " +
+                                                  std::to_string(next);
+                        EXPECT_EQ(vector.Items, expected) << where;
+                        EXPECT_EQ(portable.Items, vector.Items) << where;
+                        EXPECT_EQ(portable.Error, vector.Error) << where;
+                    }
                 }
             }
         }

@@ -198,6 +198,19 @@ TEST(QuillDeltaJson, WrongAttributeTypeNamesTheMember) {
               "The JSON value could not be converted to Int32. Path: $.ops[1].attributes.header.");
 }
 
+TEST(QuillDeltaJson, TextAfterTheDocumentNamesTheFirstByteThatIsNotWhiteSpace) {
+    const std::pair<std::string, const char*> cases[] = {
+        {R"({"ops":[]} x)", "'x' is invalid after a single JSON value. Expected end of data."},
+        {"null \r\n}", "'}' is invalid after a single JSON value. Expected end of data."},
+        {std::string("{}\0", 3), "'0x00' is invalid after a single JSON value. Expected end of data."},
+        {"{}\t\xC3\xA9", "'0xC3' is invalid after a single JSON value. Expected end of data."},
+    };
+    for (const auto& [input, message] : cases) {
+        SCOPED_TRACE(input);
+        EXPECT_EQ(ParseError(input), message);
+    }
+}
+
 TEST(QuillDeltaJson, TextAfterTheDocumentIsFoundPastTrickyStrings) {
     // Closing brackets and escaped quotes inside strings must not be taken for the end of the document.
     const std::string document = R"({"ops":[{"insert":"\\"},{"insert":"}\"]}\\\"{"},{"insert":"\n"}]})";

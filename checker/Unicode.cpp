@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/Utf16.h"
 #include "base/Utf8.h"
 
 namespace nolt::unicode {
@@ -141,25 +142,7 @@ char32_t CodePointAt(std::u16string_view s, size_t i) {
 }
 
 std::u16string FromUtf8(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
-    size_t i = 0;
-    while (i < utf8.size()) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        if (b < 0x80) {
-            out.push_back(b);
-            ++i;
-            continue;
-        }
-        const char32_t cp = orv::base::utf8::DecodeNext(utf8, i);
-        if (cp >= 0x10000) {
-            out.push_back(U16_LEAD(cp));
-            out.push_back(U16_TRAIL(cp));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return out;
+    return orv::base::utf16::FromUtf8(utf8);
 }
 
 bool TryFromUtf8(std::string_view utf8, std::u16string& out) {
@@ -172,22 +155,7 @@ bool TryFromUtf8(std::string_view utf8, std::u16string& out) {
 }
 
 std::string ToUtf8(std::u16string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        char32_t cp = s[i];
-        if (IsHighSurrogate(s[i]) && i + 1 < s.size() && IsLowSurrogate(s[i + 1])) {
-            cp = CodePointAt(s, i);
-            ++i;
-        } else if (IsSurrogate(s[i])) {
-            cp = 0xFFFD;  // a lone surrogate has no UTF-8 form
-        }
-        std::uint8_t bytes[U8_MAX_LENGTH];
-        std::int32_t length = 0;
-        U8_APPEND_UNSAFE(bytes, length, cp);
-        out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
-    }
-    return out;
+    return orv::base::utf16::ToUtf8(s);
 }
 
 }  // namespace nolt::unicode

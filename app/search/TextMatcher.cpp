@@ -10,6 +10,7 @@
 #endif
 
 #include "export/delta/Utf8Text.h"
+#include "base/Utf16.h"
 #include "base/Utf8.h"
 
 namespace orv::app {
@@ -59,16 +60,6 @@ char16_t Straight(char16_t c) {
             return u'"';
         default:
             return c;
-    }
-}
-
-void AppendCodePoint(std::u16string& out, char32_t cp) {
-    if (cp < 0x10000) {
-        out.push_back(static_cast<char16_t>(cp));
-    } else {
-        cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
     }
 }
 
@@ -301,35 +292,15 @@ void TextMatcher::BuildSnippet(std::u16string_view text, std::int32_t matchOffse
 }
 
 void AppendUtf16(std::u16string& out, std::string_view utf8) {
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        if (byte < 0x80) {
-            out.push_back(byte);
-            ++i;
-        } else {
-            AppendCodePoint(out, base::utf8::DecodeNext(utf8, i));
-        }
-    }
+    base::utf16::AppendFromUtf8(out, utf8);
 }
 
 std::u16string ToUtf16(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
-    AppendUtf16(out, utf8);
-    return out;
+    return base::utf16::FromUtf8(utf8);
 }
 
 std::string ToUtf8(std::u16string_view utf16) {
-    std::string out;
-    out.reserve(utf16.size() + utf16.size() / 2);
-    for (std::size_t i = 0; i < utf16.size();) {
-        std::size_t units = 0;
-        char32_t cp = CodePointAt(utf16, i, units);
-        if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
-        base::utf8::Append(out, static_cast<char32_t>(cp));
-        i += units;
-    }
-    return out;
+    return base::utf16::ToUtf8(utf16);
 }
 
 }  // namespace orv::app

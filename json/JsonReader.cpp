@@ -372,42 +372,7 @@ inline void CopyRun(char* d, const unsigned char* s, std::size_t n, bool roomy) 
     std::memcpy(d, s, n);
 }
 
-// One pass over a string's content from `start`: finds the closing quote, checks every escape and, once the first
-// backslash shows up, writes the content with its escapes resolved through `grow` (see JsonReader::GrowDecoded).
-// A plain string is never copied. False when the string is malformed or the text ends inside it: the byte-exact
-// error is then left to the walk. Nothing at or after the end of the text is read.
 #if defined(__SSE2__)
-// The common case, 32 bytes at a time: a string with no escape and no control byte before its closing quote (names,
-// dates, titles, a paragraph of prose). True with `end` at the quote and `high` telling whether the content holds a
-// byte of 0x80 or above. False with `end` at the first 32 bytes that hold a backslash or a control byte, or that
-// would run past the text: everything before is plain content (`high` telling the same of it), and the full scan
-// goes on from there.
-// The common case settled in one look at 32 bytes: a short string with no escape, no control byte and its closing
-// quote in view (names, numbers in words, dates, most titles). False leaves the string to the full scan.
-inline bool ScanShortPlainString(const unsigned char* text, std::size_t size, std::size_t start, std::size_t& end,
-                                 bool& high) noexcept {
-    if (start + 32 > size) return false;
-    const auto masks = [](__m128i v, unsigned& quotes, unsigned& others) {
-        quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
-        others = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-            _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v))));
-    };
-    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start));
-    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start + 16));
-    unsigned quotesLo = 0, othersLo = 0, quotesHi = 0, othersHi = 0;
-    masks(lo, quotesLo, othersLo);
-    masks(hi, quotesHi, othersHi);
-    const std::uint32_t quotes = quotesLo | (quotesHi << 16);
-    const std::uint32_t others = othersLo | (othersHi << 16);
-    const std::uint32_t before = (quotes & (~quotes + 1)) - 1;
-    if (quotes == 0 || (others & before) != 0) return false;
-    const auto highs = static_cast<std::uint32_t>(static_cast<unsigned>(_mm_movemask_epi8(lo)) |
-                                                  (static_cast<unsigned>(_mm_movemask_epi8(hi)) << 16));
-    end = start + static_cast<std::size_t>(__builtin_ctz(quotes));
-    high = (highs & before) != 0;
-    return true;
-}
-
 // The quote and the other stops (backslash, control bytes) among the 32 bytes at p.
 inline void StopsOf32(const unsigned char* p, std::uint32_t& quotes, std::uint32_t& others) noexcept {
     const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -428,6 +393,22 @@ inline std::uint32_t HighsOf32(const unsigned char* p) noexcept {
     return static_cast<std::uint32_t>(
         static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))) |
         (static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)))) << 16));
+}
+
+// The common case settled in one look at 32 bytes: a short string with no escape, no control byte and its closing
+// quote in view (names, numbers in words, dates, most titles). False leaves the string to the full scan.
+inline bool ScanShortPlainString(const unsigned char* text, std::size_t size, std::size_t start, std::size_t& end,
+                                 bool& high) noexcept {
+    if (start + 32 > size) return false;
+    std::uint32_t quotes = 0;
+    std::uint32_t others = 0;
+    StopsOf32(text + start, quotes, others);
+    const std::uint32_t before = (quotes & (~quotes + 1)) - 1;
+    if (quotes == 0 || (others & before) != 0) return false;
+    const std::uint32_t highs = HighsOf32(text + start);
+    end = start + static_cast<std::size_t>(__builtin_ctz(quotes));
+    high = (highs & before) != 0;
+    return true;
 }
 
 // A string whose first 32 bytes are plain content (prose), looked at 32 bytes at a time. True with `end` at the
@@ -545,6 +526,10 @@ inline char AsciiOfUnicodeEscape(std::uint32_t digits, int low) noexcept {
     return next;
 }
 
+// One pass over a string's content from `start`: finds the closing quote, checks every escape and, once the first
+// backslash shows up, writes the content with its escapes resolved through `grow` (see JsonReader::GrowDecoded).
+// A plain string is never copied. False when the string is malformed or the text ends inside it: the byte-exact
+// error is then left to the walk. Nothing at or after the end of the text is read.
 // `from` (at or after `start`) is where the look begins: the content before it is known to be plain, and `high` tells
 // whether it holds a byte of 0x80 or above.
 template <bool Vector, class Grow>

@@ -2,8 +2,9 @@
 //
 // Contexts come from the training half of the tagged Brown corpus (the even-numbered fiction files are held out for
 // the quality report and never read) and from the edited-looking sentences of the untagged sources (each read by a
-// module of its own); the members' overall odds come from the same text. Subtitle counts are speech, where "it's" outnumbers "its" a hundred to one; in written
-// narration it is the other way round, and a spoken prior turned sound "its" into false alarms.
+// module of its own); the members' overall odds come from the same text. Subtitle counts are speech, where "it's"
+// outnumbers "its" a hundred to one; in written narration it is the other way round, and a spoken prior turned sound
+// "its" into false alarms.
 import fs from 'node:fs';
 import path from 'node:path';
 

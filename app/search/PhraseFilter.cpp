@@ -57,11 +57,6 @@ PhraseFilter::PhraseFilter(std::u16string_view phrase) {
         if (c < 0x20 || c > 0x7E || c == u'"' || c == u'\'' || c == u'\\' || c == u'/') return;
         folded_.push_back(Fold(static_cast<char>(c)));
     }
-    for (std::size_t k = 1; k < folded_.size(); ++k) {
-        const char last = folded_[k - 1];
-        endings_[static_cast<unsigned char>(last)] |= std::uint64_t{1} << (k - 1);
-        if (IsLetter(last)) endings_[static_cast<unsigned char>(last - 32)] |= std::uint64_t{1} << (k - 1);
-    }
     for (const auto& [cp, upper] : NonAsciiWithAsciiUpperCase()) {
         const char lower = Fold(upper);
         if (folded_.find(lower) == std::string::npos) continue;
@@ -117,15 +112,15 @@ bool PhraseFilter::FindsPhrase(std::string_view bytes) const {
     return false;
 }
 
-bool PhraseFilter::EndsWithABeginning(const char* data, std::size_t quote) const {
-    if (quote == 0) return false;
-    // Only the beginnings whose last character is the byte before the quote are compared in full.
-    for (std::uint64_t lengths = endings_[static_cast<unsigned char>(data[quote - 1])]; lengths != 0;
-         lengths &= lengths - 1) {
-        const auto k = static_cast<std::size_t>(__builtin_ctzll(lengths)) + 1;
-        if (k <= quote && SameFolded(data + quote - k, std::string_view(folded_).substr(0, k))) return true;
+// How the phrase's folded bytes compare from `at` on: a yes when they all match, or when the bytes match up to a
+// quote (the phrase may go on in the next string); at most `n` bytes are looked at.
+bool PhraseFilter::RunsOnFrom(const char* data, std::size_t at, std::size_t n) const {
+    for (std::size_t m = 0; m < folded_.size(); ++m) {
+        if (at + m >= n) return false;
+        const char c = data[at + m];
+        if (Fold(c) != folded_[m]) return m > 0 && c == '"';
     }
-    return false;
+    return true;
 }
 
 bool PhraseFilter::MayOccurInText(std::string_view utf8) const {
@@ -133,48 +128,50 @@ bool PhraseFilter::MayOccurInText(std::string_view utf8) const {
 }
 
 // One pass for the three ways a document can hold the phrase: the phrase's bytes, a \u escape, and a string that
-// ends with a beginning of the phrase; sixteen places at a time where the build has SSE2.
+// ends with a beginning of the phrase. Every one of them starts at a byte that folds to the phrase's first: a
+// beginning of one character stands right before a quote, a longer one also matches the phrase's second byte, so
+// only those places are looked at closely, thirty-two at a time where the build has SSE2.
 bool PhraseFilter::MayOccurInJson(std::string_view json) const {
     if (!judged_) return true;
     if (FindsVariant(json)) return true;
     const char* data = json.data();
     const std::size_t n = json.size();
-    const std::size_t length = folded_.size();
-    const auto marked = [&](std::size_t i) {
-        if (data[i] == '\\') return i + 1 < n && data[i + 1] == 'u';
-        return EndsWithABeginning(data, i);
-    };
-    const auto startsHere = [&](std::size_t i) { return i + length <= n && SameFolded(data + i, folded_); };
     std::size_t i = 0;
 #if defined(__SSE2__)
-    if (length >= 2) {
+    if (folded_.size() >= 2) {
         const __m128i quote = _mm_set1_epi8('"');
         const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i u = _mm_set1_epi8('u');
         const __m128i bit0 = _mm_set1_epi8(IsLetter(folded_[0]) ? 0x20 : 0);
         const __m128i value0 = _mm_set1_epi8(folded_[0]);
         const __m128i bit1 = _mm_set1_epi8(IsLetter(folded_[1]) ? 0x20 : 0);
         const __m128i value1 = _mm_set1_epi8(folded_[1]);
-        // The second load reads data[i + 1 .. i + 16], inside the bytes while i + 17 <= n.
-        for (; i + 17 <= n; i += 16) {
-            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-            const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
-            auto marks = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(first, quote), _mm_cmpeq_epi8(first, backslash))));
-            auto starts = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(first, bit0), value0),
-                              _mm_cmpeq_epi8(_mm_or_si128(second, bit1), value1))));
-            for (; marks != 0; marks &= marks - 1) {
-                if (marked(i + static_cast<std::size_t>(__builtin_ctz(marks)))) return true;
-            }
-            for (; starts != 0; starts &= starts - 1) {
-                if (startsHere(i + static_cast<std::size_t>(__builtin_ctz(starts)))) return true;
+        const auto load = [&](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)); };
+        // Of the sixteen places from `at`: the mask of those where the phrase or a beginning of it may start, and the
+        // lanes of those that settle it (a one-character beginning before a quote, a \u escape).
+        const auto look = [&](std::size_t at, unsigned& starts) {
+            const __m128i first = load(at);
+            const __m128i second = load(at + 1);
+            const __m128i firsts = _mm_cmpeq_epi8(_mm_or_si128(first, bit0), value0);
+            starts = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_and_si128(firsts, _mm_cmpeq_epi8(_mm_or_si128(second, bit1), value1))));
+            return _mm_or_si128(_mm_and_si128(firsts, _mm_cmpeq_epi8(second, quote)),
+                                _mm_and_si128(_mm_cmpeq_epi8(first, backslash), _mm_cmpeq_epi8(second, u)));
+        };
+        // The last load reads data[i + 17 .. i + 32], inside the bytes while i + 33 <= n.
+        for (; i + 33 <= n; i += 32) {
+            unsigned low = 0;
+            unsigned high = 0;
+            if (_mm_movemask_epi8(_mm_or_si128(look(i, low), look(i + 16, high))) != 0) return true;
+            for (auto starts = low | (high << 16); starts != 0; starts &= starts - 1) {
+                if (RunsOnFrom(data, i + static_cast<std::size_t>(__builtin_ctz(starts)), n)) return true;
             }
         }
     }
 #endif
     for (; i < n; ++i) {
-        if ((data[i] == '"' || data[i] == '\\') && marked(i)) return true;
-        if (Fold(data[i]) == folded_[0] && startsHere(i)) return true;
+        if (data[i] == '\\' && i + 1 < n && data[i + 1] == 'u') return true;
+        if (Fold(data[i]) == folded_[0] && RunsOnFrom(data, i, n)) return true;
     }
     return false;
 }

@@ -34,13 +34,11 @@ public:
 private:
     bool FindsPhrase(std::string_view bytes) const;
     bool FindsVariant(std::string_view bytes) const;
-    bool EndsWithABeginning(const char* data, std::size_t quote) const;
+    bool RunsOnFrom(const char* data, std::size_t at, std::size_t n) const;
 
     bool judged_ = false;
     // The phrase with its letters in lower case, matched against bytes with their ASCII letters in lower case.
     std::string folded_;
-    // For each byte, the lengths k (bit k - 1) of the phrase's beginnings that end with it.
-    std::array<std::uint64_t, 256> endings_{};
     // UTF-8 forms of the characters beyond ASCII that match a character of the phrase (the long s for an s).
     std::vector<std::string> variants_;
 };

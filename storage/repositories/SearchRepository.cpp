@@ -44,10 +44,14 @@ UnitOfWork SearchRepository::BeginWork(WorkKind kind) const {
     return worlds_->BeginWork(kind);
 }
 
+void SearchRepository::MakeRoomFor(std::size_t size) {
+    if (size > buffer_.size()) buffer_.resize(std::max(buffer_.size() * 2, size));
+}
+
 std::span<const char> SearchRepository::CopyContent(const Statement& row, int column) {
     const std::string_view bytes = row.GetTextView(column);
     const std::size_t size = bytes.size();
-    if (size > buffer_.size()) buffer_.resize(std::max(buffer_.size() * 2, size));
+    MakeRoomFor(size);
     if (size != 0) std::memcpy(buffer_.data(), bytes.data(), size);
     return std::span<const char>(buffer_.data(), size);
 }
@@ -71,6 +75,36 @@ std::span<const char> SearchRepository::ReadContent(Statement& lookup, std::int3
 void SearchRepository::ReadScenes(UnitOfWork& work, const SearchContentHandler<SearchSceneRow>& handler,
                                   const SearchContentFilter& wanted) {
     auto& connection = work.GetConnection();
+    // The chapters of the current drafts in book and chapter order: a few rows, sorted by SQLite itself.
+    struct PlacedChapter {
+        std::int32_t Id;
+        double Position;
+        std::string Title;
+        std::int32_t BookId;
+        std::string BookTitle;
+    };
+    std::vector<PlacedChapter> chapters;
+    {
+        auto select = connection.Prepare(
+            "SELECT c.id, c.position, c.title, b.id, b.title FROM chapter c "
+            "JOIN book b ON b.current_draft_id = c.draft_id "
+            "ORDER BY b.title COLLATE NOCASE, b.id, c.position;");
+        while (select.Step()) {
+            chapters.push_back({select.GetInt32(0), select.GetDouble(1), select.GetString(2), select.GetInt32(3),
+                                select.GetString(4)});
+        }
+    }
+    // Every scene by chapter and position, from the chapter and position index alone: no content page is read.
+    struct PlacedScene {
+        std::int32_t ChapterId;
+        double Position;
+        std::int32_t Id;
+    };
+    std::vector<PlacedScene> scenes;
+    {
+        auto select = connection.Prepare("SELECT chapter_id, position, id FROM scene ORDER BY chapter_id, position;");
+        while (select.Step()) scenes.push_back({select.GetInt32(0), select.GetDouble(1), select.GetInt32(2)});
+    }
     // With a filter: every scene's name and whether its content is wanted, by id, from one pass over the table.
     struct Scanned {
         std::int32_t Id;
@@ -81,37 +115,63 @@ void SearchRepository::ReadScenes(UnitOfWork& work, const SearchContentHandler<S
     if (wanted) {
         auto scan = connection.Prepare("SELECT id, name, content FROM scene;");
         while (scan.Step()) {
-            const bool keep = wanted(CopyContent(scan, 2));
+            // The filter only looks, so it looks at SQLite's own bytes: a copy would be a second pass over them. The
+            // buffer still grows as if the content had been read, so its size never depends on the phrase.
+            const std::string_view bytes = scan.GetTextView(2);
+            MakeRoomFor(bytes.size());
+            const bool keep = wanted(std::span<const char>(bytes.data(), bytes.size()));
             scanned.push_back({scan.GetInt32(0), keep, std::string(scan.GetTextView(1))});
         }
         std::sort(scanned.begin(), scanned.end(), [](const Scanned& a, const Scanned& b) { return a.Id < b.Id; });
     }
-    auto select = connection.Prepare(
-        "SELECT s.id, c.title, b.id, b.title FROM scene s "
-        "JOIN chapter c ON c.id = s.chapter_id "
-        "JOIN book b ON b.current_draft_id = c.draft_id "
-        "ORDER BY b.title COLLATE NOCASE, b.id, c.position, s.position;");
-    // The scene's own row is read here: the order above comes from the chapter and position index alone.
     auto content = connection.Prepare("SELECT content, name FROM scene WHERE id = @id;");
     SearchSceneRow row;
-    while (select.Step()) {
-        row.SceneId = select.GetInt32(0);
-        row.ChapterTitle = select.GetTextView(1);
-        row.BookId = select.GetInt32(2);
-        row.BookTitle = select.GetTextView(3);
+    const auto read = [&](const PlacedChapter& chapter, std::int32_t sceneId) {
+        row.SceneId = sceneId;
+        row.ChapterTitle = chapter.Title;
+        row.BookId = chapter.BookId;
+        row.BookTitle = chapter.BookTitle;
         if (!wanted) {
-            handler(row, ReadContent(content, row.SceneId, &row.SceneName));
-            continue;
+            handler(row, ReadContent(content, sceneId, &row.SceneName));
+            return;
         }
-        const auto found = std::lower_bound(scanned.begin(), scanned.end(), row.SceneId,
+        const auto found = std::lower_bound(scanned.begin(), scanned.end(), sceneId,
                                             [](const Scanned& s, std::int32_t id) { return s.Id < id; });
         // A scene added since the pass above is read as any scene without a filter would be.
-        if (found == scanned.end() || found->Id != row.SceneId || found->Wanted) {
-            handler(row, ReadContent(content, row.SceneId, &row.SceneName));
+        if (found == scanned.end() || found->Id != sceneId || found->Wanted) {
+            handler(row, ReadContent(content, sceneId, &row.SceneName));
         } else {
             row.SceneName = found->Name;
             handler(row, std::span<const char>(buffer_.data(), 0));
         }
+    };
+    const auto scenesOf = [&](std::int32_t chapterId) {
+        const auto first = std::lower_bound(scenes.begin(), scenes.end(), chapterId,
+                                            [](const PlacedScene& s, std::int32_t id) { return s.ChapterId < id; });
+        auto last = first;
+        while (last != scenes.end() && last->ChapterId == chapterId) ++last;
+        return std::span<const PlacedScene>(first, last);
+    };
+    // Chapters of one book at the same position share it: their scenes go by scene position across them.
+    std::vector<std::pair<const PlacedChapter*, const PlacedScene*>> tied;
+    for (std::size_t i = 0; i < chapters.size();) {
+        std::size_t end = i + 1;
+        while (end < chapters.size() && chapters[end].BookId == chapters[i].BookId &&
+               chapters[end].Position == chapters[i].Position) {
+            ++end;
+        }
+        if (end == i + 1) {
+            for (const PlacedScene& scene : scenesOf(chapters[i].Id)) read(chapters[i], scene.Id);
+        } else {
+            tied.clear();
+            for (std::size_t k = i; k < end; ++k) {
+                for (const PlacedScene& scene : scenesOf(chapters[k].Id)) tied.emplace_back(&chapters[k], &scene);
+            }
+            std::stable_sort(tied.begin(), tied.end(),
+                             [](const auto& a, const auto& b) { return a.second->Position < b.second->Position; });
+            for (const auto& [chapter, scene] : tied) read(*chapter, scene->Id);
+        }
+        i = end;
     }
 }
 

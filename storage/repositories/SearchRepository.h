@@ -120,6 +120,8 @@ private:
     // larger of twice its size and the need; a missing row or NULL reads as empty. With `name`, the lookup's second
     // column is copied there.
     std::span<const char> ReadContent(Statement& lookup, std::int32_t id, std::string* name = nullptr);
+    // Grows the read buffer, as ReadContent does, to hold a content of this size.
+    void MakeRoomFor(std::size_t size);
     // Copies a row's content column into the read buffer, growing it as ReadContent does.
     std::span<const char> CopyContent(const Statement& row, int column);
 

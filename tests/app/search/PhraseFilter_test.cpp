@@ -59,16 +59,30 @@ TEST(PhraseFilter, TextsAreJudgedByTheirBytesAndTheirCaseVariantsAtEveryPlace) {
     EXPECT_TRUE(filter.MayOccurInText("LAMP \xC5\xBF"));  // the long s: upper case S
     EXPECT_FALSE(filter.MayOccurInText("the lamp"));
     EXPECT_FALSE(filter.MayOccurInText(""));
-    // Sixteen bytes at a time and the tail after them: a phrase at every place of a longer text.
-    const std::string filler(40, '-');
+    // Many bytes at a time and the tail after them: a phrase, a phrase split between two inserts after each of its
+    // beginnings, and an escape, at every place of a longer text.
+    const std::string filler(80, '-');
+    const auto document = [](const std::string& text) { return R"({"ops":[{"insert":")" + text + R"("}]})"; };
     for (std::size_t at = 0; at <= filler.size(); ++at) {
         std::string text = filler;
         text.insert(at, "lamp s");
         EXPECT_TRUE(filter.MayOccurInText(text)) << at;
-        EXPECT_TRUE(filter.MayOccurInJson(R"({"ops":[{"insert":")" + text + R"("}]})")) << at;
+        EXPECT_TRUE(filter.MayOccurInJson(document(text))) << at;
+        for (std::size_t split = 1; split < 6; ++split) {
+            std::string parted = text;
+            parted.insert(at + split, R"("},{"insert":")");
+            EXPECT_TRUE(filter.MayOccurInJson(document(parted))) << at << " split after " << split;
+        }
+        std::string escaped = filler;
+        escaped.insert(at, R"(\u006c)");
+        EXPECT_TRUE(filter.MayOccurInJson(document(escaped))) << at;
         text[at + 3] = 'x';
         EXPECT_FALSE(filter.MayOccurInText(text)) << at;
-        EXPECT_FALSE(filter.MayOccurInJson(R"({"ops":[{"insert":")" + text + R"("}]})")) << at;
+        EXPECT_FALSE(filter.MayOccurInJson(document(text))) << at;
+        // A beginning that a quote does not follow, and a backslash that starts another escape, settle nothing.
+        std::string unfinished = filler;
+        unfinished.insert(at, R"(lam\n)");
+        EXPECT_FALSE(filter.MayOccurInJson(document(unfinished))) << at;
     }
     EXPECT_TRUE(PhraseFilter(u"").MayOccurInText("anything"));
     EXPECT_TRUE(PhraseFilter(std::u16string(PhraseFilter::kLongestJudged, u'a')).Judges());

@@ -127,6 +127,24 @@ TEST_F(SearchServiceTest, ManuscriptHitsFollowBookTitleIgnoringCaseThenPositions
     EXPECT_FALSE(hit.StorylineId);
 }
 
+// Two chapters of one book can stand at one position; their scenes then go by scene position across both, as the
+// order asks, whether or not the phrase lets the contents be judged by their bytes.
+TEST_F(SearchServiceTest, ScenesOfChaptersAtOnePositionGoByScenePositionAcrossThem) {
+    const int draft = Book(1, "Book");
+    Chapter(11, draft, 1, "First");
+    Chapter(12, draft, 1, "Twin");
+    Chapter(13, draft, 0.5, "Opening");
+    Scene(101, 11, 2, "F2", "a lamp \u00e9");
+    Scene(102, 11, 1, "F1", "a lamp \u00e9");
+    Scene(103, 12, 1.5, "T1", "a lamp \u00e9");
+    Scene(104, 13, 9, "O9", "a lamp \u00e9");
+    for (const char* query : {"lamp", "lamp \u00e9"}) {
+        SCOPED_TRACE(query);
+        EXPECT_EQ(Summary(Search(query, {"scene"})),
+                  (std::vector<std::string>{"scene:104:@2", "scene:102:@2", "scene:103:@2", "scene:101:@2"}));
+    }
+}
+
 TEST_F(SearchServiceTest, WorldItemsGiveOneResultWithTheirFirstMatchingField) {
     Item(1, 1, "Keeper Ines");
     Sql(std::string("INSERT INTO character (id, created_on) VALUES (1, ") + kT + ");");

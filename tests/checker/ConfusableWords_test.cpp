@@ -2,6 +2,7 @@
 // scorer's neighbour contexts, the data reader against hostile bytes, and the lazy shared loading.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <climits>
 #include <set>
@@ -179,6 +180,36 @@ TEST(ConfusableWords, ClearCasesAndWriting) {
     for (const Case& c : leftAlone) {
         const auto issues = IssuesOf(U(c.text), c.rule);
         EXPECT_TRUE(issues.empty()) << c.text << " gave " << (issues.empty() ? "" : issues[0].ToString());
+    }
+}
+
+// A form the training text shows rarely or never before "of" takes its row from its kin ("despair of"), not from the
+// verb class alone, whose lean toward "of" is too weak to outweigh a "to" after it.
+TEST(ConfusableWords, RareFormsBeforeOfLeanOnTheirKin) {
+    const Lexicon& lexicon = *testing::RealLexicon();
+    const auto data = ConfusableData::LoadEmbedded(lexicon);
+    int group = -1, of = -1, off = -1;
+    ASSERT_TRUE(data->TryFind(u"of", group, of));
+    ASSERT_TRUE(data->TryFind(u"off", group, off));
+    const int verb = static_cast<int>(WordType::Verb);
+    std::array<int, 2> byClass{};
+    ASSERT_FALSE(data->Beside(group, true, -1, verb, byClass));
+    struct Case {
+        const char* text;
+        const char16_t* form;
+    };
+    const Case cases[] = {
+        {"It is a place she approves of to this day.", u"approves"},
+        {"It is the one thing he despairs of to this day.", u"despairs"},
+        {"It was a meal nobody had partaken of to the end.", u"partaken"},
+        {"Mara had long dreamt of; the mountains were far.", u"dreamt"},
+    };
+    for (const Case& c : cases) {
+        const auto issues = IssuesOf(U(c.text), "confusable.of-off");
+        EXPECT_TRUE(issues.empty()) << c.text << " gave " << (issues.empty() ? "" : issues[0].ToString());
+        std::array<int, 2> scores{};
+        EXPECT_TRUE(data->Beside(group, true, lexicon.IdOf(c.form), verb, scores)) << c.text;
+        EXPECT_GT(scores[of] - scores[off], byClass[of] - byClass[off]) << c.text;
     }
 }
 

@@ -8,6 +8,8 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
+import { COMPARATIVE, SUPERLATIVE } from './wordinfo.mjs';
+
 export const CONFUSABLE_MAGIC = 'FCCW';
 export const CONFUSABLE_VERSION = 1;
 
@@ -72,6 +74,13 @@ const NUMBER = 7;
 // all text's class shares in a member's class estimate.
 const ALPHAS = [256, 512, 1024];
 const BETAS = [16, 64, 256];
+// Candidates for the weight of a neighbour's kin (its base form and the base's other inflections: dreamt, dreams and
+// dreaming beside dream), also chosen by the calibration. The kin lend a word their sightings beside a group, scaled
+// to its own frequency; that tells where its own sightings are few or none, so that a rare "despairs of" reads like
+// "despair of" rather than like any verb before "of".
+const KIN_WEIGHTS = [0, 0.25, 0.5, 1];
+// Comparatives take "than" where their bases never do, so an inflection that only compares makes no kin.
+const COMPARISON = COMPARATIVE | SUPERLATIVE;
 // The byte a probability of one maps to; lower probabilities sit below it on the log scale, never under the floor.
 const TOP = 255;
 const FLOOR = 30;
@@ -300,38 +309,96 @@ function posteriorBytes(likelihoods, priors, scale) {
   });
 }
 
+// Each word's kin: the other words that share a base form with it through an inflection that keeps the company the
+// base keeps. inflections: [word id, base id, forms] rows of the word info.
+export function kinOf(inflections) {
+  const families = new Map();
+  for (const [word, base, forms] of inflections) {
+    if (word === base || !(forms & ~COMPARISON)) continue;
+    if (!families.has(base)) families.set(base, [base]);
+    families.get(base).push(word);
+  }
+  const kin = new Map();
+  for (const family of families.values()) {
+    for (const id of family) {
+      if (!kin.has(id)) kin.set(id, new Set());
+      for (const other of family) if (other !== id) kin.get(id).add(other);
+    }
+  }
+  return new Map([...kin].map(([id, others]) => [id, [...others].sort((a, b) => a - b)]));
+}
+
+// For every word whose kin were seen beside the group on this side, the kin's pooled sightings with each member and
+// their pooled classes in all text. Settings never change these, so each is made once per tally.
+const kinTallies = new WeakMap();
+
+function kinTally(tallied, background, kin) {
+  if (kinTallies.has(tallied)) return kinTallies.get(tallied);
+  const { byId, totals } = tallied;
+  const candidates = new Set();
+  for (const id of byId.keys()) for (const other of kin.get(id) ?? []) candidates.add(other);
+  const pooled = new Map();
+  for (const id of candidates) {
+    const counts = new Array(totals.length).fill(0);
+    const classes = new Array(CLASSES).fill(0);
+    for (const other of kin.get(id)) {
+      byId.get(other)?.forEach((c, j) => { counts[j] += c; });
+      background.byId.get(other)?.forEach((c, k) => { classes[k] += c; });
+    }
+    pooled.set(id, { counts, classes });
+  }
+  kinTallies.set(tallied, pooled);
+  return pooled;
+}
+
 // Each member's likelihood of a neighbour comes from its own counts, smoothed toward what its neighbours' classes
 // predict: P(c | m) = (n(c, m) + alpha * sum over classes k of P(k | m) P(c | k)) / (n(m) + alpha), where P(k | m)
 // is itself smoothed toward the class's share of all text. A member seen rarely or never thus leans on its classes,
 // and one sighting weighs against how often the member was seen at all, not against its prior.
-function buildSide(tallied, background, n, { alpha, beta }) {
+// The kin's sightings join a word's own, weighed by the kin weight and scaled by the word's class prediction against
+// the kin's: a form a tenth as common as its kin gets a tenth of their sightings. A word the text never shows takes
+// its kin's classes, so its row is theirs with the kin weight applied.
+function buildSide(tallied, background, n, { alpha, beta, kinWeight }, kin) {
   const { byId, byClass, totals } = tallied;
   const allTokens = background.classTotals.reduce((a, b) => a + b, 0);
   const classShare = background.classTotals.map((t) => t / allTokens);
   const classGiven = Array.from({ length: n }, (_, j) =>
     classShare.map((share, k) => (byClass[k][j] + beta * share) / (totals[j] + beta)));
-  const ids = [...byId.keys()].sort((a, b) => a - b);
+  const predicted = (classes) => classGiven.map((given) => {
+    let mean = 0;
+    for (let k = 0; k < CLASSES; k++) {
+      if (classes[k] > 0) mean += (given[k] * classes[k]) / background.classTotals[k];
+    }
+    return mean;
+  });
+  const pooled = kinWeight > 0 ? kinTally(tallied, background, kin) : new Map();
+  const ids = [...new Set([...byId.keys(), ...pooled.keys()])].sort((a, b) => a - b);
   const rows = ids.map((id) => {
     const seen = byId.get(id);
-    const byClassOfId = background.byId.get(id);
-    return seen.map((count, j) => {
-      let mean = 0;
-      for (let k = 0; k < CLASSES; k++) {
-        if (byClassOfId && byClassOfId[k] > 0) mean += (classGiven[j][k] * byClassOfId[k]) / background.classTotals[k];
-      }
-      return (count + alpha * mean) / (totals[j] + alpha);
-    });
+    const classesOfId = background.byId.get(id);
+    let mean = classesOfId ? predicted(classesOfId) : null;
+    const kinSeen = pooled.get(id);
+    let borrowed = new Array(n).fill(0);
+    if (kinSeen) {
+      const kinMean = predicted(kinSeen.classes);
+      mean ??= kinMean;
+      borrowed = kinSeen.counts.map((count, j) => (kinMean[j] > 0 ? (kinWeight * count * mean[j]) / kinMean[j] : 0));
+    }
+    return mean.map((m, j) => ((seen?.[j] ?? 0) + borrowed[j] + alpha * m) / (totals[j] + alpha));
   });
   const fallbacks = classShare.map((_, k) => classGiven.map((given) => given[k]));
   return { ids, rows, fallbacks };
 }
 
-function buildGroup(words, uses, groupIndex, priors, settings, backgrounds) {
+function buildGroup(words, uses, groupIndex, priors, settings, backgrounds, kin) {
   const { scale } = settings;
   const n = words.length;
   const sides = {};
   for (const side of ['left', 'right']) {
-    const built = buildSide(tally(uses, groupIndex, n, side), backgrounds[side], n, settings);
+    // A word's inflection settles what may stand before it (to dream, had dreamt), not what it takes after it, so
+    // only the word before a member borrows from its kin.
+    const built = buildSide(tally(uses, groupIndex, n, side), backgrounds[side], n, settings,
+      side === 'left' ? kin : new Map());
     const rows = built.rows.map((likelihoods) => posteriorBytes(likelihoods, priors, scale));
     const fallbacks = built.fallbacks.map((likelihoods) => posteriorBytes(likelihoods, priors, scale));
     sides[side] = { fallbacks, ids: built.ids, rows, index: new Map(built.ids.map((id, k) => [id, k])) };
@@ -366,8 +433,8 @@ function bestAlternative(group, left, right, written) {
 // of the tagged files of the other (the untagged text trains but is never measured: its slips would count as false
 // alarms). For each pair of estimation settings the scale (score units per natural log) is the largest whose false
 // alarms at the checker's thresholds stay within the allowance (false alarms grow with the scale); of those, the
-// settings that find the most swapped-in members back win.
-function calibrate(folds, groupList, needed) {
+// settings that find the most swapped-in members back win. Also returns the best found at each kin weight.
+function calibrate(folds, groupList, needed, kin) {
   const words = folds[0].words + folds[1].words;
   const priors = folds.map((fold) => priorsOf(fold.uses, groupList));
   const measure = (settings) => {
@@ -376,7 +443,8 @@ function calibrate(folds, groupList, needed) {
     let seeded = 0;
     for (const f of [0, 1]) {
       const other = folds[1 - f];
-      const groups = groupList.map((g, k) => buildGroup(g, other.uses, k, priors[1 - f][k], settings, other.background));
+      const groups = groupList.map((g, k) =>
+        buildGroup(g, other.uses, k, priors[1 - f][k], settings, other.background, kin));
       for (const use of folds[f].uses) {
         if (!use.measured) continue;
         const group = groups[use.group];
@@ -393,23 +461,33 @@ function calibrate(folds, groupList, needed) {
     return { ...settings, falseAlarmsPer1000: Number(((1000 * alarms) / words).toFixed(4)),
       recall: Number((found / seeded).toFixed(4)) };
   };
+  const largestScale = (settings) => {
+    let low = measure({ ...settings, scale: MIN_SCALE });
+    if (low.falseAlarmsPer1000 > CALIBRATION_FALSE_ALARMS) return null;
+    let high = MAX_SCALE;
+    while (high - low.scale > 0.5) {
+      const mid = Math.round(low.scale + high) / 2;
+      const m = measure({ ...settings, scale: mid });
+      if (m.falseAlarmsPer1000 <= CALIBRATION_FALSE_ALARMS) low = m;
+      else high = mid;
+    }
+    return low;
+  };
+  const better = (a, b) => (b && (!a || b.recall > a.recall) ? b : a);
   let chosen = null;
   for (const alpha of ALPHAS) {
-    for (const beta of BETAS) {
-      let low = measure({ scale: MIN_SCALE, alpha, beta });
-      if (low.falseAlarmsPer1000 > CALIBRATION_FALSE_ALARMS) continue;
-      let high = MAX_SCALE;
-      while (high - low.scale > 0.5) {
-        const mid = Math.round(low.scale + high) / 2;
-        const m = measure({ scale: mid, alpha, beta });
-        if (m.falseAlarmsPer1000 <= CALIBRATION_FALSE_ALARMS) low = m;
-        else high = mid;
-      }
-      if (!chosen || low.recall > chosen.recall) chosen = low;
-    }
+    for (const beta of BETAS) chosen = better(chosen, largestScale({ alpha, beta, kinWeight: 0 }));
   }
   if (!chosen) throw new Error('confusables: no setting keeps the false alarms within the allowance');
-  return chosen;
+  // The kin weight is chosen the same way at the winning alpha and beta: searching all three together took three
+  // times as long and chose the same.
+  const byKin = [chosen];
+  for (const kinWeight of KIN_WEIGHTS.filter((weight) => weight > 0)) {
+    const found = largestScale({ alpha: chosen.alpha, beta: chosen.beta, kinWeight });
+    if (found) byKin.push(found);
+    chosen = better(chosen, found);
+  }
+  return { chosen, byKin };
 }
 
 function varint(value, out) {
@@ -458,7 +536,8 @@ export function encodeConfusables(groups, wordCount, lexiconHash) {
 }
 
 // lexicon: decoded entries in id order; untagged: the plain-text sources, [{ name, documents: [{ file, sentences }] }].
-export function buildConfusables({ brownDir, untagged, familyTable, lexicon, lexiconHash }) {
+// inflections: the word info's [word id, base id, forms] rows, which tie each form to its kin.
+export function buildConfusables({ brownDir, untagged, familyTable, lexicon, lexiconHash, inflections }) {
   const { families, thresholds, examples } = readFamilyTable(familyTable);
   const groupWords = families.flatMap((f) => f.groups);
   const familyOfGroup = families.flatMap((f, k) => f.groups.map(() => k));
@@ -495,8 +574,9 @@ export function buildConfusables({ brownDir, untagged, familyTable, lexicon, lex
   const foldOf = new Map(texts.map((t) => t.file).sort().map((file, k) => [file, k % 2]));
   const folds = [0, 1].map((f) => collect(texts.filter((t) => foldOf.get(t.file) === f), memberOf, context));
   const priorsList = priorsOf(uses, groupWords);
-  const calibration = calibrate(folds, groupWords, needed);
-  const groups = groupWords.map((g, k) => buildGroup(g, uses, k, priorsList[k], calibration, background));
+  const kin = kinOf(inflections);
+  const { chosen: calibration, byKin } = calibrate(folds, groupWords, needed, kin);
+  const groups = groupWords.map((g, k) => buildGroup(g, uses, k, priorsList[k], calibration, background, kin));
   const bytes = encodeConfusables(groups, lexicon.length, lexiconHash);
   const summary = {
     trainingFiles: files.length,
@@ -521,14 +601,18 @@ export function buildConfusables({ brownDir, untagged, familyTable, lexicon, lex
       allowedFalseAlarmsPer1000: CALIBRATION_FALSE_ALARMS,
       falseAlarmsPer1000: calibration.falseAlarmsPer1000,
       swappedRecall: calibration.recall,
+      bestAtEachKinWeight: byKin,
     },
     estimate: {
       priors: 'each member\'s share of the group in the training texts, one added to each count',
       likelihood: 'P(neighbour | member) = (n(neighbour, member) + alpha * sum over classes k of P(k | member) P(neighbour | k)) / (n(member) + alpha)',
       classes: 'P(k | member) = (n(k, member) + beta * share of k in all text) / (n(member) + beta)',
       score: 'each member\'s likelihood times its prior, normalised over the group',
+      kin: 'the word before a member also counts kinWeight * n(kin, member) * (its class sum / the kin\'s); kin: the other inflections of its bases, not comparatives',
       alpha: calibration.alpha,
       beta: calibration.beta,
+      kinWeight: calibration.kinWeight,
+      wordsWithKin: kin.size,
     },
   };
   return { bytes, summary, files };

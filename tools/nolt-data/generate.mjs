@@ -185,7 +185,7 @@ function main() {
   const untagged = !options.confusables ? [] : [readNlpCorpus(options.corpus), readMobyDick(options['moby-dick']),
     readWordNetExamples(options.wordnet)];
   const confusables = !options.confusables ? null : buildConfusables({ brownDir: options.brown, untagged,
-    familyTable, lexicon: decoded, lexiconHash: fnv1a32(lexiconBytes) });
+    familyTable, lexicon: decoded, lexiconHash: fnv1a32(lexiconBytes), inflections: wordInfo.inflections });
   if (confusables) fs.writeFileSync(path.join(options.out, 'confusables.bin'), confusables.bytes);
 
   const summary = summarise(decoded, {

@@ -31,8 +31,8 @@ const THIRD = 2;
 const PAST = 4;
 const PARTICIPLE = 8;
 const GERUND = 16;
-const COMPARATIVE = 32;
-const SUPERLATIVE = 64;
+export const COMPARATIVE = 32;
+export const SUPERLATIVE = 64;
 
 // Costs are in 1/32 bit: a transition costs -log2(p) × 32; a vector's four-bit step is 16 of them (half a bit), so
 // the tagger's c × 16 − type cost is −log2 P(word | type) up to a constant of the word.
@@ -344,7 +344,8 @@ class Writer {
 }
 
 // words: the lexicon words in id order; lexiconHash: its FNV-1a; brown: the training sentences; wordnet: readWordNet's
-// result; hunspell: { aff, dic } texts; closedText: the function word list.
+// result; hunspell: { aff, dic } texts; closedText: the function word list. Besides the bytes, returns the inflections
+// as [word id, base id, forms] rows (the confusable data pools a word with its kin).
 export function buildWordInfo({ words, lexiconHash, brown, wordnet, hunspell, closedText, pronunciations }) {
   const ids = new Map(words.map((w, i) => [w, i]));
   const functionKeys = [];
@@ -494,6 +495,7 @@ export function buildWordInfo({ words, lexiconHash, brown, wordnet, hunspell, cl
 
   return {
     bytes,
+    inflections,
     summary: {
       words: words.length,
       brownSentences: brown.length,

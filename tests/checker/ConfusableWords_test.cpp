@@ -5,6 +5,8 @@
 #include <array>
 #include <atomic>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <thread>
 
@@ -45,55 +47,113 @@ std::vector<Issue> IssuesOf(const std::u16string& text, const std::string& rule)
 
 // Examples the built-in data cannot decide yet: its contexts come from under two million words of training text,
 // where these neighbours are missing or too rare for the evidence to reach the family's threshold, and the word types
-// come from the stand-in tagger. Each is listed so that a better corpus or tagger shows up as a list to shorten, not as
-// silence.
-const std::set<std::string> kBeyondTheData = {
-    "She was a woman who's husband had left.",
-    "I don't want to loose you.",
-    "One button had come lose.",
-    "It did not effect her at all.",
-    "She could not except his offer.",
-    "Everyone came accept for Tom.",
-    "He turned of the light.",
-    "He lead her into the room.",
-    "This would led to trouble.",
-    "She could hardly breath.",
-    "She took a peak through the curtains.",
-    "He wondered through the streets for hours.",
-    "She ordered desert.",
-    "She was afraid it would brake.",
-    "The breaks failed on the hill.",
-    "Their principle concern was money.",
-    "She paid him a complement.",
-    "Come over hear and look at this.",
-    "She could not bare to watch.",
-    "There was know one in the house.",
-    "They lived in piece for years.",
-    "The king sat on his thrown and said nothing.",
-    "You were write about him.",
-    "There was not a sole in sight.",
-    "The fox had a bushy tale.",
-    "He tried to steel a horse.",
-    "The wound would not heel.",
-    "She went over their to look.",
-    "It was a waist of time.",
+// come from the stand-in tagger. Each is listed with the evidence the data gives, so that a better corpus or tagger
+// shows up as scores that move and a list to shorten, not as silence: the member written (the one whose evidence is
+// strongest where the sentence holds several), the alternative the scores prefer, their total and the total the pair
+// needs (3.5 times its threshold, rounded up). After the data is rebuilt, running this test with
+// ORV_CONFUSABLE_EVIDENCE_PRINT=1 prints the rows with their new scores in place of checking them.
+struct Undecided {
+    const char* Example;
+    const char* Written;
+    const char* Best;
+    int Total;
+    int Needed;
+};
+
+const Undecided kBeyondTheData[] = {
+    {"She went over their to look.", "their", "there", 57, 63},
+    {"She was a woman who's husband had left.", "who's", "whose", 18, 42},
+    {"I don't want to loose you.", "loose", "lose", 47, 74},
+    {"One button had come lose.", "lose", "loose", 13, 35},
+    {"It did not effect her at all.", "effect", "affect", 14, 35},
+    {"She could not except his offer.", "except", "accept", 15, 56},
+    {"Everyone came accept for Tom.", "accept", "except", 29, 42},
+    {"He turned of the light.", "of", "off", 4, 49},
+    {"He lead her into the room.", "lead", "led", 23, 49},
+    {"This would led to trouble.", "led", "lead", 10, 42},
+    {"She could hardly breath.", "breath", "breathe", -19, 35},
+    {"She took a peak through the curtains.", "peak", "pique", -42, 35},
+    {"He wondered through the streets for hours.", "wondered", "wandered", -11, 35},
+    {"She ordered desert.", "desert", "dessert", -4, 35},
+    {"She was afraid it would brake.", "brake", "break", 47, 56},
+    {"The breaks failed on the hill.", "breaks", "brakes", 1, 35},
+    {"Their principle concern was money.", "principle", "principal", 22, 35},
+    {"She paid him a complement.", "complement", "compliment", 9, 35},
+    {"Come over hear and look at this.", "hear", "here", 48, 67},
+    {"She could not bare to watch.", "bare", "bear", 34, 70},
+    {"There was know one in the house.", "know", "no", 73, 77},
+    {"They lived in piece for years.", "piece", "peace", 20, 67},
+    {"The king sat on his thrown and said nothing.", "thrown", "throne", 19, 42},
+    {"It was a waist of time.", "waist", "waste", 39, 42},
+    {"You were write about him.", "write", "right", 24, 56},
+    {"There was not a sole in sight.", "sole", "soul", 31, 56},
+    {"The fox had a bushy tale.", "tale", "tail", 21, 42},
+    {"He tried to steel a horse.", "steel", "steal", 27, 42},
+    {"The wound would not heel.", "heel", "heal", -10, 42},
     // Accepted examples the data flags: "peek at" and "piqued her" lean on the verb use of the other member, "they
     // wander" on a pronoun before "wonder", and "pored over" is missing from the training text.
-    "She took a peek at the peak, and it piqued her interest.",
-    "I wonder where they wander at night.",
-    "He poured a drink and pored over the map.",
+    {"She took a peek at the peak, and it piqued her interest.", "peek", "peak", 42, 35},
+    {"I wonder where they wander at night.", "wander", "wonder", 48, 35},
+    {"He poured a drink and pored over the map.", "pored", "poured", 69, 42},
 };
+
+const Undecided* Listed(const std::string& example) {
+    for (const Undecided& u : kBeyondTheData) {
+        if (example == u.Example) return &u;
+    }
+    return nullptr;
+}
+
+struct Evidence {
+    std::string Pair;  // written>best
+    int Total = 0;
+    int Needed = 0;
+};
+
+// The evidence of the member in the example that comes closest to its pair's need, or passes it furthest.
+Evidence EvidenceIn(const std::string& example) {
+    static const auto engine = GrammarEngine::CreateDefault(testing::RealLexicon());
+    static const auto data = ConfusableData::LoadEmbedded(*testing::RealLexicon());
+    const std::u16string text = U(example.c_str());
+    const std::vector<Token> tokens = Tokenizer::Tokenize(text);
+    Evidence found;
+    for (const Sentence& sentence : engine->Sentences(text, tokens, nullptr, nullptr)) {
+        for (int i = 0; i < sentence.Count(); ++i) {
+            ConfusableEvidence e;
+            if (!ConfusableScorer::TryScore(sentence, i, *data, e)) continue;
+            const auto& words = data->Groups()[e.Group].Words;
+            const int needed = (7 * ConfusableSets::Threshold(words[e.Written], words[e.Best]) + 1) / 2;
+            if (!found.Pair.empty() && e.Total() - needed <= found.Total - found.Needed) continue;
+            found = {S(words[e.Written]) + ">" + S(words[e.Best]), e.Total(), needed};
+        }
+    }
+    return found;
+}
 
 TEST(ConfusableWords, EveryFamilyFlagsItsFlaggedExamplesAndAcceptsItsAcceptedOnes) {
     size_t decided = 0;
+    size_t listed = 0;
+    const bool print = std::getenv("ORV_CONFUSABLE_EVIDENCE_PRINT") != nullptr;
     for (const ConfusableFamily& family : ConfusableSets::All()) {
         for (const auto& [examples, flag] : {std::pair(&family.Flagged, true), std::pair(&family.Accepted, false)}) {
             for (const std::string& example : *examples) {
                 const auto issues = IssuesOf(U(example.c_str()), family.RuleId);
                 const bool right = issues.size() == (flag ? 1u : 0u);
-                if (kBeyondTheData.contains(example)) {
+                if (const Undecided* undecided = Listed(example)) {
+                    ++listed;
                     // A listed example that comes out right means the data got better: shorten the list.
                     EXPECT_FALSE(right) << family.RuleId << " now decides right: " << example;
+                    const Evidence now = EvidenceIn(example);
+                    if (print) {
+                        const auto cut = now.Pair.find('>');
+                        std::printf("    {\"%s\", \"%s\", \"%s\", %d, %d},\n", example.c_str(),
+                                    now.Pair.substr(0, cut).c_str(), now.Pair.substr(cut + 1).c_str(), now.Total,
+                                    now.Needed);
+                        continue;
+                    }
+                    EXPECT_EQ(now.Pair, std::string(undecided->Written) + ">" + undecided->Best) << example;
+                    EXPECT_EQ(now.Total, undecided->Total) << example;
+                    EXPECT_EQ(now.Needed, undecided->Needed) << example;
                     continue;
                 }
                 ++decided;
@@ -106,7 +166,8 @@ TEST(ConfusableWords, EveryFamilyFlagsItsFlaggedExamplesAndAcceptsItsAcceptedOne
             }
         }
     }
-    EXPECT_EQ(decided + kBeyondTheData.size(), 120u);
+    EXPECT_EQ(listed, std::size(kBeyondTheData));
+    EXPECT_EQ(decided + listed, 120u);
 }
 
 TEST(ConfusableWords, RulesFollowTheOtherGrammarRulesInFamilyOrder) {

@@ -230,9 +230,11 @@ std::unordered_map<std::int32_t, std::vector<SearchFieldRow>> SearchRepository::
     UnitOfWork& work, const std::vector<std::int32_t>& itemTypes) const {
     std::unordered_map<std::int32_t, std::vector<SearchFieldRow>> fields;
     if (itemTypes.empty()) return fields;
+    // The fields lead the join, so their owner and position index gives the order and no value goes through the
+    // sorter.
     auto select = work.GetConnection().Prepare(
         "SELECT f.owner_item_id, f.label, f.type_id, f.value FROM field f "
-        "JOIN world_item w ON w.id = f.owner_item_id "
+        "CROSS JOIN world_item w ON w.id = f.owner_item_id "
         "WHERE w.type_id IN (" +
         InList(itemTypes) +
         ") AND f.type_id IN (@t0, @t1, @t2, @t3, @t4) AND f.value IS NOT NULL AND f.value <> '' "

@@ -25,6 +25,78 @@ std::string InList(const std::vector<std::int32_t>& itemTypes) {
     return list;
 }
 
+// A chapter of some book's current draft, with what its scenes' rows carry.
+struct PlacedChapter {
+    std::int32_t Id;
+    double Position;
+    std::string Title;
+    std::int32_t BookId;
+    std::string BookTitle;
+};
+
+// The chapters in book order (title ignoring ASCII case, then id), then by position: a few rows, sorted by SQLite.
+std::vector<PlacedChapter> ChaptersInOrder(Connection& connection) {
+    auto select = connection.Prepare(
+        "SELECT c.id, c.position, c.title, b.id, b.title FROM chapter c "
+        "JOIN book b ON b.current_draft_id = c.draft_id "
+        "ORDER BY b.title COLLATE NOCASE, b.id, c.position;");
+    std::vector<PlacedChapter> chapters;
+    while (select.Step()) {
+        chapters.push_back({select.GetInt32(0), select.GetDouble(1), select.GetString(2), select.GetInt32(3),
+                            select.GetString(4)});
+    }
+    return chapters;
+}
+
+struct OrderedScene {
+    const PlacedChapter* Chapter;
+    std::int32_t Id;
+};
+
+// The scenes of those chapters in the search's order. Every scene's chapter and position come from their index
+// alone, so no content page is read, and nothing as large as a title goes through a sorter. Chapters of one book at
+// one position share it: their scenes then go by scene position across them.
+std::vector<OrderedScene> ScenesInOrder(Connection& connection, const std::vector<PlacedChapter>& chapters) {
+    struct PlacedScene {
+        std::int32_t ChapterId;
+        double Position;
+        std::int32_t Id;
+    };
+    std::vector<PlacedScene> scenes;
+    auto select = connection.Prepare("SELECT chapter_id, position, id FROM scene ORDER BY chapter_id, position;");
+    while (select.Step()) scenes.push_back({select.GetInt32(0), select.GetDouble(1), select.GetInt32(2)});
+    const auto scenesOf = [&](std::int32_t chapterId) {
+        const auto first = std::lower_bound(scenes.begin(), scenes.end(), chapterId,
+                                            [](const PlacedScene& s, std::int32_t id) { return s.ChapterId < id; });
+        auto last = first;
+        while (last != scenes.end() && last->ChapterId == chapterId) ++last;
+        return std::span<const PlacedScene>(first, last);
+    };
+    std::vector<OrderedScene> ordered;
+    std::vector<std::pair<double, OrderedScene>> tied;
+    for (std::size_t i = 0; i < chapters.size();) {
+        std::size_t end = i + 1;
+        while (end < chapters.size() && chapters[end].BookId == chapters[i].BookId &&
+               chapters[end].Position == chapters[i].Position) {
+            ++end;
+        }
+        if (end == i + 1) {
+            for (const PlacedScene& scene : scenesOf(chapters[i].Id)) ordered.push_back({&chapters[i], scene.Id});
+        } else {
+            tied.clear();
+            for (std::size_t k = i; k < end; ++k) {
+                for (const PlacedScene& scene : scenesOf(chapters[k].Id)) {
+                    tied.emplace_back(scene.Position, OrderedScene{&chapters[k], scene.Id});
+                }
+            }
+            std::stable_sort(tied.begin(), tied.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& [position, scene] : tied) ordered.push_back(scene);
+        }
+        i = end;
+    }
+    return ordered;
+}
+
 void AssignOptional(std::optional<std::string>& target, const Statement& row, int column) {
     if (row.IsNull(column)) {
         target.reset();
@@ -75,36 +147,8 @@ std::span<const char> SearchRepository::ReadContent(Statement& lookup, std::int3
 void SearchRepository::ReadScenes(UnitOfWork& work, const SearchContentHandler<SearchSceneRow>& handler,
                                   const SearchContentFilter& wanted) {
     auto& connection = work.GetConnection();
-    // The chapters of the current drafts in book and chapter order: a few rows, sorted by SQLite itself.
-    struct PlacedChapter {
-        std::int32_t Id;
-        double Position;
-        std::string Title;
-        std::int32_t BookId;
-        std::string BookTitle;
-    };
-    std::vector<PlacedChapter> chapters;
-    {
-        auto select = connection.Prepare(
-            "SELECT c.id, c.position, c.title, b.id, b.title FROM chapter c "
-            "JOIN book b ON b.current_draft_id = c.draft_id "
-            "ORDER BY b.title COLLATE NOCASE, b.id, c.position;");
-        while (select.Step()) {
-            chapters.push_back({select.GetInt32(0), select.GetDouble(1), select.GetString(2), select.GetInt32(3),
-                                select.GetString(4)});
-        }
-    }
-    // Every scene by chapter and position, from the chapter and position index alone: no content page is read.
-    struct PlacedScene {
-        std::int32_t ChapterId;
-        double Position;
-        std::int32_t Id;
-    };
-    std::vector<PlacedScene> scenes;
-    {
-        auto select = connection.Prepare("SELECT chapter_id, position, id FROM scene ORDER BY chapter_id, position;");
-        while (select.Step()) scenes.push_back({select.GetInt32(0), select.GetDouble(1), select.GetInt32(2)});
-    }
+    const std::vector<PlacedChapter> chapters = ChaptersInOrder(connection);
+    const std::vector<OrderedScene> ordered = ScenesInOrder(connection, chapters);
     // With a filter: every scene's name and whether its content is wanted, by id, from one pass over the table.
     struct Scanned {
         std::int32_t Id;
@@ -126,14 +170,14 @@ void SearchRepository::ReadScenes(UnitOfWork& work, const SearchContentHandler<S
     }
     auto content = connection.Prepare("SELECT content, name FROM scene WHERE id = @id;");
     SearchSceneRow row;
-    const auto read = [&](const PlacedChapter& chapter, std::int32_t sceneId) {
+    for (const auto& [chapter, sceneId] : ordered) {
         row.SceneId = sceneId;
-        row.ChapterTitle = chapter.Title;
-        row.BookId = chapter.BookId;
-        row.BookTitle = chapter.BookTitle;
+        row.ChapterTitle = chapter->Title;
+        row.BookId = chapter->BookId;
+        row.BookTitle = chapter->BookTitle;
         if (!wanted) {
             handler(row, ReadContent(content, sceneId, &row.SceneName));
-            return;
+            continue;
         }
         const auto found = std::lower_bound(scanned.begin(), scanned.end(), sceneId,
                                             [](const Scanned& s, std::int32_t id) { return s.Id < id; });
@@ -144,34 +188,6 @@ void SearchRepository::ReadScenes(UnitOfWork& work, const SearchContentHandler<S
             row.SceneName = found->Name;
             handler(row, std::span<const char>(buffer_.data(), 0));
         }
-    };
-    const auto scenesOf = [&](std::int32_t chapterId) {
-        const auto first = std::lower_bound(scenes.begin(), scenes.end(), chapterId,
-                                            [](const PlacedScene& s, std::int32_t id) { return s.ChapterId < id; });
-        auto last = first;
-        while (last != scenes.end() && last->ChapterId == chapterId) ++last;
-        return std::span<const PlacedScene>(first, last);
-    };
-    // Chapters of one book at the same position share it: their scenes go by scene position across them.
-    std::vector<std::pair<const PlacedChapter*, const PlacedScene*>> tied;
-    for (std::size_t i = 0; i < chapters.size();) {
-        std::size_t end = i + 1;
-        while (end < chapters.size() && chapters[end].BookId == chapters[i].BookId &&
-               chapters[end].Position == chapters[i].Position) {
-            ++end;
-        }
-        if (end == i + 1) {
-            for (const PlacedScene& scene : scenesOf(chapters[i].Id)) read(chapters[i], scene.Id);
-        } else {
-            tied.clear();
-            for (std::size_t k = i; k < end; ++k) {
-                for (const PlacedScene& scene : scenesOf(chapters[k].Id)) tied.emplace_back(&chapters[k], &scene);
-            }
-            std::stable_sort(tied.begin(), tied.end(),
-                             [](const auto& a, const auto& b) { return a.second->Position < b.second->Position; });
-            for (const auto& [chapter, scene] : tied) read(*chapter, scene->Id);
-        }
-        i = end;
     }
 }
 

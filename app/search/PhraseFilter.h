@@ -2,8 +2,6 @@
 // hold the phrase. A rare phrase is absent from nearly every scene, and this costs a fraction of the extraction.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>

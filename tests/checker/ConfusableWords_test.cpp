@@ -104,6 +104,11 @@ const Undecided* Listed(const std::string& example) {
     return nullptr;
 }
 
+std::vector<Sentence> SentencesOf(const GrammarEngine& engine, const std::u16string& text, std::vector<Token>& tokens) {
+    tokens = Tokenizer::Tokenize(text);
+    return engine.Sentences(text, tokens, nullptr, nullptr);
+}
+
 struct Evidence {
     std::string Pair;  // written>best
     int Total = 0;
@@ -115,9 +120,9 @@ Evidence EvidenceIn(const std::string& example) {
     static const auto engine = GrammarEngine::CreateDefault(testing::RealLexicon());
     static const auto data = ConfusableData::LoadEmbedded(*testing::RealLexicon());
     const std::u16string text = U(example.c_str());
-    const std::vector<Token> tokens = Tokenizer::Tokenize(text);
+    std::vector<Token> tokens;
     Evidence found;
-    for (const Sentence& sentence : engine->Sentences(text, tokens, nullptr, nullptr)) {
+    for (const Sentence& sentence : SentencesOf(*engine, text, tokens)) {
         for (int i = 0; i < sentence.Count(); ++i) {
             ConfusableEvidence e;
             if (!ConfusableScorer::TryScore(sentence, i, *data, e)) continue;
@@ -457,11 +462,6 @@ TEST(ConfusableWords, ReaderRefusesHostileBytes) {
     overlong.out.push_back(0);
     overlong.Int32(0);
     EXPECT_NE(message(overlong.out), "read");
-}
-
-std::vector<Sentence> SentencesOf(const GrammarEngine& engine, const std::u16string& text, std::vector<Token>& tokens) {
-    tokens = Tokenizer::Tokenize(text);
-    return engine.Sentences(text, tokens, nullptr, nullptr);
 }
 
 TEST(ConfusableWords, NeighboursReduceToContextIdsAndClasses) {
